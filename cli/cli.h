@@ -1,0 +1,38 @@
+#pragma once
+// The command-line tool's commands.
+
+#include "cli/output.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace movrek::cli {
+
+enum Exit { Ok = 0, Found = 1, Failed = 2 };
+
+struct Context {
+    QString dataFolder;
+    QStringList args;      // the command's own arguments
+    Output &out;
+    Output &err;
+};
+
+struct Command {
+    const char16_t *name;
+    const char16_t *summary;
+    const char16_t *help;  // usage and description
+    int (*run)(Context &);
+};
+
+// Every command, in the order of the tool's help.
+const std::vector<Command> &commands();
+
+// Runs the tool on its arguments (without the program name).
+int run(const QStringList &arguments, Output &out, Output &err, bool &sjis);
+
+// The store's commands: import, export, check.
+int importCommand(Context &c);
+int exportCommand(Context &c);
+int checkCommand(Context &c);
+
+} // namespace movrek::cli

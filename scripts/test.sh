@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds Movrek and runs every test.
+#   scripts/test.sh            build in build/ and run the tests
+#   MOVREK_SANITIZE=ON scripts/test.sh   the same with AddressSanitizer and UBSan
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+
+sanitize="${MOVREK_SANITIZE:-OFF}"
+builddir="${MOVREK_BUILD_DIR:-build}"
+[ "$sanitize" = "ON" ] && builddir="${MOVREK_BUILD_DIR:-build-sanitize}"
+
+cmake -S . -B "$builddir" -G Ninja -DMOVREK_SANITIZE="$sanitize"
+cmake --build "$builddir" --parallel
+ctest --test-dir "$builddir" --output-on-failure --parallel "$(nproc)"

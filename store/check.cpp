@@ -1,0 +1,126 @@
+#include "store/check.h"
+
+#include "store/ioerror.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek {
+
+namespace {
+
+struct Ref {
+    int line;
+    int column;
+    unsigned value;
+};
+
+template <class R, class OnRecord>
+void scan(const QString &folder, FileCheck &fc, OnRecord onRecord)
+{
+    fc.file = TextFileOf<R>::value;
+    std::string bytes;
+    try {
+        bytes = readWholeFile(QDir(folder).filePath(textFileName(fc.file)));
+    } catch (const IoError &e) {
+        fc.ioCode = e.code();
+        return;
+    }
+    LineReader lines(bytes);
+    text::Columns cols;
+    R rec{};
+    while (!lines.atEnd()) {
+        cols.split(lines.next());
+        ++fc.lines;
+        if (auto fault = parseLine(cols, rec))
+            fc.faults.push_back(LineFailure{fc.file, fc.lines, std::move(*fault)});
+        else
+            onRecord(fc.lines, rec);
+    }
+}
+
+} // namespace
+
+bool CheckReport::clean() const
+{
+    for (const FileCheck &f : files)
+        if (f.ioCode != 0 || !f.faults.empty())
+            return false;
+    return references.empty();
+}
+
+bool CheckReport::unreadable() const
+{
+    for (const FileCheck &f : files)
+        if (f.ioCode != 0)
+            return true;
+    return false;
+}
+
+CheckReport checkTextFiles(const QString &folder)
+{
+    CheckReport rep;
+    std::vector<Ref> tarsaRefs;
+    std::vector<Ref> eventRefs;
+    std::vector<Ref> fighterRefs;
+    scan<TTarsaRec>(folder, rep.files[0], [](int, const TTarsaRec &) {});
+    scan<TBatlerRec>(folder, rep.files[1], [&](int line, const TBatlerRec &r) {
+        tarsaRefs.push_back({line, 5, r.TarsaNo});
+    });
+    scan<TTaikaiRec>(folder, rep.files[2], [](int, const TTaikaiRec &) {});
+    scan<TMatchRec>(folder, rep.files[3], [&](int line, const TMatchRec &r) {
+        eventRefs.push_back({line, 2, r.TaikaiNo});
+        fighterRefs.push_back({line, 4, r.BatlerA});
+        fighterRefs.push_back({line, 5, r.BatlerB});
+    });
+    auto verify = [&](const std::vector<Ref> &refs, TextFile from, TextFile to) {
+        const FileCheck &target = rep.files[static_cast<std::size_t>(to)];
+        if (target.ioCode != 0)
+            return; // already reported: the file could not be read
+        for (const Ref &r : refs)
+            if (r.value >= static_cast<unsigned>(target.lines))
+                rep.references.push_back({from, r.line, r.column, r.value, to, target.lines});
+    };
+    verify(tarsaRefs, TextFile::SKT, TextFile::RKT);
+    verify(eventRefs, TextFile::MKT, TextFile::TKT);
+    verify(fighterRefs, TextFile::MKT, TextFile::SKT);
+    // In line order, as a reader goes through the file.
+    std::stable_sort(rep.references.begin(), rep.references.end(), [](const auto &a, const auto &b) {
+        return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
+    });
+    return rep;
+}
+
+QString describe(const ReferenceFault &f)
+{
+    const QString range = f.targetLines == 0
+        ? u"%1 は空です"_s.arg(textFileName(f.target))
+        : u"%1 は %2 行、番号は 0～%3"_s.arg(textFileName(f.target)).arg(f.targetLines).arg(f.targetLines - 1);
+    return u"%1 %2行目: 列%3（%4）の %5 は %6 にありません（%7）"_s
+        .arg(textFileName(f.file))
+        .arg(f.line)
+        .arg(f.column)
+        .arg(columnName(f.file, f.column))
+        .arg(f.value)
+        .arg(textFileName(f.target), range);
+}
+
+QStringList reportLines(const CheckReport &report)
+{
+    QStringList out;
+    for (const FileCheck &fc : report.files) {
+        if (fc.ioCode != 0) {
+            out << u"%1: %2"_s.arg(textFileName(fc.file), ioErrorText(fc.ioCode));
+            continue;
+        }
+        out << u"%1: %2行"_s.arg(textFileName(fc.file)).arg(fc.lines);
+        for (const LineFailure &f : fc.faults)
+            out << describe(f);
+    }
+    for (const ReferenceFault &r : report.references)
+        out << describe(r);
+    return out;
+}
+
+} // namespace movrek

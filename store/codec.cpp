@@ -1,0 +1,205 @@
+#include "store/codec.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::codec {
+namespace {
+
+// Qt reaches code page 932 through ICU ("windows-31j"). ICU's table agrees with
+// Windows for every double-byte code and for half-width katakana, but it swaps
+// the control bytes 0x1A, 0x1C and 0x7F as IBM code pages do. So bytes below 0x80
+// are mapped here as themselves, and ICU is asked only about the rest, once, to
+// fill two lookup tables.
+constexpr char16_t kInvalid = 0xFFFD;
+
+bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+
+struct Tables {
+    // Double-byte code (lead << 8 | trail) to UTF-16; kInvalid where cp932 has none.
+    std::array<char16_t, 0x10000> decode{};
+    // UTF-16 (BMP) to cp932 code: one byte (< 0x100) or lead << 8 | trail; 0 = none.
+    std::array<std::uint16_t, 0x10000> encode{};
+};
+
+const Tables &tables()
+{
+    static const std::unique_ptr<Tables> t = [] {
+        auto tb = std::make_unique<Tables>();
+        tb->decode.fill(kInvalid);
+        QStringDecoder dec("windows-31j", QStringConverter::Flag::Stateless);
+        QStringEncoder enc("windows-31j", QStringConverter::Flag::Stateless);
+        if (!dec.isValid() || !enc.isValid()) {
+            std::fputs("movrek: this Qt has no code page 932 (windows-31j) converter\n", stderr);
+            std::abort();
+        }
+        for (int lead = 0x81; lead <= 0xFC; ++lead) {
+            if (!isLead(static_cast<unsigned char>(lead)))
+                continue;
+            for (int trail = 0x40; trail <= 0xFC; ++trail) {
+                if (!isTrail(static_cast<unsigned char>(trail)))
+                    continue;
+                const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+                const QString s = dec.decode(QByteArrayView(pair, 2));
+                if (dec.hasError()) {
+                    // The error flag outlives resetState(); start a new converter.
+                    dec = QStringDecoder("windows-31j", QStringConverter::Flag::Stateless);
+                    continue;
+                }
+                if (s.size() != 1)
+                    continue;
+                tb->decode[static_cast<std::size_t>(lead << 8 | trail)] = s.at(0).unicode();
+            }
+        }
+        // Several codes decode to the same character (NEC and IBM rows); the
+        // encoder's own choice decides which code a character is stored as.
+        for (std::size_t code = 0; code < tb->decode.size(); ++code) {
+            const char16_t u = tb->decode[code];
+            if (u == kInvalid || tb->encode[u] != 0)
+                continue;
+            const QChar ch(u);
+            const QByteArray b = enc.encode(QStringView(&ch, 1));
+            if (enc.hasError()) {
+                enc = QStringEncoder("windows-31j", QStringConverter::Flag::Stateless);
+                continue;
+            }
+            if (b.size() != 2)
+                continue;
+            tb->encode[u] = static_cast<std::uint16_t>(static_cast<unsigned char>(b[0]) << 8
+                                                      | static_cast<unsigned char>(b[1]));
+        }
+        for (unsigned b = 0xA1; b <= 0xDF; ++b)
+            tb->encode[0xFF61 + (b - 0xA1)] = static_cast<std::uint16_t>(b);
+        return tb;
+    }();
+    return *t;
+}
+
+} // namespace
+
+// Calls put(char16_t) for every character of the bytes. Every character of
+// code page 932 lies in the BMP, so one UTF-16 unit is one character.
+template <class Put>
+void decode(const char *data, std::size_t size, Put put)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data);
+    const Tables *tb = nullptr;
+    for (std::size_t i = 0; i < size;) {
+        const unsigned char b = p[i];
+        if (b < 0x80) {
+            put(char16_t(b));
+            ++i;
+        } else if (b >= 0xA1 && b <= 0xDF) {
+            put(char16_t(0xFF61 + (b - 0xA1)));
+            ++i;
+        } else if (isLead(b)) {
+            if (i + 1 == size)
+                break; // the first half of a character cut by a field's capacity
+            const unsigned char t = p[i + 1];
+            if (!isTrail(t)) {
+                put(kInvalid);
+                ++i; // the second byte starts afresh
+                continue;
+            }
+            if (!tb)
+                tb = &tables();
+            put(tb->decode[static_cast<std::size_t>(b << 8 | t)]);
+            i += 2;
+        } else {
+            put(kInvalid);
+            ++i;
+        }
+    }
+}
+
+QString toDisplay(const char *data, std::size_t size)
+{
+    QString out;
+    out.reserve(static_cast<qsizetype>(size));
+    decode(data, size, [&](char16_t u) { out.append(QChar(u)); });
+    return out;
+}
+
+void appendUtf8(std::string &out, std::string_view sjis)
+{
+    decode(sjis.data(), sjis.size(), [&](char16_t u) {
+        if (u < 0x80) {
+            out.push_back(static_cast<char>(u));
+        } else if (u < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+        }
+    });
+}
+
+QString toDisplay(std::string_view sjis)
+{
+    return toDisplay(sjis.data(), sjis.size());
+}
+
+std::optional<std::string> fromDisplay(QStringView text, Unmappable *bad)
+{
+    std::string out;
+    out.reserve(static_cast<std::size_t>(text.size()) * 2);
+    const Tables *tb = nullptr;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u < 0x80) {
+            out.push_back(static_cast<char>(u));
+            continue;
+        }
+        std::uint16_t code = 0;
+        if (!QChar::isSurrogate(u)) {
+            if (!tb)
+                tb = &tables();
+            code = tb->encode[u];
+        }
+        if (code == 0) {
+            if (bad) {
+                bad->index = i;
+                bad->codePoint = u;
+                if (QChar::isHighSurrogate(u) && i + 1 < text.size()
+                    && QChar::isLowSurrogate(text[i + 1].unicode()))
+                    bad->codePoint = QChar::surrogateToUcs4(u, text[i + 1].unicode());
+            }
+            return std::nullopt;
+        }
+        if (code > 0xFF)
+            out.push_back(static_cast<char>(code >> 8));
+        out.push_back(static_cast<char>(code & 0xFF));
+    }
+    return out;
+}
+
+std::string encodeLiteral(QStringView text)
+{
+    Unmappable bad;
+    auto bytes = fromDisplay(text, &bad);
+    if (!bytes) {
+        std::fprintf(stderr, "movrek: built-in text holds U+%04X, which code page 932 lacks\n",
+                     static_cast<unsigned>(bad.codePoint));
+        std::abort();
+    }
+    return *std::move(bytes);
+}
+
+QString describe(char32_t codePoint)
+{
+    const QString hex = QString::number(static_cast<uint>(codePoint), 16).toUpper().rightJustified(4, u'0');
+    return u"「%1」（U+%2）"_s.arg(QString::fromUcs4(&codePoint, 1), hex);
+}
+
+} // namespace movrek::codec

@@ -1,0 +1,42 @@
+#pragma once
+// The one place where Shift-JIS bytes (code page 932) become display text and back.
+//
+// Everything the store keeps is Shift-JIS bytes. Text becomes a QString only to be
+// shown, and what the user types goes back through here. A character that code
+// page 932 cannot hold is reported, never replaced.
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace movrek::codec {
+
+// Shift-JIS bytes as display text. A byte sequence that is not code page 932
+// shows as U+FFFD; a lead byte left alone at the very end (a double-byte
+// character cut in two by a field's capacity) is dropped.
+QString toDisplay(std::string_view sjis);
+QString toDisplay(const char *data, std::size_t size);
+// The same text appended to out as UTF-8.
+void appendUtf8(std::string &out, std::string_view sjis);
+
+// A character that code page 932 has no code for.
+struct Unmappable {
+    qsizetype index = -1;     // position in the QString (UTF-16 units)
+    char32_t codePoint = 0;   // the whole character, also outside the BMP
+};
+
+// Display text as Shift-JIS bytes; std::nullopt when a character cannot be
+// stored, with the first such character in *bad.
+std::optional<std::string> fromDisplay(QStringView text, Unmappable *bad = nullptr);
+
+// For texts of the program itself, known to be encodable: the bytes, or an
+// abort with a message when the text holds a character that cp932 lacks.
+std::string encodeLiteral(QStringView text);
+
+// "U+1F600 「😀」" style description of a character, for messages.
+QString describe(char32_t codePoint);
+
+} // namespace movrek::codec

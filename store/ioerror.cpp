@@ -1,0 +1,60 @@
+#include "store/ioerror.h"
+
+#include <cerrno>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek {
+
+QString ioErrorText(int code)
+{
+    switch (code) {
+    case iocode::FileNotFound: return u"ﾌｧｲﾙが見つかりません"_s;
+    case iocode::BadFileName: return u"不正なﾌｧｲﾙ名です"_s;
+    case iocode::TooManyOpenFiles: return u"ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"_s;
+    case iocode::AccessDenied: return u"ﾌｧｲﾙへのｱｸｾｽが拒否されました"_s;
+    case iocode::ReadPastEnd: return u"ﾌｧｲﾙの末尾以降を読み込みました"_s;
+    case iocode::DiskFull: return u"ﾃﾞｨｽｸがいっぱいです"_s;
+    case iocode::NotANumber: return u"入力値が数値ではありません"_s;
+    default: return u"I/O ｴﾗｰ (%1)"_s.arg(code);
+    }
+}
+
+int ioCodeFromErrno(int err)
+{
+    switch (err) {
+    case ENOENT: return iocode::FileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case EILSEQ: return iocode::BadFileName;
+    case EMFILE:
+    case ENFILE: return iocode::TooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY:
+    case EBUSY: return iocode::AccessDenied;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return iocode::DiskFull;
+    // errno 5 would read as "access denied" in the table; report a device error.
+    case EIO: return iocode::DeviceError;
+    default: return err;
+    }
+}
+
+IoError::IoError(int code, QString path)
+    : code_(code), path_(std::move(path))
+{
+    what_ = ioErrorText(code_).toStdString();
+    if (!path_.isEmpty())
+        what_ += " (" + path_.toStdString() + ")";
+}
+
+void throwErrno(int err, const QString &path)
+{
+    throw IoError(ioCodeFromErrno(err), path);
+}
+
+} // namespace movrek

@@ -1,0 +1,95 @@
+#pragma once
+// A file of fixed-size records, read from an in-memory image of the file.
+//
+// The operations are those the program has always used on its record files:
+// bind, create, open, seek, read, write, at end, close. Every failure raises an
+// IoError with its code: 103 on a file that is not open, 100 for a record at or
+// past the end, the system's code otherwise.
+
+#include "store/ioerror.h"
+#include "store/records.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <type_traits>
+#include <vector>
+
+namespace movrek {
+
+class RecordFile {
+public:
+    RecordFile() = default;
+    ~RecordFile();
+    RecordFile(const RecordFile &) = delete;
+    RecordFile &operator=(const RecordFile &) = delete;
+
+    // Associates the object with a path; nothing is opened.
+    void bind(const QString &path);
+    const QString &path() const { return path_; }
+
+    // Creates the file (an existing one is emptied) and opens it for writing
+    // records one after the other from record 0.
+    void create(std::size_t recordSize);
+    // Opens the existing file with the given record size at record 0; an open
+    // object is closed first. The whole file is read into memory.
+    void open(std::size_t recordSize);
+    void close();
+    bool isOpen() const { return fd_ >= 0; }
+
+    void seek(std::int64_t n);
+    void read(std::uint8_t *buffer);
+    void write(const std::uint8_t *buffer);
+    bool atEnd() const;
+
+    // Creating: writes what is buffered. On a failure the file is cut back to
+    // the records that are whole on disk (durableRecords()) and the error raised.
+    void flush();
+    std::int64_t durableRecords() const { return durable_; }
+
+    std::int64_t recordCount() const;
+    std::size_t recordSize() const { return size_; }
+
+    template <class R>
+        requires std::is_class_v<R>
+    void read(R &rec)
+    {
+        static_assert(R::Size > 0);
+        checkSize(R::Size);
+        std::uint8_t buf[R::Size];
+        read(buf);
+        load(rec, buf);
+    }
+    // Look-up: seek to record n and read it.
+    template <class R>
+    void readAt(std::int64_t n, R &rec)
+    {
+        seek(n);
+        read(rec);
+    }
+    template <class R>
+        requires std::is_class_v<R>
+    void write(const R &rec)
+    {
+        checkSize(R::Size);
+        std::uint8_t buf[R::Size];
+        store(rec, buf);
+        write(buf);
+    }
+
+private:
+    void requireOpen() const;
+    void checkSize(std::size_t recordSize) const;
+    void closeQuietly() noexcept;
+
+    QString path_;
+    int fd_ = -1;
+    bool creating_ = false;
+    std::size_t size_ = 0;
+    std::int64_t pos_ = 0;             // in records
+    std::vector<std::uint8_t> image_;  // the whole file, as written or read
+    std::size_t flushed_ = 0;          // bytes of image_ on disk (creating)
+    std::int64_t durable_ = 0;
+};
+
+} // namespace movrek

@@ -1,0 +1,107 @@
+#include "store/savefile.h"
+
+#include "store/ioerror.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace movrek {
+namespace {
+constexpr std::size_t kBufferBytes = 1 << 20;
+
+mode_t currentUmask()
+{
+    const mode_t m = ::umask(0);
+    ::umask(m);
+    return m;
+}
+} // namespace
+
+SaveFile::SaveFile(QString path) : path_(std::move(path))
+{
+    const QFileInfo info(path_);
+    const QString templ = info.path() + u"/." + info.fileName() + u".XXXXXX";
+    tempName_ = QFile::encodeName(templ);
+    fd_ = ::mkstemp(tempName_.data());
+    if (fd_ < 0)
+        throwErrno(errno, path_);
+    ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
+    // The new file gets the old one's permissions, or those of a newly created file.
+    struct stat st {};
+    const QByteArray target = QFile::encodeName(path_);
+    const mode_t mode = ::stat(target.constData(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~currentUmask());
+    ::fchmod(fd_, mode);
+    buf_.reserve(kBufferBytes + 8192);
+}
+
+SaveFile::~SaveFile()
+{
+    discard();
+}
+
+void SaveFile::discard() noexcept
+{
+    if (fd_ >= 0) {
+        ::close(fd_);
+        ::unlink(tempName_.constData());
+        fd_ = -1;
+    }
+}
+
+void SaveFile::flushBuffer()
+{
+    std::size_t done = 0;
+    while (done < buf_.size()) {
+        const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            throwErrno(errno, path_);
+        if (n == 0)
+            throw IoError(iocode::DiskFull, path_);
+        done += static_cast<std::size_t>(n);
+    }
+    buf_.clear();
+}
+
+void SaveFile::flushIfFull()
+{
+    if (buf_.size() >= kBufferBytes)
+        flushBuffer();
+}
+
+void SaveFile::write(std::string_view bytes)
+{
+    buf_.append(bytes);
+    flushIfFull();
+}
+
+void SaveFile::commit()
+{
+    if (fd_ < 0)
+        throw IoError(iocode::NotOpen, path_);
+    flushBuffer();
+    if (::fdatasync(fd_) != 0 && errno != EINVAL)
+        throwErrno(errno, path_);
+    if (::close(fd_) != 0) {
+        const int err = errno;
+        fd_ = -1;
+        ::unlink(tempName_.constData());
+        throwErrno(err, path_);
+    }
+    fd_ = -1;
+    const QByteArray target = QFile::encodeName(path_);
+    if (::rename(tempName_.constData(), target.constData()) != 0) {
+        const int err = errno;
+        ::unlink(tempName_.constData());
+        throwErrno(err, path_);
+    }
+}
+
+} // namespace movrek

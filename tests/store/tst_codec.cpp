@@ -1,0 +1,96 @@
+#include "store/codec.h"
+#include "testutil.h"
+
+#include <QTest>
+
+using namespace movrek;
+using namespace Qt::StringLiterals;
+
+class TestCodec : public QObject {
+    Q_OBJECT
+private slots:
+    void decode_data();
+    void decode();
+    void encode_data();
+    void encode();
+    void unmappable_data();
+    void unmappable();
+    void utf8MatchesQString();
+};
+
+void TestCodec::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ascii and controls as themselves") << QByteArray("a\x1a\x1c\x7f\\~", 6) << u"a\x1a\x1c\x7f\\~"_s;
+    QTest::newRow("half-width katakana") << QByteArray("\xb1\xdd\xc4\xdd") << u"ｱﾝﾄﾝ"_s;
+    QTest::newRow("kanji and kana") << QByteArray("\x8e\x52\x93\x63\x81\x40\x82\xa0\x83\x41") << u"山田　あア"_s;
+    QTest::newRow("NEC and IBM rows") << QByteArray("\x87\x40\xfa\x40\xed\x40") << u"①ⅰ纊"_s;
+    QTest::newRow("windows forms of wave dash and minus") << QByteArray("\x81\x60\x81\x7c") << u"～－"_s;
+    QTest::newRow("a cut lead byte at the end is dropped") << QByteArray("\x82\xa0\x82") << u"あ"_s;
+    QTest::newRow("bytes with no character") << QByteArray("\x80\xa0\xfd") << u"\ufffd\ufffd\ufffd"_s;
+    QTest::newRow("lead byte before an ascii byte") << QByteArray("\x82\x20x") << u"\ufffd x"_s;
+    QTest::newRow("unassigned double-byte code") << QByteArray("\x85\x40") << u"\ufffd"_s;
+}
+
+void TestCodec::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(codec::toDisplay(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))), text);
+}
+
+void TestCodec::encode_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("ascii") << u"AZ09 ,\"\x1a"_s << QByteArray("AZ09 ,\"\x1a");
+    QTest::newRow("kana and kanji") << u"アントン猪木"_s << QByteArray("\x83\x41\x83\x93\x83\x67\x83\x93\x92\x96\x96\xd8");
+    QTest::newRow("half-width") << u"ｱ"_s << QByteArray("\xb1");
+    // Characters with two codes are stored as Windows stores them.
+    QTest::newRow("≒ as the JIS code") << u"≒"_s << QByteArray("\x81\xe0");
+    QTest::newRow("ⅰ as the IBM code") << u"ⅰ"_s << QByteArray("\xfa\x40");
+    QTest::newRow("¬ as the JIS code") << u"￢"_s << QByteArray("\x81\xca");
+}
+
+void TestCodec::encode()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    const auto got = codec::fromDisplay(text);
+    QVERIFY(got.has_value());
+    QCOMPARE(QByteArray::fromStdString(*got), bytes);
+    QCOMPARE(codec::toDisplay(*got), text);
+}
+
+void TestCodec::unmappable_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<uint>("codePoint");
+    QTest::newRow("emoji outside the BMP") << u"試合😀です"_s << 2 << 0x1F600u;
+    QTest::newRow("half-width yen sign") << u"¥100"_s << 0 << 0xA5u;
+    QTest::newRow("hangul") << u"abc한"_s << 3 << 0xD55Cu;
+}
+
+void TestCodec::unmappable()
+{
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QFETCH(uint, codePoint);
+    codec::Unmappable bad;
+    QVERIFY(!codec::fromDisplay(text, &bad).has_value());
+    QCOMPARE(bad.index, index);
+    QCOMPARE(static_cast<uint>(bad.codePoint), codePoint);
+}
+
+void TestCodec::utf8MatchesQString()
+{
+    const std::string bytes = test::sj(u"ﾃｽﾄ 全角「テスト」①ⅰ ascii");
+    std::string utf8;
+    codec::appendUtf8(utf8, bytes);
+    QCOMPARE(QString::fromStdString(utf8), codec::toDisplay(bytes));
+}
+
+QTEST_APPLESS_MAIN(TestCodec)
+#include "tst_codec.moc"

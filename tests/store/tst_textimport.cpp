@@ -1,0 +1,341 @@
+#include "store/datastore.h"
+#include "testutil.h"
+
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace movrek;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Folder {
+    QTemporaryDir dir;
+    DataStore store{dir.path()};
+    void text(TextFile f, std::string_view bytes) { test::writeBytes(dir.filePath(textFileName(f)), bytes); }
+};
+
+template <class R>
+std::vector<R> records(RecordFile &rf)
+{
+    std::vector<R> out;
+    rf.seek(0);
+    while (!rf.atEnd()) {
+        R r;
+        rf.read(r);
+        out.push_back(r);
+    }
+    return out;
+}
+
+// What a failure says, as "line:column:kind", or "" when the import ran through.
+QString where(const ImportResult &r)
+{
+    if (!r.failure)
+        return {};
+    return u"%1:%2:%3"_s.arg(r.failure->line).arg(r.failure->fault.column).arg(r.failure->fault.kind);
+}
+
+} // namespace
+
+class TestTextImport : public QObject {
+    Q_OBJECT
+private slots:
+    void lineEnds_data();
+    void lineEnds();
+    void failingLines_data();
+    void failingLines();
+    void batlerFields();
+    void flag2_data();
+    void flag2();
+    void quotedAndCut();
+    void matchTimingColumns();
+    void integersKeepTheirLowBits();
+    void failureIsDescribed();
+    void menuModeReopens();
+    void missingTextFileLeavesRecordFileClosedAndWhole();
+    void writeFailureStopsAtTheLine();
+    void messageLines();
+};
+
+void TestTextImport::lineEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QByteArrayList>("names");
+    QTest::newRow("CR LF") << QByteArray("0,1,a\r\n1,0,b\r\n") << 2 << QByteArrayList{"a", "b"};
+    QTest::newRow("CR alone") << QByteArray("0,1,a\r1,0,b\r") << 2 << QByteArrayList{"a", "b"};
+    QTest::newRow("last line without an end") << QByteArray("0,1,a\r\n1,0,b") << 2 << QByteArrayList{"a", "b"};
+    QTest::newRow("lone LF stays in the line") << QByteArray("0,1,a\n1,0,b\r\n") << 1 << QByteArrayList{"a"};
+    QTest::newRow("Ctrl-Z ends the file") << QByteArray("0,1,a\r\n\x1a" "1,0,b\r\n") << 1 << QByteArrayList{"a"};
+    QTest::newRow("Ctrl-Z inside a line") << QByteArray("0,1,ab\x1a" "cd\r\n") << 1 << QByteArrayList{"ab"};
+    QTest::newRow("empty file") << QByteArray("") << 0 << QByteArrayList{};
+    QTest::newRow("row number is not the record number") << QByteArray("7,1,a\r\n7,1,b") << 2 << QByteArrayList{"a", "b"};
+}
+
+void TestTextImport::lineEnds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    QFETCH(QByteArrayList, names);
+    Folder f;
+    f.text(TextFile::RKT, bytes.toStdString());
+    const ImportResult r = f.store.RKTRead(0);
+    QCOMPARE(r.count, count);
+    QCOMPARE(where(r), QString());
+    QByteArrayList got;
+    for (const TTarsaRec &t : records<TTarsaRec>(f.store.RK()))
+        got << QByteArray(t.Name.view().data(), static_cast<qsizetype>(t.Name.view().size()));
+    QCOMPARE(got, names);
+    QCOMPARE(QFileInfo(f.dir.filePath(u"RK.Dat"_s)).size(), 52 * names.size());
+}
+
+void TestTextImport::failingLines_data()
+{
+    QTest::addColumn<int>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<QString>("where"); // line:column:kind (0 not an integer, 1 too few columns)
+    const QByteArray m0 = "0,0,0,1,0,1,0,0,30,x,x,KO,0,5,3,x,x,x,";
+    QTest::newRow("empty line at the end") << 0 << QByteArray("0,1,a\r\n\r\n") << 2 << 1 << u"2:-1:1"_s;
+    QTest::newRow("letter as row number") << 0 << QByteArray("0,1,a\r\nx,1,b\r\n2,1,c\r\n") << 2 << 1 << u"2:0:0"_s;
+    QTest::newRow("line 5 of 6 fails") << 0 << QByteArray("0,1,a\r\n1,1,b\r\n2,1,c\r\n3,1,d\r\n4,1\r\n5,1,f\r\n") << 5 << 4
+                                      << u"5:-1:1"_s;
+    QTest::newRow("fighter with a bad month") << 1 << QByteArray("0,1,N,I,A,0,1970,May,9,1,") << 1 << 0 << u"1:7:0"_s;
+    QTest::newRow("fighter missing Biko column") << 1 << QByteArray("0,1,N,I,A,0,1970,5,9,1") << 1 << 0 << u"1:-1:1"_s;
+    QTest::newRow("event with a bad year") << 2 << QByteArray("0,0,19x5,3,5,V,N,S") << 1 << 0 << u"1:2:0"_s;
+    QTest::newRow("match of 18 columns") << 3 << QByteArray("0,0,0,1,0,1,0,0,30,0,0,KO,0,5,3,0,0,0") << 1 << 0 << u"1:-1:1"_s;
+    QTest::newRow("one fall ignores round columns") << 3 << m0 << 1 << 1 << QString();
+    QTest::newRow("rounds read the round columns") << 3 << QByteArray(m0).replace("0,0,0,1,0,1,0,0,", "0,0,0,1,0,1,1,0,") << 1 << 0
+                                                   << u"1:9:0"_s;
+    QTest::newRow("number past 32 bits") << 3 << QByteArray("0,0,99999999999,1,0,1,0,0,30,0,0,KO,0,5,3,0,0,0,") << 1 << 0
+                                         << u"1:2:0"_s;
+}
+
+void TestTextImport::failingLines()
+{
+    QFETCH(int, file);
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    QFETCH(int, records);
+    QFETCH(QString, where);
+    Folder f;
+    const auto tf = static_cast<TextFile>(file);
+    f.text(tf, bytes.toStdString());
+    const ImportResult r = f.store.read(tf, 0);
+    QCOMPARE(r.count, count);
+    QCOMPARE(::where(r), where);
+    QCOMPARE(f.store.recordFile(tf).recordCount(), records);
+    QVERIFY(f.store.recordFile(tf).isOpen());
+    QCOMPARE(f.store.lastImportFailure(tf).has_value(), !where.isEmpty());
+    if (r.failure)
+        QCOMPARE(r.failure->file, tf);
+}
+
+void TestTextImport::batlerFields()
+{
+    Folder f;
+    f.text(TextFile::SKT, test::sj(u"0,1,アントン,あんとん,Anton,3,1970,5,9,0,\"元祖, \"\"燃える闘魂\"\"\"\r\n"));
+    QCOMPARE(f.store.SKTRead(0).count, 1);
+    const auto all = records<TBatlerRec>(f.store.SK());
+    QCOMPARE(all.size(), std::size_t{1});
+    const TBatlerRec &b = all[0];
+    QVERIFY(b.Flag);
+    QCOMPARE(std::string(b.NipName.view()), test::sj(u"アントン"));
+    QCOMPARE(std::string(b.IndexName.view()), test::sj(u"あんとん"));
+    QCOMPARE(std::string(b.AlpName.view()), std::string("Anton"));
+    QCOMPARE(b.TarsaNo, std::uint16_t{3});
+    QCOMPARE(b.BirthYear, std::uint16_t{1970});
+    QCOMPARE(b.BirthMonth, std::uint8_t{5});
+    QCOMPARE(b.BirthDay, std::uint8_t{9});
+    QVERIFY(!b.Flag2);
+    QCOMPARE(std::string(b.Biko.view()), test::sj(u"元祖, \"燃える闘魂\""));
+}
+
+void TestTextImport::flag2_data()
+{
+    QTest::addColumn<QByteArray>("column");
+    QTest::addColumn<bool>("value");
+    QTest::newRow("1") << QByteArray("1") << true;
+    QTest::newRow("blanks before 1") << QByteArray("  1") << true;
+    QTest::newRow("quoted 1") << QByteArray("\"1\"") << true;
+    QTest::newRow("01") << QByteArray("01") << false;
+    QTest::newRow("0") << QByteArray("0") << false;
+    QTest::newRow("empty") << QByteArray("") << false;
+    QTest::newRow("quoted blank 1") << QByteArray("\" 1\"") << false;
+}
+
+void TestTextImport::flag2()
+{
+    QFETCH(QByteArray, column);
+    QFETCH(bool, value);
+    Folder f;
+    f.text(TextFile::SKT, "0,0,N,I,A,0,0,0,0," + column.toStdString() + ",B");
+    const ImportResult r = f.store.SKTRead(0);
+    QCOMPARE(where(r), QString());
+    QCOMPARE(records<TBatlerRec>(f.store.SK()).at(0).Flag2, value);
+}
+
+void TestTextImport::quotedAndCut()
+{
+    Folder f;
+    const std::string nip41 = test::sj(u"あいうえおかきくけこさしすせそたちつてと") + "x"; // 41 bytes
+    f.text(TextFile::RKT, "0,1,\"Tiger Gym\"\r\n1,1,Tiger Gym\r\n");
+    f.text(TextFile::SKT, "0,0," + nip41 + ",I,A,0,0,0,0,0,\r\n1,0," + std::string(41, 'n') + "," + std::string(25, 'i')
+                              + ",A,0,0,0,0,0,\r\n");
+    QCOMPARE(f.store.RKTRead(0).count, 2);
+    QCOMPARE(f.store.SKTRead(0).count, 2);
+    const auto t = records<TTarsaRec>(f.store.RK());
+    QCOMPARE(std::string(t[0].Name.view()), std::string("Tiger Gym"));
+    QCOMPARE(std::string(t[1].Name.view()), std::string("Tiger"));
+    const auto b = records<TBatlerRec>(f.store.SK());
+    QCOMPARE(std::string(b[0].NipName.view()), nip41.substr(0, 40));
+    QCOMPARE(std::string(b[1].NipName.view()), std::string(40, 'n'));
+    QCOMPARE(std::string(b[1].IndexName.view()), std::string(20, 'i'));
+}
+
+void TestTextImport::matchTimingColumns()
+{
+    Folder f;
+    f.text(TextFile::MKT, "0,1,2,3,4,5,0,2,30,9,9,KO,1,5,3,9,9,9,memo\r\n"
+                          "1,0,2,4,5,4,1,1,30,5,3,\"Arm bar\",0,7,7,2,3,5,\r\n");
+    QCOMPARE(f.store.MKTRead(0).count, 2);
+    const auto m = records<TMatchRec>(f.store.MK());
+    QCOMPARE(m.size(), std::size_t{2});
+    QVERIFY(m[0].Flag);
+    QCOMPARE(m[0].TaikaiNo, std::uint16_t{2});
+    QCOMPARE(m[0].MatchNo, std::uint8_t{3});
+    QCOMPARE(m[0].BatlerA, std::uint16_t{4});
+    QCOMPARE(m[0].BatlerB, std::uint16_t{5});
+    QCOMPARE(m[0].MatchKind, std::uint8_t{2});
+    QCOMPARE(m[0].MatchMin, std::uint8_t{30});
+    QCOMPARE(m[0].RoundMin + m[0].Rounds + m[0].FinRound + m[0].FinRoundMin + m[0].FinRoundSec, 0);
+    QCOMPARE(m[0].FinMin, std::uint8_t{5});
+    QCOMPARE(m[0].FinSec, std::uint8_t{3});
+    QVERIFY(m[0].Draw);
+    QCOMPARE(std::string(m[0].Biko.view()), std::string("memo"));
+    QCOMPARE(m[1].RoundSys, std::uint8_t{1});
+    QCOMPARE(m[1].MatchMin + m[1].FinMin + m[1].FinSec, 0);
+    QCOMPARE(m[1].RoundMin, std::uint8_t{5});
+    QCOMPARE(m[1].Rounds, std::uint8_t{3});
+    QCOMPARE(m[1].FinRound, std::uint8_t{2});
+    QCOMPARE(m[1].FinRoundMin, std::uint8_t{3});
+    QCOMPARE(m[1].FinRoundSec, std::uint8_t{5});
+    QCOMPARE(std::string(m[1].WinCD.view()), std::string("Arm bar"));
+    QVERIFY(m[1].Biko.empty());
+}
+
+void TestTextImport::integersKeepTheirLowBits()
+{
+    Folder f;
+    // RoundSys 256 is stored as 0, so the one-fall columns are the ones read.
+    f.text(TextFile::MKT, "0,0,-1,300,65536,$10,256,0,30,x,x,KO,0,5,3,x,x,x,\r\n");
+    QCOMPARE(where(f.store.MKTRead(0)), QString());
+    const auto m = records<TMatchRec>(f.store.MK());
+    QCOMPARE(m[0].TaikaiNo, std::uint16_t{65535});
+    QCOMPARE(m[0].MatchNo, std::uint8_t{44});
+    QCOMPARE(m[0].BatlerA, std::uint16_t{0});
+    QCOMPARE(m[0].BatlerB, std::uint16_t{16});
+    QCOMPARE(m[0].RoundSys, std::uint8_t{0});
+    QCOMPARE(m[0].MatchMin, std::uint8_t{30});
+}
+
+void TestTextImport::failureIsDescribed()
+{
+    Folder f;
+    f.text(TextFile::MKT, "0,0,0,1,0,1,0,0,30,0,0,KO,0,5,3,0,0,0,\r\n1,0,0,1,0,1,1,0,0,abc,3,KO,0,0,0,1,2,3,\r\n");
+    const ImportResult r = f.store.MKTRead(0);
+    QVERIFY(r.failure);
+    QCOMPARE(describe(*r.failure), u"MKT.TXT 2行目: 列9（ラウンド分数）の「abc」は整数ではありません"_s);
+    f.text(TextFile::MKT, "0,0,0,1,0,1,0,0,30,0,0,KO,0,5,3,0,0\r\n");
+    const ImportResult s = f.store.MKTRead(1);
+    QCOMPARE(describe(*s.failure), u"MKT.TXT 1行目: 17列しかありません（19列必要です）"_s);
+    const QStringList lines = stoppedImportLines({std::nullopt, std::nullopt, std::nullopt, s.failure});
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines[0].startsWith(u"MKT.TXT 1行目: 17列しかありません"_s));
+}
+
+void TestTextImport::menuModeReopens()
+{
+    Folder f;
+    f.text(TextFile::RKT, "0,1,a\r\n");
+    f.store.RKTRead(0);
+    f.store.RK().open(TTarsaRec::Size);
+    f.text(TextFile::RKT, "0,1,a\r\n1,1,b\r\n2,1,c\r\n");
+    QCOMPARE(f.store.RKTRead(1).count, 3);
+    QVERIFY(f.store.RK().isOpen());
+    QCOMPARE(f.store.RK().recordCount(), 3);
+    // A record file that is not open (its last import failed) is rebuilt too.
+    f.store.RK().close();
+    QCOMPARE(f.store.RKTRead(1).count, 3);
+    QVERIFY(f.store.RK().isOpen());
+}
+
+void TestTextImport::missingTextFileLeavesRecordFileClosedAndWhole()
+{
+    Folder f;
+    f.text(TextFile::TKT, "0,0,1995,3,5,V,N,S\r\n");
+    f.store.TKTRead(0);
+    QVERIFY(QFile::remove(f.dir.filePath(u"TKT.TXT"_s)));
+    const std::string before = test::readBytes(f.dir.filePath(u"TK.Dat"_s));
+    int code = 0;
+    try {
+        f.store.TKTRead(1);
+    } catch (const IoError &e) {
+        code = e.code();
+    }
+    QCOMPARE(code, iocode::FileNotFound);
+    QVERIFY(!f.store.TK().isOpen());
+    QCOMPARE(test::readBytes(f.dir.filePath(u"TK.Dat"_s)), before);
+    // Every later read of it fails until an import succeeds.
+    TTaikaiRec t;
+    code = 0;
+    try {
+        f.store.TK().readAt(0, t);
+    } catch (const IoError &e) {
+        code = e.code();
+    }
+    QCOMPARE(code, iocode::NotOpen);
+}
+
+void TestTextImport::writeFailureStopsAtTheLine()
+{
+    // A file size limit makes the system refuse writes past it, as a full disk does.
+    Folder f;
+    std::string lines;
+    for (int i = 0; i < 30000; ++i)
+        lines += std::to_string(i) + ",1,name\r\n";
+    f.text(TextFile::RKT, lines);
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit lim = old;
+    lim.rlim_cur = 52 * 10000 + 20; // room for 10000 whole records
+    setrlimit(RLIMIT_FSIZE, &lim);
+    const ImportResult r = f.store.RKTRead(0);
+    setrlimit(RLIMIT_FSIZE, &old);
+    QVERIFY(r.failure);
+    QCOMPARE(r.failure->fault.kind, LineFault::WriteFailed);
+    QCOMPARE(r.failure->fault.ioCode, iocode::DiskFull);
+    QCOMPARE(r.failure->line, 10001);
+    QCOMPARE(r.count, 10001);
+    QCOMPARE(f.store.RK().recordCount(), 10000);
+    QCOMPARE(QFileInfo(f.dir.filePath(u"RK.Dat"_s)).size(), 520000);
+    QCOMPARE(describe(*r.failure), u"RKT.TXT 10001行目: RK.Dat に書き込めません: ﾃﾞｨｽｸがいっぱいです"_s);
+}
+
+void TestTextImport::messageLines()
+{
+    QCOMPARE(importMessageLines({12, 80, 40, 400}),
+             (QStringList{u"所属管理ファイル　12件取り込み"_s, u"選手管理ファイル　80件取り込み"_s,
+                          u"大会管理ファイル　40件取り込み"_s, u"試合管理ファイル　400件取り込み"_s}));
+    QCOMPARE(exportMessageLines({1, 2, 3, 4, 4}),
+             (QStringList{u"所属管理ファイル　1件出力"_s, u"選手管理ファイル　2件出力"_s, u"大会管理ファイル　3件出力"_s,
+                          u"試合管理ファイル　4件出力"_s, u"試合結果一覧ファイル4件出力"_s}));
+}
+
+QTEST_APPLESS_MAIN(TestTextImport)
+#include "tst_textimport.moc"
