@@ -1,0 +1,82 @@
+#pragma once
+// What the program remembers between runs, apart from the database: the
+// settings file's keys, their defaults, and the window-position convention.
+
+#include "settings/inifile.h"
+#include "store/records.h"
+
+#include <QString>
+
+namespace movrek {
+
+// The settings file of an executable: its path with the extension replaced by
+// ".INI" (a name without one gets ".INI" appended).
+QString settingsPathFor(const QString &executablePath);
+
+// The fields loaded by IniLoad, in their stored form.
+struct UserSettings {
+    ShortString<30> ReviewFontName;   // "観戦記Font" / "Name"
+    std::int32_t ReviewFontSize = 10; // "観戦記Font" / "Size"
+    ShortString<30> ListFontName;     // "一覧Font" / "Name"
+    std::int32_t ListFontSize = 10;   // "一覧Font" / "Size"
+    bool ZTaikai = true;              // "fmZenkenG" / "大会名", "試合時間", "決め技"
+    bool ZTime = false;
+    bool ZWinCD = false;
+    bool BTaikai = true;              // "fmBatlerG" / the same three
+    bool BTime = false;
+    bool BWinCD = false;
+    bool TTime = false;               // "fmTaikaiG" / "試合時間", "決め技"
+    bool TWinCD = false;
+    std::int32_t NameOrder = 1;       // "索引" / "索引氏名": 0 full names, else index names
+
+    QString reviewFontName() const;
+    QString listFontName() const;
+};
+
+namespace keys {
+inline constexpr QStringView Application = u"Application";
+inline constexpr QStringView Version = u"Version";
+inline constexpr QStringView ReviewFont = u"観戦記Font";
+inline constexpr QStringView ListFont = u"一覧Font";
+inline constexpr QStringView Name = u"Name";
+inline constexpr QStringView Size = u"Size";
+inline constexpr QStringView ZenkenG = u"fmZenkenG";
+inline constexpr QStringView BatlerG = u"fmBatlerG";
+inline constexpr QStringView TaikaiG = u"fmTaikaiG";
+inline constexpr QStringView TaikaiName = u"大会名";
+inline constexpr QStringView MatchTime = u"試合時間";
+inline constexpr QStringView WinCD = u"決め技";
+inline constexpr QStringView Index = u"索引";
+inline constexpr QStringView IndexName = u"索引氏名";
+inline constexpr QStringView Taikai = u"fmTaikai";
+inline constexpr QStringView TopIndex = u"TopIndex";
+} // namespace keys
+
+// The default face name of both fonts.
+inline constexpr QStringView DefaultFontName = u"ＭＳ Ｐゴシック";
+
+// Reads the thirteen user settings, each with its default.
+UserSettings IniLoad(const IniFile &ini);
+
+// The version step of start-up: reads "Application"/"Version" (default 50), and
+// then writes 55. Returns true when the value read was 50: the review files are
+// then renumbered once.
+bool VersionStep(IniFile &ini);
+
+// A window's place: left, top, and for resizable windows width and height.
+struct WindowGeometry {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    friend bool operator==(const WindowGeometry &, const WindowGeometry &) = default;
+};
+
+// Resizable windows keep four keys ("Width", "Height", "Top", "Left", read in that
+// order), fixed ones two ("Top", "Left"). A missing key keeps the designed value;
+// stored values are used as they are.
+WindowGeometry readGeometry(const IniFile &ini, QStringView section, bool resizable, WindowGeometry designed);
+// Writes "Top", "Left", then for resizable windows "Width", "Height".
+void writeGeometry(IniFile &ini, QStringView section, bool resizable, const WindowGeometry &g);
+
+} // namespace movrek
