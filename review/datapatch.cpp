@@ -1,0 +1,62 @@
+#include "review/datapatch.h"
+
+#include "store/columns.h"
+#include "store/format.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace movrek {
+
+int patchedNumber(int n)
+{
+    return n + (n > 241 ? 2 : n > 78 ? 1 : 0);
+}
+
+namespace {
+
+QString folderName(int n)
+{
+    return QString::fromStdString(fmt::zeroPad(n, 4));
+}
+
+void patchFolder(const QDir &review, int i)
+{
+    QDir folder(review.filePath(folderName(i)));
+    if (!folder.exists())
+        return;
+    // Taken once; the renames below do not change it.
+    const QStringList names = folder.entryList({QStringLiteral("M*")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (qsizetype k = names.size() - 1; k >= 0; --k) {
+        const QString &name = names[k];
+        const auto number = text::toInteger(name.mid(1, 4).toStdString());
+        if (name.size() < 5 || !number)
+            return; // the rest of this folder keeps its names
+        const int to = patchedNumber(*number);
+        if (to == *number)
+            continue;
+        const QString newName = QStringLiteral("M") + folderName(to) + name.mid(5, 7);
+        const QString target = review.filePath(folderName(to));
+        if (!QDir().mkpath(target))
+            continue;
+        const QString dest = QDir(target).filePath(newName);
+        if (QFileInfo::exists(dest))
+            continue;
+        QFile::rename(folder.filePath(name), dest);
+    }
+}
+
+} // namespace
+
+void DataPatch(const QString &programFolder)
+{
+    const QDir review(QDir(programFolder).filePath(QStringLiteral("Review")));
+    if (!review.exists())
+        return;
+    // From the highest number down: a note moves up into a folder whose own
+    // notes have already moved on.
+    for (int i = 999; i >= 0; --i)
+        patchFolder(review, i);
+}
+
+} // namespace movrek

@@ -1,0 +1,20 @@
+#pragma once
+// The one-time renumbering of match review notes after the match records were
+// renumbered: the notes of matches 79 to 241 take a number one higher, those of
+// 242 and above a number two higher. Event notes are never touched.
+
+#include <QString>
+
+namespace movrek {
+
+// Review\0000 .. Review\0999 under the program folder, from the highest number
+// down. Each match note gets its new number and moves into the folder of that
+// number, where the review log looks for it. A name that is already taken is
+// left where it was; nothing is ever overwritten. A folder with a note whose
+// number cannot be read is left from that note on. Nothing is reported.
+void DataPatch(const QString &programFolder);
+
+// The number a match note of record n takes.
+int patchedNumber(int n);
+
+} // namespace movrek

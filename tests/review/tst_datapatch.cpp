@@ -1,0 +1,110 @@
+#include "review/datapatch.h"
+#include "testutil.h"
+
+#include <QDirIterator>
+#include <QTest>
+
+using namespace movrek;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Creates the notes (paths under Review, "0100/M0100_00.TXT"), each holding its own path.
+void make(const QTemporaryDir &dir, const QStringList &notes)
+{
+    for (const QString &n : notes) {
+        const QString path = dir.filePath(u"Review/"_s + n);
+        QDir().mkpath(QFileInfo(path).path());
+        test::writeBytes(path, n.toStdString());
+    }
+}
+
+// Every file under Review as "folder/name=content", sorted.
+QStringList tree(const QTemporaryDir &dir)
+{
+    QStringList out;
+    const QString root = dir.filePath(u"Review"_s);
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        out << QDir(root).relativeFilePath(p) + u'=' + QString::fromStdString(test::readBytes(p));
+    }
+    out.sort();
+    return out;
+}
+
+} // namespace
+
+class TestDataPatch : public QObject {
+    Q_OBJECT
+private slots:
+    void numbers_data();
+    void numbers();
+    void renumbers_data();
+    void renumbers();
+};
+
+void TestDataPatch::numbers_data()
+{
+    QTest::addColumn<int>("n");
+    QTest::addColumn<int>("to");
+    for (const auto &[n, to] : std::initializer_list<std::pair<int, int>>{{0, 0}, {78, 78}, {79, 80}, {241, 242}, {242, 244}, {999, 1001}})
+        QTest::addRow("%d", n) << n << to;
+}
+
+void TestDataPatch::numbers()
+{
+    QFETCH(int, n);
+    QFETCH(int, to);
+    QCOMPARE(patchedNumber(n), to);
+}
+
+void TestDataPatch::renumbers_data()
+{
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("two notes move up one")
+        << QStringList{u"0100/M0100_00.TXT"_s, u"0100/M0100_01.TXT"_s}
+        << QStringList{u"0101/M0101_00.TXT=0100/M0100_00.TXT"_s, u"0101/M0101_01.TXT=0100/M0100_01.TXT"_s};
+    QTest::newRow("two up from 242") << QStringList{u"0300/M0300_02.TXT"_s} << QStringList{u"0302/M0302_02.TXT=0300/M0300_02.TXT"_s};
+    QTest::newRow("the edges")
+        << QStringList{u"0078/M0078_00.TXT"_s, u"0079/M0079_00.TXT"_s, u"0241/M0241_00.TXT"_s, u"0242/M0242_00.TXT"_s}
+        << QStringList{u"0078/M0078_00.TXT=0078/M0078_00.TXT"_s, u"0080/M0080_00.TXT=0079/M0079_00.TXT"_s,
+                       u"0242/M0242_00.TXT=0241/M0241_00.TXT"_s, u"0244/M0244_00.TXT=0242/M0242_00.TXT"_s};
+    // Neighbouring folders: each note lands in the folder of its new number,
+    // and no note is overwritten on the way.
+    QTest::newRow("a run of folders")
+        << QStringList{u"0100/M0100_00.TXT"_s, u"0101/M0101_00.TXT"_s, u"0102/M0102_00.TXT"_s}
+        << QStringList{u"0101/M0101_00.TXT=0100/M0100_00.TXT"_s, u"0102/M0102_00.TXT=0101/M0101_00.TXT"_s,
+                       u"0103/M0103_00.TXT=0102/M0102_00.TXT"_s};
+    QTest::newRow("event notes stay")
+        << QStringList{u"0100/T0100_00.TXT"_s, u"0100/M0100_00.TXT"_s}
+        << QStringList{u"0100/T0100_00.TXT=0100/T0100_00.TXT"_s, u"0101/M0101_00.TXT=0100/M0100_00.TXT"_s};
+    QTest::newRow("folders from 1000 are not visited")
+        << QStringList{u"1000/M1000_00.TXT"_s} << QStringList{u"1000/M1000_00.TXT=1000/M1000_00.TXT"_s};
+    // Folder 0101 stops at its unreadable name, so its own note stays and
+    // takes the name that the note of 0100 would get.
+    QTest::newRow("a taken name is left where it was")
+        << QStringList{u"0100/M0100_00.TXT"_s, u"0101/M0101_00.TXT"_s, u"0101/Memo.TXT"_s}
+        << QStringList{u"0100/M0100_00.TXT=0100/M0100_00.TXT"_s, u"0101/M0101_00.TXT=0101/M0101_00.TXT"_s,
+                       u"0101/Memo.TXT=0101/Memo.TXT"_s};
+    // The list is handled from its last name: files sorting after the bad one
+    // already have their new names, those before it keep theirs.
+    QTest::newRow("a name without a number stops its folder")
+        << QStringList{u"0100/M0100_00.TXT"_s, u"0100/M01AB_00.TXT"_s, u"0100/M0200_00.TXT"_s}
+        << QStringList{u"0100/M0100_00.TXT=0100/M0100_00.TXT"_s, u"0100/M01AB_00.TXT=0100/M01AB_00.TXT"_s,
+                       u"0201/M0201_00.TXT=0100/M0200_00.TXT"_s};
+}
+
+void TestDataPatch::renumbers()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QTemporaryDir dir;
+    make(dir, before);
+    DataPatch(dir.path());
+    QCOMPARE(tree(dir), after);
+}
+
+QTEST_APPLESS_MAIN(TestDataPatch)
+#include "tst_datapatch.moc"
