@@ -38,8 +38,7 @@ void RecordFile::closeQuietly() noexcept
         ::close(fd_);
     fd_ = -1;
     creating_ = false;
-    image_.clear();
-    image_.shrink_to_fit();
+    image_ = std::make_shared<std::vector<std::uint8_t>>();
     flushed_ = 0;
     pos_ = 0;
 }
@@ -88,7 +87,7 @@ void RecordFile::open(std::size_t recordSize)
     image.resize(got);
     fd_ = fd;
     size_ = recordSize;
-    image_ = std::move(image);
+    image_ = std::make_shared<std::vector<std::uint8_t>>(std::move(image));
     durable_ = recordCount();
 }
 
@@ -108,7 +107,13 @@ void RecordFile::checkSize(std::size_t recordSize) const
 std::int64_t RecordFile::recordCount() const
 {
     requireOpen();
-    return size_ == 0 ? 0 : static_cast<std::int64_t>(image_.size() / size_);
+    return size_ == 0 ? 0 : static_cast<std::int64_t>(image_->size() / size_);
+}
+
+RecordImage RecordFile::snapshot() const
+{
+    requireOpen();
+    return RecordImage(image_, size_, path_);
 }
 
 void RecordFile::seek(std::int64_t n)
@@ -128,7 +133,7 @@ void RecordFile::read(std::uint8_t *buffer)
 {
     if (pos_ >= recordCount())
         throw IoError(iocode::ReadPastEnd, path_);
-    std::memcpy(buffer, image_.data() + static_cast<std::size_t>(pos_) * size_, size_);
+    std::memcpy(buffer, image_->data() + static_cast<std::size_t>(pos_) * size_, size_);
     ++pos_;
 }
 
@@ -139,14 +144,13 @@ void RecordFile::write(const std::uint8_t *buffer)
     if (creating_) {
         // Records are created one after the other; the image grows with them and
         // is written out in large blocks.
-        if (at > image_.size())
-            image_.resize(at, 0);
+        std::vector<std::uint8_t> &img = *image_;
         if (at < flushed_)
             throw IoError(iocode::DeviceError, path_);
-        image_.resize(std::max(image_.size(), at + size_));
-        std::memcpy(image_.data() + at, buffer, size_);
+        img.resize(std::max(img.size(), at + size_));
+        std::memcpy(img.data() + at, buffer, size_);
         ++pos_;
-        if (image_.size() - flushed_ >= kFlushBytes)
+        if (img.size() - flushed_ >= kFlushBytes)
             flush();
         return;
     }
@@ -161,9 +165,12 @@ void RecordFile::write(const std::uint8_t *buffer)
             throw IoError(iocode::DiskFull, path_);
         done += static_cast<std::size_t>(n);
     }
-    if (image_.size() < at + size_)
-        image_.resize(at + size_, 0);
-    std::memcpy(image_.data() + at, buffer, size_);
+    // Snapshots taken before keep the records they were taken with.
+    if (image_.use_count() > 1)
+        image_ = std::make_shared<std::vector<std::uint8_t>>(*image_);
+    if (image_->size() < at + size_)
+        image_->resize(at + size_, 0);
+    std::memcpy(image_->data() + at, buffer, size_);
     ++pos_;
 }
 
@@ -172,8 +179,9 @@ void RecordFile::flush()
     requireOpen();
     if (!creating_)
         return;
-    while (flushed_ < image_.size()) {
-        const ssize_t n = ::write(fd_, image_.data() + flushed_, image_.size() - flushed_);
+    std::vector<std::uint8_t> &img = *image_;
+    while (flushed_ < img.size()) {
+        const ssize_t n = ::write(fd_, img.data() + flushed_, img.size() - flushed_);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -183,7 +191,7 @@ void RecordFile::flush()
             const std::size_t keep = static_cast<std::size_t>(durable_) * size_;
             if (::ftruncate(fd_, static_cast<off_t>(keep)) == 0)
                 flushed_ = keep;
-            image_.resize(flushed_);
+            img.resize(flushed_);
             pos_ = durable_;
             throw IoError(code, path_);
         }

@@ -12,10 +12,62 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <type_traits>
 #include <vector>
 
 namespace movrek {
+
+// The records of a file as they were when it was taken: what a window shows
+// stays as it was filled, also after a text import rebuilds the file. Reads are
+// look-ups: a record number at or past the end fails with code 100.
+class RecordImage {
+public:
+    RecordImage() = default;
+    RecordImage(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std::size_t recordSize, QString path)
+        : bytes_(std::move(bytes)), size_(recordSize), path_(std::move(path))
+    {
+    }
+
+    std::int64_t count() const
+    {
+        return bytes_ && size_ ? static_cast<std::int64_t>(bytes_->size() / size_) : 0;
+    }
+    bool contains(std::int64_t n) const { return n >= 0 && n < count(); }
+    const QString &path() const { return path_; }
+
+    template <class R>
+    void read(std::int64_t n, R &rec) const
+    {
+        check(n);
+        load(rec, raw(n));
+    }
+    template <class R>
+    R at(std::int64_t n) const
+    {
+        R rec;
+        read(n, rec);
+        return rec;
+    }
+    // The bytes of record n, which must exist.
+    const std::uint8_t *raw(std::int64_t n) const { return bytes_->data() + static_cast<std::size_t>(n) * size_; }
+    // A 16-bit field of record n at a byte offset, without reading the record.
+    std::uint16_t u16(std::int64_t n, std::size_t offset) const
+    {
+        const std::uint8_t *p = raw(n) + offset;
+        return static_cast<std::uint16_t>(p[0] | p[1] << 8);
+    }
+    void check(std::int64_t n) const
+    {
+        if (!contains(n))
+            throw IoError(n < 0 ? iocode::NegativeSeek : iocode::ReadPastEnd, path_);
+    }
+
+private:
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
+    std::size_t size_ = 0;
+    QString path_;
+};
 
 class RecordFile {
 public:
@@ -49,6 +101,9 @@ public:
 
     std::int64_t recordCount() const;
     std::size_t recordSize() const { return size_; }
+
+    // The records as they are now; 103 when the file is not open.
+    RecordImage snapshot() const;
 
     template <class R>
         requires std::is_class_v<R>
@@ -87,7 +142,8 @@ private:
     bool creating_ = false;
     std::size_t size_ = 0;
     std::int64_t pos_ = 0;             // in records
-    std::vector<std::uint8_t> image_;  // the whole file, as written or read
+    // The whole file, as written or read; shared with the snapshots taken of it.
+    std::shared_ptr<std::vector<std::uint8_t>> image_ = std::make_shared<std::vector<std::uint8_t>>();
     std::size_t flushed_ = 0;          // bytes of image_ on disk (creating)
     std::int64_t durable_ = 0;
 };

@@ -1,0 +1,262 @@
+#include "app/mainwindow.h"
+
+#include "app/glyphs.h"
+#include "app/helpwindow.h"
+#include "app/platform/fonts.h"
+#include "app/platform/messages.h"
+#include "review/datapatch.h"
+#include "about/aboutbox.h"
+#include "settings/envdialog.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::ui {
+
+namespace {
+constexpr int kClientWidth = 232;
+constexpr int kClientHeight = 108;
+
+QPushButton *bitmapButton(QWidget *parent, Glyph g, const QString &caption, const QString &hint, QRect r)
+{
+    auto *b = new QPushButton(glyph(g), caption, parent);
+    b->setGeometry(r);
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QToolButton *speedButton(QWidget *parent, const QString &hint, QRect r)
+{
+    auto *b = new QToolButton(parent);
+    b->setGeometry(r);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus); // speed buttons take no focus
+    b->setIconSize(QSize(16, 16));
+    return b;
+}
+} // namespace
+
+TfmMain::TfmMain(Forms &forms)
+    : FormOf<QMainWindow>(forms), store_(std::make_unique<DataStore>(forms.paths().dataFolder))
+{
+    setObjectName(u"fmMain"_s);
+    setWindowTitle(u"Tarsa Date Base Movrek"_s);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setFont(pixelFont(u"ＭＳ ゴシック"_s, 17));
+    buildControls();
+    buildMenu();
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    move(3, 3);
+}
+
+TfmMain::~TfmMain()
+{
+    guarded(nullptr, [this] { FormDestroy(); });
+}
+
+void TfmMain::buildControls()
+{
+    auto *client = new QWidget(this);
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+    bbZenken = bitmapButton(client, Glyph::AllMatches, u"全試合検索"_s, u"全試合を開催順に検索します"_s, {8, 8, 121, 25});
+    bbBatler = bitmapButton(client, Glyph::Fighter, u"選手検索"_s, u"選手ごとの戦績を検索します"_s, {8, 40, 121, 25});
+    bbTaikai = bitmapButton(client, Glyph::Event, u"大会検索"_s, u"大会ごとの試合結果を検索します"_s, {8, 72, 121, 25});
+    bbClose = bitmapButton(client, Glyph::Exit, u"終了"_s, u"処理を終了します"_s, {136, 72, 81, 25});
+    sbEnv = speedButton(client, u"動作環境の設定を行います"_s, {136, 40, 25, 25});
+    sbEnv->setText(u"環"_s);
+    sbHelp = speedButton(client, u"Helpを表示します"_s, {192, 40, 25, 25});
+    sbHelp->setIcon(glyph(Glyph::Help));
+    sbAbout = speedButton(client, u"MOVREKについて"_s, {192, 8, 25, 25});
+    sbAbout->setIcon(glyph(Glyph::About));
+    QWidget::setTabOrder(bbZenken, bbBatler);
+    QWidget::setTabOrder(bbBatler, bbTaikai);
+    QWidget::setTabOrder(bbTaikai, bbClose);
+
+    auto run = [this](void (TfmMain::*handler)()) { return [this, handler] { guarded(this, [&] { (this->*handler)(); }); }; };
+    connect(bbZenken, &QPushButton::clicked, this, run(&TfmMain::bbZenkenClick));
+    connect(bbBatler, &QPushButton::clicked, this, run(&TfmMain::bbBatlerClick));
+    connect(bbTaikai, &QPushButton::clicked, this, run(&TfmMain::bbTaikaiClick));
+    connect(bbClose, &QPushButton::clicked, this, run(&TfmMain::bbCloseClick));
+    connect(sbEnv, &QToolButton::clicked, this, run(&TfmMain::sbEnvClick));
+    connect(sbHelp, &QToolButton::clicked, this, run(&TfmMain::sbHelpClick));
+    connect(sbAbout, &QToolButton::clicked, this, run(&TfmMain::sbAboutClick));
+}
+
+void TfmMain::buildMenu()
+{
+    auto run = [this](void (TfmMain::*handler)()) { return [this, handler] { guarded(this, [&] { (this->*handler)(); }); }; };
+    auto item = [&](QMenu *menu, const QString &caption, void (TfmMain::*handler)()) {
+        QAction *a = menu->addAction(caption);
+        connect(a, &QAction::triggered, this, run(handler));
+        return a;
+    };
+    QMenu *KF1 = menuBar()->addMenu(u"ﾌｧｲﾙ(&F)"_s);
+    mnRead = item(KF1, u"テキストファイル取り込み(&R)"_s, &TfmMain::mnReadClick);
+    mnWrite = item(KF1, u"テキストファイル出力(&W)"_s, &TfmMain::mnWriteClick);
+    KF1->addSeparator();
+    KE1 = item(KF1, u"環境設定(&E)"_s, &TfmMain::sbEnvClick);
+    KF1->addSeparator();
+    Exit1 = item(KF1, u"終了(&X)"_s, &TfmMain::bbCloseClick);
+    QMenu *Find1 = menuBar()->addMenu(u"検索(&K)"_s);
+    KZ1 = item(Find1, u"全試合検索(&Z)"_s, &TfmMain::bbZenkenClick);
+    KS1 = item(Find1, u"選手検索(&S)"_s, &TfmMain::bbBatlerClick);
+    KT1 = item(Find1, u"大会検索(&T)"_s, &TfmMain::bbTaikaiClick);
+    QMenu *KH1 = menuBar()->addMenu(u"ﾍﾙﾌﾟ(&H)"_s);
+    K1 = item(KH1, u"トピックの検索(&H)"_s, &TfmMain::sbHelpClick);
+    KA1 = item(KH1, u"バージョン情報(&A)"_s, &TfmMain::sbAboutClick);
+}
+
+void TfmMain::FormCreate()
+{
+    guarded(this, [this] {
+        // The version step. The new version is written before the renumbering
+        // runs, so that a settings file that cannot be written never lets the
+        // renumbering run a second time at the next start.
+        {
+            IniFile ini(forms().paths().settingsPath);
+            const bool patch = ini.readInteger(keys::Application, keys::Version, 50) == 50;
+            ini.writeInteger(keys::Application, keys::Version, 55);
+            if (patch)
+                DataPatch();
+        }
+        restorePlace(u"fmMain", false, {3, 3, width(), height()});
+        IniLoad();
+        const ImportAllResult all = importAll(*store_, 0);
+        startupReport_ = stoppedImportLines(all.failures);
+        store_->openAll();
+    });
+}
+
+void TfmMain::showStartupReport()
+{
+    if (startupReport_.isEmpty())
+        return;
+    msg::info(this, u"テキストファイルに取り込めない行がありました。\n\n"_s + startupReport_.join(u'\n'));
+}
+
+void TfmMain::IniLoad()
+{
+    settings_ = movrek::IniLoad(IniFile(forms().paths().settingsPath));
+}
+
+void TfmMain::DataPatch()
+{
+    movrek::DataPatch(forms().paths().dataFolder);
+}
+
+void TfmMain::bbZenkenClick()
+{
+}
+
+void TfmMain::bbBatlerClick()
+{
+}
+
+void TfmMain::bbTaikaiClick()
+{
+}
+
+void TfmMain::bbCloseClick()
+{
+    close();
+}
+
+void TfmMain::sbEnvClick()
+{
+    const std::int32_t before = settings_.NameOrder;
+    if (forms().fmEnv)
+        forms().fmEnv->exec();
+    IniLoad();
+    if (settings_.NameOrder != before) {
+        // The fighter search lists its names in the new order when shown again.
+        if (QWidget *w = forms().fighterSearch()) {
+            w->close();
+            w->show();
+        }
+    }
+}
+
+void TfmMain::sbHelpClick()
+{
+    if (!help_)
+        help_ = std::make_unique<HelpWindow>(forms());
+    help_->showTopics();
+}
+
+void TfmMain::sbAboutClick()
+{
+    if (forms().fmAbout)
+        forms().fmAbout->exec();
+}
+
+void TfmMain::mnReadClick()
+{
+    const ImportAllResult all = importAll(*store_, 1);
+    QStringList lines = importMessageLines(all.counts);
+    const QStringList stopped = stoppedImportLines(all.failures);
+    if (!stopped.isEmpty())
+        lines << QString() << stopped;
+    msg::info(this, lines.join(u'\n'));
+}
+
+void TfmMain::mnWriteClick()
+{
+    QStringList stopped;
+    for (const TextFile f : AllTextFiles)
+        if (const auto &fail = store_->lastImportFailure(f))
+            stopped << describe(*fail);
+    if (!stopped.isEmpty()) {
+        const QString question =
+            u"次のテキストファイルは、取り込みがこの行で止まっています。\n\n"_s + stopped.join(u'\n')
+            + u"\n\n出力すると、この行から後のデータがないまま、テキストファイル（マスターの"
+              u"データ）を上書きします。\nそれでも出力しますか？"_s;
+        if (!msg::confirm(this, question))
+            return;
+    }
+    msg::info(this, exportMessageLines(exportAll(*store_)).join(u'\n'));
+}
+
+void TfmMain::FormCloseQuery()
+{
+    // Closing a window runs its own close handler, which closes the windows
+    // that belong with it.
+    for (QWidget *w : forms().closedWithMain())
+        w->close();
+}
+
+void TfmMain::FormClose()
+{
+    // Record files that start-up could not open are passed over.
+    store_->closeAll();
+}
+
+void TfmMain::closeEvent(QCloseEvent *e)
+{
+    if (closing_) {
+        e->accept();
+        return;
+    }
+    closing_ = true;
+    guarded(this, [this] { FormCloseQuery(); });
+    guarded(this, [this] { FormClose(); });
+    e->accept();
+    if (help_)
+        help_->close();
+    QCoreApplication::quit();
+}
+
+void TfmMain::FormDestroy()
+{
+    savePlace();
+}
+
+} // namespace movrek::ui

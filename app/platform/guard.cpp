@@ -1,0 +1,48 @@
+#include "app/platform/guard.h"
+
+#include "app/platform/messages.h"
+#include "settings/inifile.h"
+#include "store/ioerror.h"
+
+#include <QDebug>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::ui {
+
+QString errorBoxText(std::exception_ptr error)
+{
+    QString text;
+    try {
+        std::rethrow_exception(error);
+    } catch (const IoError &e) {
+        text = e.text();
+    } catch (const IniWriteError &e) {
+        text = e.text();
+    } catch (const UserError &e) {
+        text = e.text();
+    } catch (const std::exception &e) {
+        text = QString::fromUtf8(e.what());
+    } catch (...) {
+        text = u"予期しないエラーが起きました"_s;
+    }
+    // As the error box has always shown it: a full stop after the text.
+    if (!text.isEmpty() && text.back() > u'.')
+        text += u'.';
+    return text;
+}
+
+void showError(QWidget *parent, std::exception_ptr error)
+{
+    const QString text = errorBoxText(error);
+    try {
+        std::rethrow_exception(error);
+    } catch (const IoError &e) {
+        if (!e.path().isEmpty())
+            qWarning().noquote() << text << e.path();
+    } catch (...) {
+    }
+    msg::error(parent, text);
+}
+
+} // namespace movrek::ui

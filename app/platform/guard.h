@@ -1,0 +1,44 @@
+#pragma once
+// One guard through which every command runs. An error raised inside it is shown
+// in the standard error box (its text and a full stop), the command stops there,
+// and the program goes on. No exception crosses Qt's event loop.
+
+#include <QString>
+
+#include <exception>
+#include <utility>
+
+class QWidget;
+
+namespace movrek::ui {
+
+// The text of an error, as the error box shows it (with its full stop).
+QString errorBoxText(std::exception_ptr error);
+void showError(QWidget *parent, std::exception_ptr error);
+
+// Runs f; true when it ran to its end.
+template <class F>
+bool guarded(QWidget *parent, F &&f) noexcept
+{
+    try {
+        std::forward<F>(f)();
+        return true;
+    } catch (...) {
+        showError(parent, std::current_exception());
+        return false;
+    }
+}
+
+// An error of the program's own with a message (conversion errors and the like).
+class UserError : public std::exception {
+public:
+    explicit UserError(QString text) : text_(std::move(text)), what_(text_.toStdString()) {}
+    const QString &text() const { return text_; }
+    const char *what() const noexcept override { return what_.c_str(); }
+
+private:
+    QString text_;
+    std::string what_;
+};
+
+} // namespace movrek::ui

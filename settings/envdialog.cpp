@@ -1,0 +1,245 @@
+#include "settings/envdialog.h"
+
+#include "app/glyphs.h"
+#include "app/platform/fonts.h"
+#include "settings/usersettings.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFontDialog>
+#include <QFontInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTabWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::ui {
+
+namespace {
+
+QLabel *label(QWidget *parent, const QString &text, int x, int y)
+{
+    auto *l = new QLabel(text, parent);
+    l->move(x, y);
+    l->adjustSize();
+    return l;
+}
+
+QFrame *bevel(QWidget *parent, QRect r)
+{
+    auto *f = new QFrame(parent);
+    f->setFrameShape(QFrame::Box);
+    f->setFrameShadow(QFrame::Sunken);
+    f->setGeometry(r);
+    f->lower();
+    return f;
+}
+
+QCheckBox *check(QWidget *parent, const QString &text, int x, int y)
+{
+    auto *c = new QCheckBox(text, parent);
+    c->move(x, y);
+    c->adjustSize();
+    return c;
+}
+
+QPushButton *button(QWidget *parent, const QString &text, QRect r)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setGeometry(r);
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+} // namespace
+
+TfmEnv::TfmEnv(Forms &forms, QWidget *parent) : FormOf<QDialog>(forms, parent)
+{
+    setObjectName(u"fmEnv"_s);
+    setWindowTitle(u"環境設定"_s);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setModal(true);
+    setFont(pixelFont(u"ＭＳ Ｐゴシック"_s, 15));
+    setFixedSize(392, 266);
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setGeometry(8, 8, 377, 225);
+
+    auto *TabSheet1 = new QWidget;
+    label(TabSheet1, u"一覧画面フォント"_s, 8, 16);
+    bevel(TabSheet1, {8, 32, 281, 33});
+    laGFontName = label(TabSheet1, DefaultFontName.toString(), 24, 40);
+    laGFontSize = label(TabSheet1, u"10"_s, 200, 40);
+    label(TabSheet1, u"ポイント"_s, 224, 40);
+    BitBtn3 = button(TabSheet1, u"設定"_s, {304, 40, 59, 25});
+    BitBtn3->setToolTip(u"一覧画面のフォントを選びます"_s);
+    label(TabSheet1, u"観戦記画面フォント"_s, 8, 88);
+    bevel(TabSheet1, {8, 104, 281, 33});
+    laLFontName = label(TabSheet1, DefaultFontName.toString(), 24, 112);
+    laLFontSize = label(TabSheet1, u"10"_s, 200, 112);
+    label(TabSheet1, u"ポイント"_s, 224, 112);
+    BitBtn4 = button(TabSheet1, u"設定"_s, {304, 112, 59, 25});
+    BitBtn4->setToolTip(u"観戦記画面のフォントを選びます"_s);
+    for (QLabel *l : {laGFontName, laLFontName})
+        l->setFixedWidth(170);
+    PageControl1->addTab(TabSheet1, u"フォント"_s);
+
+    auto *TabSheet2 = new QWidget;
+    label(TabSheet2, u"表示項目"_s, 8, 0);
+    label(TabSheet2, u"全試合検索"_s, 8, 24);
+    bevel(TabSheet2, {0, 40, 361, 33});
+    ceZTaikai = check(TabSheet2, u"大会名"_s, 16, 48);
+    ceZTime = check(TabSheet2, u"試合時間"_s, 104, 48);
+    ceZWinCD = check(TabSheet2, u"決め技"_s, 208, 48);
+    label(TabSheet2, u"選手検索"_s, 8, 80);
+    bevel(TabSheet2, {0, 96, 361, 33});
+    ceBTaikai = check(TabSheet2, u"大会名"_s, 16, 104);
+    ceBTime = check(TabSheet2, u"試合時間"_s, 104, 104);
+    ceBWinCD = check(TabSheet2, u"決め技"_s, 208, 104);
+    label(TabSheet2, u"大会検索"_s, 8, 136);
+    bevel(TabSheet2, {0, 152, 361, 33});
+    ceTTime = check(TabSheet2, u"試合時間"_s, 104, 160);
+    ceTWinCD = check(TabSheet2, u"決め技"_s, 208, 160);
+    ceZTaikai->setChecked(true);
+    ceBTaikai->setChecked(true);
+    PageControl1->addTab(TabSheet2, u"グリッド画面"_s);
+
+    auto *TabSheet3 = new QWidget;
+    rgIndex = new QGroupBox(u"選手名検索画面の表示順序"_s, TabSheet3);
+    rgIndex->setGeometry(48, 24, 249, 137);
+    rgIndex0 = new QRadioButton(u"氏名　　　（フルネーム）"_s, rgIndex);
+    rgIndex1 = new QRadioButton(u"通称　　　（索引用）"_s, rgIndex);
+    rgIndex0->setGeometry(12, 36, 228, 24);
+    rgIndex1->setGeometry(12, 86, 228, 24);
+    group_ = new QButtonGroup(this);
+    group_->addButton(rgIndex0, 0);
+    group_->addButton(rgIndex1, 1);
+    rgIndex0->setChecked(true);
+    PageControl1->addTab(TabSheet3, u"選手名表示順"_s);
+    PageControl1->setCurrentIndex(2);
+
+    auto *Panel1 = new QWidget(this);
+    Panel1->setGeometry(0, 266 - 33, 392, 33);
+    BitBtn1 = button(Panel1, u"&OK"_s, {32, 4, 97, 25});
+    BitBtn1->setIcon(glyph(Glyph::Ok));
+    BitBtn1->setToolTip(u"設定を保存して閉じます"_s);
+    BitBtn2 = button(Panel1, u"ｷｬﾝｾﾙ(&C)"_s, {264, 4, 91, 25});
+    BitBtn2->setIcon(glyph(Glyph::Cancel));
+    BitBtn2->setToolTip(u"何も保存せずに閉じます"_s);
+
+    auto run = [this](void (TfmEnv::*handler)()) { return [this, handler] { guarded(this, [&] { (this->*handler)(); }); }; };
+    connect(BitBtn3, &QPushButton::clicked, this, run(&TfmEnv::BitBtn3Click));
+    connect(BitBtn4, &QPushButton::clicked, this, run(&TfmEnv::BitBtn4Click));
+    connect(BitBtn1, &QPushButton::clicked, this, run(&TfmEnv::BitBtn1Click));
+    connect(BitBtn2, &QPushButton::clicked, this, run(&TfmEnv::BitBtn2Click));
+
+    chooseFont = [](QFont &font, QWidget *owner) {
+        bool ok = false;
+        const QFont chosen = QFontDialog::getFont(&ok, font, owner, u"フォント"_s, QFontDialog::ScalableFonts);
+        if (ok)
+            font = chosen;
+        return ok;
+    };
+}
+
+void TfmEnv::showEvent(QShowEvent *e)
+{
+    // Centred on the screen each time it is shown.
+    if (const QScreen *s = screen())
+        move(s->availableGeometry().center() - rect().center());
+    FormOf<QDialog>::showEvent(e);
+}
+
+int TfmEnv::rgIndexItem() const
+{
+    return group_->checkedId();
+}
+
+void TfmEnv::setRgIndexItem(int item)
+{
+    if (item < 0) {
+        // No item selected: the group must let go of its checked button.
+        group_->setExclusive(false);
+        rgIndex0->setChecked(false);
+        rgIndex1->setChecked(false);
+        group_->setExclusive(true);
+        return;
+    }
+    (item == 0 ? rgIndex0 : rgIndex1)->setChecked(true);
+}
+
+void TfmEnv::FormActivate()
+{
+    using namespace keys;
+    const IniFile ini(forms().paths().settingsPath);
+    laLFontName->setText(ini.readString(ReviewFont, Name, DefaultFontName));
+    laLFontSize->setText(QString::number(ini.readInteger(ReviewFont, Size, 10)));
+    laGFontName->setText(ini.readString(ListFont, Name, DefaultFontName));
+    laGFontSize->setText(QString::number(ini.readInteger(ListFont, Size, 10)));
+    ceZTaikai->setChecked(ini.readBool(ZenkenG, TaikaiName, true));
+    ceZTime->setChecked(ini.readBool(ZenkenG, MatchTime, false));
+    ceZWinCD->setChecked(ini.readBool(ZenkenG, WinCD, false));
+    ceBTaikai->setChecked(ini.readBool(BatlerG, TaikaiName, true));
+    ceBTime->setChecked(ini.readBool(BatlerG, MatchTime, false));
+    ceBWinCD->setChecked(ini.readBool(BatlerG, WinCD, false));
+    ceTTime->setChecked(ini.readBool(TaikaiG, MatchTime, false));
+    ceTWinCD->setChecked(ini.readBool(TaikaiG, WinCD, false));
+    const std::int32_t order = ini.readInteger(Index, IndexName, 1);
+    setRgIndexItem(order > 1 ? 1 : order);
+}
+
+void TfmEnv::chooseInto(QLabel *name, QLabel *size)
+{
+    const QString stored = name->text();
+    QFont font(stored);
+    font.setPointSize(std::max(1, size->text().toInt()));
+    if (!chooseFont(font, this))
+        return;
+    // The stored Windows name stays when the user keeps the font it is shown with.
+    const bool same = font.family() == QFontInfo(QFont(stored)).family();
+    name->setText(same ? stored : font.family());
+    size->setText(QString::number(font.pointSize()));
+}
+
+void TfmEnv::BitBtn3Click()
+{
+    chooseInto(laGFontName, laGFontSize);
+}
+
+void TfmEnv::BitBtn4Click()
+{
+    chooseInto(laLFontName, laLFontSize);
+}
+
+void TfmEnv::BitBtn1Click()
+{
+    using namespace keys;
+    IniFile ini(forms().paths().settingsPath);
+    ini.writeString(ReviewFont, Name, laLFontName->text());
+    ini.writeInteger(ReviewFont, Size, laLFontSize->text().toInt());
+    ini.writeString(ListFont, Name, laGFontName->text());
+    ini.writeInteger(ListFont, Size, laGFontSize->text().toInt());
+    ini.writeBool(ZenkenG, TaikaiName, ceZTaikai->isChecked());
+    ini.writeBool(ZenkenG, MatchTime, ceZTime->isChecked());
+    ini.writeBool(ZenkenG, WinCD, ceZWinCD->isChecked());
+    ini.writeBool(BatlerG, TaikaiName, ceBTaikai->isChecked());
+    ini.writeBool(BatlerG, MatchTime, ceBTime->isChecked());
+    ini.writeBool(BatlerG, WinCD, ceBWinCD->isChecked());
+    ini.writeBool(TaikaiG, MatchTime, ceTTime->isChecked());
+    ini.writeBool(TaikaiG, WinCD, ceTWinCD->isChecked());
+    ini.writeInteger(Index, IndexName, rgIndexItem());
+    accept();
+}
+
+void TfmEnv::BitBtn2Click()
+{
+    reject();
+}
+
+} // namespace movrek::ui
