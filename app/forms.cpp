@@ -4,6 +4,8 @@
 #include "app/mainwindow.h"
 #include "settings/envdialog.h"
 
+#include <QWidget>
+
 namespace movrek::ui {
 
 Forms::Forms(AppPaths paths) : paths_(std::move(paths)) {}
@@ -15,18 +17,20 @@ Forms::~Forms()
 
 void Forms::createAll()
 {
-    fmMain = new TfmMain(*this);
-    fmMain->FormCreate();
-    fmAbout = new TfmAbout(*this);
-    fmEnv = new TfmEnv(*this);
+    adopt(fmMain, new TfmMain(*this))->FormCreate();
+    adopt(fmAbout, new TfmAbout(*this));
+    adopt(fmEnv, new TfmEnv(*this));
 }
 
 void Forms::destroyAll()
 {
-    // Last created first; the main window goes last.
-    delete std::exchange(fmEnv, nullptr);
-    delete std::exchange(fmAbout, nullptr);
-    delete std::exchange(fmMain, nullptr);
+    // Last created first; the main window goes last. A window's place is
+    // emptied before it goes, so that no other window reaches it on the way.
+    while (!owned_.isEmpty()) {
+        const Owned o = owned_.takeLast();
+        o.release();
+        delete o.window;
+    }
 }
 
 DataStore &Forms::store() const

@@ -8,6 +8,7 @@
 
 class QWidget;
 
+#include <functional>
 #include <memory>
 
 namespace movrek {
@@ -49,6 +50,15 @@ public:
     void createAll();
     // Destroys them, last created first; each writes its position.
     void destroyAll();
+    // Puts a window in its place in the registry, after those created before it;
+    // the registry destroys it and empties its place.
+    template <class W>
+    W *adopt(W *&slot, W *w)
+    {
+        slot = w;
+        owned_.push_back({w, [&slot] { slot = nullptr; }});
+        return w;
+    }
 
     const AppPaths &paths() const { return paths_; }
     // The database, owned by the main window.
@@ -75,6 +85,11 @@ public:
 
 private:
     AppPaths paths_;
+    struct Owned {
+        QWidget *window;
+        std::function<void()> release;
+    };
+    QList<Owned> owned_;
 };
 
 } // namespace movrek::ui

@@ -41,9 +41,9 @@ struct LineFailure {
     LineFault fault;
 };
 
-// "MKT.TXT 5行目: 9列目（ラウンド分数）「abc」は整数ではありません"
+// "MKT.TXT 5行目: 列9（ラウンド分数）の「abc」は整数ではありません"
 QString describe(const LineFailure &f);
-// The reason alone: "9列目（ラウンド分数）「abc」は整数ではありません"
+// The reason alone: "列9（ラウンド分数）の「abc」は整数ではありません"
 QString describe(TextFile file, const LineFault &fault);
 
 // The record a line gives, or what is wrong with it. `rec` is the caller's

@@ -65,8 +65,7 @@ void SingleInstance::listen(QWidget *mainWindow)
 void SingleInstance::onConnection()
 {
     while (QLocalSocket *s = server_->nextPendingConnection()) {
-        connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-        connect(s, &QLocalSocket::readyRead, this, [this, s] {
+        auto serve = [this, s] {
             while (s->canReadLine()) {
                 if (s->readLine().trimmed() != "raise")
                     continue;
@@ -79,7 +78,11 @@ void SingleInstance::onConnection()
                 }
                 emit raised();
             }
-        });
+        };
+        connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+        connect(s, &QLocalSocket::readyRead, this, serve);
+        serve(); // what arrived before the connection was taken up
+
     }
 }
 

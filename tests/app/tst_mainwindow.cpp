@@ -233,6 +233,7 @@ void TestMainWindow::positionIsKept()
     test::writeBytes(p.ini, "[Application]\r\nVersion=55\r\n[fmMain]\r\nTop=40\r\nLeft=60\r\n");
     p.start();
     QCOMPARE(p.main().pos(), QPoint(60, 40));
+    p.main().show();
     p.main().move(70, 90);
     p.forms->destroyAll();
     const IniFile ini(p.ini);

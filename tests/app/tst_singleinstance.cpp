@@ -61,7 +61,8 @@ void TestSingleInstance::secondCopyRaisesTheFirstAndEnds()
     QCOMPARE(second.exitCode(), 0);
     QCOMPARE(QString::fromUtf8(second.readAllStandardOutput()), u"INFO MOVREKは２重起動できません\n"_s);
 
-    QTRY_VERIFY_WITH_TIMEOUT(first.readAllStandardOutput().contains("RAISED"), 10000);
+    QByteArray said;
+    QTRY_VERIFY_WITH_TIMEOUT((said += first.readAllStandardOutput()).contains("RAISED"), 10000);
     QCOMPARE(first.state(), QProcess::Running);
     first.kill();
     first.waitForFinished();

@@ -139,9 +139,11 @@ void TestCli::exportRefusesToShortenTheMasterCopy()
     QCOMPARE(movrek::test::readBytes(dir.filePath(u"SKT.TXT"_s)), skt);
     QVERIFY(!QFileInfo::exists(dir.filePath(u"TARSA.TXT"_s)));
 
+    // Forced, the text files are written from the shortened records; the result
+    // list then meets matches whose fighters are gone.
     const Run forced = cli({u"--data"_s, dir.path(), u"export"_s, u"--force"_s});
-    QCOMPARE(forced.exit, 0);
-    QCOMPARE(lines(forced.out).at(1), u"選手管理ファイル　2件出力"_s);
+    QCOMPARE(forced.exit, 2);
+    QVERIFY2(forced.errText().startsWith(u"ﾌｧｲﾙの末尾以降を読み込みました: "_s), qPrintable(forced.errText()));
     QCOMPARE(lineCount(dir.filePath(u"SKT.TXT"_s)), 2);
 }
 
