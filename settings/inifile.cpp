@@ -103,7 +103,7 @@ IniFile::IniFile(QString path) : path_(std::move(path))
 {
     std::string bytes;
     try {
-        bytes = readWholeFile(path_);
+        bytes = std::string(readWholeFile(path_).view());
     } catch (const IoError &) {
         return; // no settings file yet: every read gives its default
     }
@@ -195,7 +195,10 @@ void IniFile::writeBytes(QStringView section, QStringView key, std::string_view 
         // A last line without an end gets one before anything follows it.
         if (!lines_.empty() && lines_.back().end.empty())
             lines_.back().end = "\r\n";
-        lines_.push_back({"[" + sec + "]", "\r\n"});
+        std::string header = "[";
+        header += sec;
+        header += ']';
+        lines_.push_back({std::move(header), "\r\n"});
         lines_.push_back(std::move(line));
     } else if (const std::size_t at = findKey(span, k); at != npos) {
         // The key keeps its own spelling; only its value changes.

@@ -20,14 +20,14 @@ template <class R, class OnRecord>
 void scan(const QString &folder, FileCheck &fc, OnRecord onRecord)
 {
     fc.file = TextFileOf<R>::value;
-    std::string bytes;
+    ByteImage bytes;
     try {
         bytes = readWholeFile(QDir(folder).filePath(textFileName(fc.file)));
     } catch (const IoError &e) {
         fc.ioCode = e.code();
         return;
     }
-    LineReader lines(bytes);
+    LineReader lines(bytes.view());
     text::Columns cols;
     R rec{};
     while (!lines.atEnd()) {

@@ -79,6 +79,16 @@ const Tables &tables()
         }
         for (unsigned b = 0xA1; b <= 0xDF; ++b)
             tb->encode[0xFF61 + (b - 0xA1)] = static_cast<std::uint16_t>(b);
+        // The same JIS characters in the form other systems (and their input
+        // methods) give them: 〜 for ～, − for －, and so on. They are stored
+        // under the code of the character they stand for and read back as that.
+        const std::pair<char16_t, std::uint16_t> jisForms[] = {
+            {0x301C, 0x8160}, {0x2016, 0x8161}, {0x2212, 0x817C}, {0x00A2, 0x8191},
+            {0x00A3, 0x8192}, {0x00AC, 0x81CA}, {0x2014, 0x815C},
+        };
+        for (const auto &[u, code] : jisForms)
+            if (tb->encode[u] == 0)
+                tb->encode[u] = code;
         return tb;
     }();
     return *t;

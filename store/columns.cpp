@@ -2,82 +2,103 @@
 
 #include "store/format.h"
 
+#include <array>
 #include <cstring>
 
 namespace movrek::text {
 
 Columns::Columns()
 {
-    cols_.reserve(32);
+    // A line of MaxLineBytes bytes has at most one column more than it has
+    // bytes; room for them all is made once.
+    cols_.resize(MaxLineBytes + 2);
     // Unquoted text never grows, so the buffer never moves while one line is split.
     scratch_.reserve(MaxLineBytes + 1);
 }
 
+namespace {
+
+// Byte classes of the column rules.
+enum : std::uint8_t { Plain = 0, Blank = 1, Comma = 2, Quote = 4 };
+constexpr std::array<std::uint8_t, 256> kClass = [] {
+    std::array<std::uint8_t, 256> t{};
+    for (int b = 0x01; b <= 0x20; ++b)
+        t[static_cast<std::size_t>(b)] = Blank;
+    t[','] = Comma;
+    t['"'] = Quote;
+    return t;
+}();
+
+} // namespace
+
 void Columns::split(std::string_view line)
 {
-    cols_.clear();
+    count_ = 0;
     scratch_.clear();
     if (line.size() > MaxLineBytes)
         line = line.substr(0, MaxLineBytes);
     const auto *p = reinterpret_cast<const unsigned char *>(line.data());
-    const std::size_t n = line.size();
-    std::size_t i = 0;
-    auto skipBlanks = [&] {
-        while (i < n && isBlank(p[i]))
-            ++i;
+    const auto *const end = p + line.size();
+    std::string_view *out = cols_.data();
+    auto view = [](const unsigned char *from, const unsigned char *to) {
+        return std::string_view(reinterpret_cast<const char *>(from), static_cast<std::size_t>(to - from));
     };
-    skipBlanks();
-    if (i == n)
+    while (p != end && kClass[*p] == Blank)
+        ++p;
+    if (p == end)
         return; // empty or blank line: no columns at all
     for (;;) {
-        if (i == n) {
-            cols_.emplace_back(); // a comma at the very end adds one empty column
-            break;
-        }
-        if (p[i] == '"') {
-            ++i;
-            const std::size_t start = i;
+        // A column starts at p, which is not at the end.
+        if (*p == '"') {
+            const auto *start = ++p;
             // Fast path: no doubled quote before the closing one.
-            const void *q = std::memchr(p + i, '"', n - i);
-            std::size_t close = q ? static_cast<std::size_t>(static_cast<const unsigned char *>(q) - p) : n;
-            if (close == n || close + 1 >= n || p[close + 1] != '"') {
-                cols_.emplace_back(line.data() + start, close - start);
-                i = close == n ? n : close + 1;
+            const auto *q = static_cast<const unsigned char *>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+            if (!q || q + 1 == end || q[1] != '"') {
+                *out++ = view(start, q ? q : end);
+                p = q ? q + 1 : end;
             } else {
                 const std::size_t from = scratch_.size();
-                while (i < n) {
-                    if (p[i] == '"') {
-                        if (i + 1 < n && p[i + 1] == '"') {
+                while (p != end) {
+                    if (*p == '"') {
+                        if (p + 1 != end && p[1] == '"') {
                             scratch_.push_back('"');
-                            i += 2;
+                            p += 2;
                             continue;
                         }
-                        ++i;
+                        ++p;
                         break;
                     }
-                    scratch_.push_back(static_cast<char>(p[i]));
-                    ++i;
+                    scratch_.push_back(static_cast<char>(*p++));
                 }
-                cols_.emplace_back(scratch_.data() + from, scratch_.size() - from);
+                *out++ = {scratch_.data() + from, scratch_.size() - from};
             }
         } else {
-            const std::size_t start = i;
-            while (i < n && p[i] != ',' && !isBlank(p[i]))
-                ++i;
-            cols_.emplace_back(line.data() + start, i - start);
+            const auto *start = p;
+            while (p != end && (kClass[*p] & (Blank | Comma)) == 0)
+                ++p;
+            *out++ = view(start, p);
         }
-        skipBlanks();
-        if (i == n)
+        if (p == end)
             break;
-        if (p[i] == ',') {
-            ++i;
-            skipBlanks();
+        // After a column: blanks, then the end, a comma, or the next column.
+        while (kClass[*p] == Blank)
+            if (++p == end)
+                goto done;
+        if (*p == ',') {
+            do
+                ++p;
+            while (p != end && kClass[*p] == Blank);
+            if (p == end) {
+                *out++ = {}; // a comma at the very end adds one empty column
+                break;
+            }
         }
-        // Any other byte starts the next column right there.
     }
+done:
+    count_ = static_cast<std::size_t>(out - cols_.data());
 }
 
-std::optional<std::int32_t> toInteger(std::string_view text)
+std::optional<std::int32_t> toIntegerSlow(std::string_view text)
 {
     std::size_t i = 0;
     const std::size_t n = text.size();
@@ -133,43 +154,28 @@ std::optional<std::int32_t> toInteger(std::string_view text)
 namespace {
 bool needsQuotes(std::string_view text)
 {
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (isBlank(b) || b == ',' || b == '"')
+    for (const char c : text)
+        if (kClass[static_cast<unsigned char>(c)] != Plain)
             return true;
-    }
     return false;
 }
 } // namespace
 
-void appendColumn(std::string &line, std::string_view text, bool first)
+void LineBuilder::text(std::string_view t, bool first)
 {
     if (!first)
-        line.push_back(',');
-    if (!needsQuotes(text)) {
-        line.append(text);
+        put(',');
+    if (!needsQuotes(t)) {
+        raw(t);
         return;
     }
-    line.push_back('"');
-    for (const char c : text) {
+    put('"');
+    for (const char c : t) {
         if (c == '"')
-            line.push_back('"');
-        line.push_back(c);
+            put('"');
+        put(c);
     }
-    line.push_back('"');
-}
-
-void appendColumn(std::string &line, std::int64_t value, bool first)
-{
-    if (!first)
-        line.push_back(',');
-    fmt::appendDecimal(line, value);
-}
-
-void appendBoolColumn(std::string &line, bool value)
-{
-    line.push_back(',');
-    line.push_back(value ? '1' : '0');
+    put('"');
 }
 
 } // namespace movrek::text

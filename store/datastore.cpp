@@ -17,8 +17,12 @@ ImportResult importText(RecordFile &rf, const QString &textPath, int mode)
     constexpr TextFile file = TextFileOf<R>::value;
     if (mode == 1 && rf.isOpen())
         rf.close();
-    const std::string bytes = readWholeFile(textPath);
-    rf.create(R::Size);
+    const ByteImage bytes = readWholeFile(textPath);
+    // One record per line: as many as there are CRs, one more for a last line
+    // without an end.
+    const std::string_view text = bytes.view();
+    const auto lineCount = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) + 1;
+    rf.create(R::Size, lineCount);
 
     ImportResult res;
     auto writeFailed = [&](const IoError &e) {
@@ -34,7 +38,7 @@ ImportResult importText(RecordFile &rf, const QString &textPath, int mode)
 
     R rec{};
     text::Columns cols;
-    LineReader lines(bytes);
+    LineReader lines(text);
     while (!lines.atEnd()) {
         const std::string_view line = lines.next();
         ++res.count;
@@ -64,19 +68,30 @@ template <class R>
 int exportText(RecordFile &rf, const QString &path)
 {
     rf.seek(0);
+    const RecordImage records = rf.snapshot();
     SaveFile out(path);
     std::string &buf = out.buffer();
+    text::LineBuilder line;
     R rec{};
-    std::int64_t row = 0;
-    while (!rf.atEnd()) {
-        rf.read(rec);
-        formatLine(buf, row, rec);
+    const std::int64_t n = records.count();
+    for (std::int64_t row = 0; row < n; ++row) {
+        load(rec, records.raw(row));
+        line.clear();
+        formatLine(line, row, rec);
+        buf.append(line.view());
         buf.append(text::LineEnd);
-        ++row;
         out.flushIfFull();
     }
     out.commit();
-    return static_cast<int>(row);
+    return static_cast<int>(n);
+}
+
+// A fighter's full name straight from the record's bytes.
+std::string_view nipName(const RecordImage &sk, std::int64_t n)
+{
+    sk.check(n);
+    const std::uint8_t *p = sk.raw(n);
+    return {reinterpret_cast<const char *>(p + 2), std::min<std::size_t>(p[1], 40)};
 }
 
 } // namespace
@@ -158,48 +173,60 @@ int DataStore::ResultListWrite()
     static const std::string win = codec::encodeLiteral(u"○");
     static const std::string loss = codec::encodeLiteral(u"×");
 
-    RecordFile &mk = MK();
-    mk.seek(0);
+    MK().seek(0);
+    const RecordImage mk = MK().snapshot();
     SaveFile out(filePath(u"TARSA.TXT"_s));
     std::string &buf = out.buffer();
-    std::string date;
+    const std::int64_t n = mk.count();
+    RecordImage tk;
+    RecordImage sk;
+    if (n > 0) {
+        tk = TK().snapshot();
+        sk = SK().snapshot();
+    }
+    // Matches come in runs of one event: its four columns are joined once a run.
+    text::LineBuilder eventColumns;
+    std::int64_t lastEvent = -1;
+    text::LineBuilder line;
+    std::string time;
     TMatchRec m;
     TTaikaiRec ev;
-    TBatlerRec fa;
-    TBatlerRec fb;
-    std::int64_t row = 0;
-    using text::appendColumn;
-    while (!mk.atEnd()) {
-        mk.read(m);
-        TK().readAt(m.TaikaiNo, ev);
-        SK().readAt(m.BatlerA, fa);
-        SK().readAt(m.BatlerB, fb);
-        appendColumn(buf, row, true);
-        date.clear();
-        fmt::appendDecimal(date, ev.Year);
-        date.push_back('/');
-        fmt::appendDecimal(date, ev.Month);
-        date.push_back('/');
-        fmt::appendDecimal(date, ev.Day);
-        appendColumn(buf, date);
-        appendColumn(buf, ev.Kaijo.view());
-        appendColumn(buf, ev.TaikaiName.view());
-        appendColumn(buf, ev.ShortName.view());
-        appendColumn(buf, std::int64_t{m.MatchNo});
-        appendColumn(buf, m.Draw ? draw : win);
-        appendColumn(buf, fa.NipName.view());
-        appendColumn(buf, fb.NipName.view());
-        appendColumn(buf, m.Draw ? draw : loss);
-        date.clear();
-        appendShortFinish(date, m);
-        appendColumn(buf, date);
-        appendColumn(buf, m.WinCD.view());
+    for (std::int64_t row = 0; row < n; ++row) {
+        load(m, mk.raw(row));
+        if (m.TaikaiNo != lastEvent) {
+            tk.read(m.TaikaiNo, ev);
+            eventColumns.clear();
+            eventColumns.put(',');
+            eventColumns.number(ev.Year, true);
+            eventColumns.put('/');
+            eventColumns.number(ev.Month, true);
+            eventColumns.put('/');
+            eventColumns.number(ev.Day, true);
+            eventColumns.text(ev.Kaijo.view());
+            eventColumns.text(ev.TaikaiName.view());
+            eventColumns.text(ev.ShortName.view());
+            lastEvent = m.TaikaiNo;
+        }
+        const std::string_view a = nipName(sk, m.BatlerA);
+        const std::string_view b = nipName(sk, m.BatlerB);
+        time.clear();
+        appendShortFinish(time, m);
+        line.clear();
+        line.number(static_cast<std::uint64_t>(row), true);
+        line.raw(eventColumns.view());
+        line.number(m.MatchNo);
+        line.text(m.Draw ? draw : win);
+        line.text(a);
+        line.text(b);
+        line.text(m.Draw ? draw : loss);
+        line.text(time);
+        line.text(m.WinCD.view());
+        buf.append(line.view());
         buf.append(text::LineEnd);
-        ++row;
         out.flushIfFull();
     }
     out.commit();
-    return static_cast<int>(row);
+    return static_cast<int>(n);
 }
 
 QStringList importMessageLines(const std::array<int, 4> &counts)

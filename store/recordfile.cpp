@@ -11,7 +11,7 @@
 namespace movrek {
 namespace {
 
-constexpr std::size_t kFlushBytes = 1 << 20;
+constexpr std::size_t kFlushBytes = 4 << 20;
 
 QByteArray nativePath(const QString &path)
 {
@@ -30,6 +30,7 @@ RecordFile::~RecordFile()
 void RecordFile::bind(const QString &path)
 {
     path_ = path;
+    written_ = {};
 }
 
 void RecordFile::closeQuietly() noexcept
@@ -38,14 +39,15 @@ void RecordFile::closeQuietly() noexcept
         ::close(fd_);
     fd_ = -1;
     creating_ = false;
-    image_ = std::make_shared<std::vector<std::uint8_t>>();
+    image_ = std::make_shared<ByteImage>();
     flushed_ = 0;
     pos_ = 0;
 }
 
-void RecordFile::create(std::size_t recordSize)
+void RecordFile::create(std::size_t recordSize, std::size_t expected)
 {
     closeQuietly();
+    written_ = {};
     const QByteArray p = nativePath(path_);
     const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
@@ -54,6 +56,8 @@ void RecordFile::create(std::size_t recordSize)
     creating_ = true;
     size_ = recordSize;
     durable_ = 0;
+    if (expected)
+        image_->reserve(expected * recordSize);
 }
 
 void RecordFile::open(std::size_t recordSize)
@@ -69,10 +73,23 @@ void RecordFile::open(std::size_t recordSize)
         ::close(fd);
         throwErrno(err, path_);
     }
-    std::vector<std::uint8_t> image(static_cast<std::size_t>(st.st_size));
+    const Written &w = written_;
+    if (w.image && w.dev == st.st_dev && w.ino == st.st_ino && w.size == static_cast<std::uint64_t>(st.st_size)
+        && w.mtimeSec == st.st_mtim.tv_sec && w.mtimeNsec == st.st_mtim.tv_nsec && w.ctimeSec == st.st_ctim.tv_sec
+        && w.ctimeNsec == st.st_ctim.tv_nsec && w.image->size() == w.size) {
+        // Still the file as written: its image is what a read would give.
+        fd_ = fd;
+        size_ = recordSize;
+        image_ = w.image;
+        durable_ = recordCount();
+        return;
+    }
+    written_ = {};
+    auto image = std::make_shared<ByteImage>(static_cast<std::size_t>(st.st_size));
     std::size_t got = 0;
-    while (got < image.size()) {
-        const ssize_t n = ::read(fd, image.data() + got, image.size() - got);
+    const auto want = static_cast<std::size_t>(st.st_size);
+    while (got < want) {
+        const ssize_t n = ::read(fd, image->spare(want - got), want - got);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -82,12 +99,12 @@ void RecordFile::open(std::size_t recordSize)
         }
         if (n == 0)
             break; // the file shrank meanwhile
+        image->commit(static_cast<std::size_t>(n));
         got += static_cast<std::size_t>(n);
     }
-    image.resize(got);
     fd_ = fd;
     size_ = recordSize;
-    image_ = std::make_shared<std::vector<std::uint8_t>>(std::move(image));
+    image_ = std::move(image);
     durable_ = recordCount();
 }
 
@@ -144,13 +161,11 @@ void RecordFile::write(const std::uint8_t *buffer)
     if (creating_) {
         // Records are created one after the other; the image grows with them and
         // is written out in large blocks.
-        std::vector<std::uint8_t> &img = *image_;
-        if (at < flushed_)
+        if (at != image_->size())
             throw IoError(iocode::DeviceError, path_);
-        img.resize(std::max(img.size(), at + size_));
-        std::memcpy(img.data() + at, buffer, size_);
+        image_->append(buffer, size_);
         ++pos_;
-        if (img.size() - flushed_ >= kFlushBytes)
+        if (image_->size() - flushed_ >= kFlushBytes)
             flush();
         return;
     }
@@ -166,11 +181,16 @@ void RecordFile::write(const std::uint8_t *buffer)
         done += static_cast<std::size_t>(n);
     }
     // Snapshots taken before keep the records they were taken with.
-    if (image_.use_count() > 1)
-        image_ = std::make_shared<std::vector<std::uint8_t>>(*image_);
-    if (image_->size() < at + size_)
-        image_->resize(at + size_, 0);
-    std::memcpy(image_->data() + at, buffer, size_);
+    auto copy = std::make_shared<ByteImage>(std::max(image_->size(), at + size_));
+    copy->append(image_->data(), image_->size());
+    if (copy->size() < at + size_) {
+        const std::size_t gap = at + size_ - copy->size();
+        std::memset(copy->spare(gap), 0, gap);
+        copy->commit(gap);
+    }
+    std::memcpy(copy->data() + at, buffer, size_);
+    image_ = std::move(copy);
+    written_ = {};
     ++pos_;
 }
 
@@ -179,7 +199,7 @@ void RecordFile::flush()
     requireOpen();
     if (!creating_)
         return;
-    std::vector<std::uint8_t> &img = *image_;
+    ByteImage &img = *image_;
     while (flushed_ < img.size()) {
         const ssize_t n = ::write(fd_, img.data() + flushed_, img.size() - flushed_);
         if (n < 0 && errno == EINTR)
@@ -191,7 +211,7 @@ void RecordFile::flush()
             const std::size_t keep = static_cast<std::size_t>(durable_) * size_;
             if (::ftruncate(fd_, static_cast<off_t>(keep)) == 0)
                 flushed_ = keep;
-            img.resize(flushed_);
+            img.truncate(flushed_);
             pos_ = durable_;
             throw IoError(code, path_);
         }
@@ -209,6 +229,12 @@ void RecordFile::close()
             flush();
         } catch (...) {
             failure = std::current_exception();
+        }
+        struct stat st {};
+        if (!failure && ::fstat(fd_, &st) == 0) {
+            written_ = {image_, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                        static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+                        st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
         }
     }
     const int rc = ::close(fd_);

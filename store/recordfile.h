@@ -6,6 +6,7 @@
 // IoError with its code: 103 on a file that is not open, 100 for a record at or
 // past the end, the system's code otherwise.
 
+#include "store/byteimage.h"
 #include "store/ioerror.h"
 #include "store/records.h"
 
@@ -14,7 +15,6 @@
 #include <cstdint>
 #include <memory>
 #include <type_traits>
-#include <vector>
 
 namespace movrek {
 
@@ -24,7 +24,7 @@ namespace movrek {
 class RecordImage {
 public:
     RecordImage() = default;
-    RecordImage(std::shared_ptr<const std::vector<std::uint8_t>> bytes, std::size_t recordSize, QString path)
+    RecordImage(std::shared_ptr<const ByteImage> bytes, std::size_t recordSize, QString path)
         : bytes_(std::move(bytes)), size_(recordSize), path_(std::move(path))
     {
     }
@@ -64,7 +64,7 @@ public:
     }
 
 private:
-    std::shared_ptr<const std::vector<std::uint8_t>> bytes_;
+    std::shared_ptr<const ByteImage> bytes_;
     std::size_t size_ = 0;
     QString path_;
 };
@@ -81,10 +81,12 @@ public:
     const QString &path() const { return path_; }
 
     // Creates the file (an existing one is emptied) and opens it for writing
-    // records one after the other from record 0.
-    void create(std::size_t recordSize);
+    // records one after the other from record 0; `expected` records may be
+    // announced so that room for them is made at once.
+    void create(std::size_t recordSize, std::size_t expected = 0);
     // Opens the existing file with the given record size at record 0; an open
-    // object is closed first. The whole file is read into memory.
+    // object is closed first. The whole file is read into memory, unless it is
+    // still the file this object last wrote and closed, whose image it keeps.
     void open(std::size_t recordSize);
     void close();
     bool isOpen() const { return fd_ >= 0; }
@@ -143,7 +145,15 @@ private:
     std::size_t size_ = 0;
     std::int64_t pos_ = 0;             // in records
     // The whole file, as written or read; shared with the snapshots taken of it.
-    std::shared_ptr<std::vector<std::uint8_t>> image_ = std::make_shared<std::vector<std::uint8_t>>();
+    std::shared_ptr<ByteImage> image_ = std::make_shared<ByteImage>();
+    // The image of the file this object created, kept after close() with what
+    // identifies the file on disk, so that opening it again need not read it.
+    struct Written {
+        std::shared_ptr<ByteImage> image;
+        std::uint64_t dev = 0, ino = 0, size = 0;
+        std::int64_t mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
+    };
+    Written written_;
     std::size_t flushed_ = 0;          // bytes of image_ on disk (creating)
     std::int64_t durable_ = 0;
 };

@@ -40,44 +40,64 @@ public:
 
     std::string_view str(std::size_t i)
     {
-        if (!present(i))
-            return {};
-        return c_[i];
+        if (i < c_.size() && !failed_)
+            return c_[i];
+        missing(i);
+        return {};
     }
     std::int32_t integer(std::size_t i)
     {
-        if (!present(i))
-            return 0;
-        const auto v = text::toInteger(c_[i]);
-        if (!v) {
-            LineFault f;
-            f.kind = LineFault::NotInteger;
-            f.column = static_cast<int>(i);
-            f.text = std::string(c_[i]);
-            fault = std::move(f);
-            return 0;
+        // The common case inline: a column of one to nine plain digits.
+        if (i < c_.size() && !failed_) {
+            const std::string_view t = c_[i];
+            if (!t.empty() && t.size() <= 9) {
+                std::int32_t v = 0;
+                std::size_t k = 0;
+                for (; k < t.size(); ++k) {
+                    const unsigned d = static_cast<unsigned char>(t[k]) - static_cast<unsigned>('0');
+                    if (d > 9)
+                        break;
+                    v = v * 10 + static_cast<std::int32_t>(d);
+                }
+                if (k == t.size())
+                    return v;
+            }
         }
-        return *v;
+        return slowInteger(i);
     }
     std::uint16_t u16(std::size_t i) { return static_cast<std::uint16_t>(integer(i)); }
     std::uint8_t u8(std::size_t i) { return static_cast<std::uint8_t>(integer(i)); }
     bool boolean(std::size_t i) { return str(i) == "1"; }
 
 private:
-    bool present(std::size_t i)
+    [[gnu::noinline]] std::int32_t slowInteger(std::size_t i)
     {
-        if (fault)
-            return false;
-        if (i >= c_.size()) {
-            LineFault f;
-            f.kind = LineFault::TooFewColumns;
-            f.columns = static_cast<int>(c_.size());
-            fault = std::move(f);
-            return false;
+        if (i >= c_.size() || failed_) {
+            missing(i);
+            return 0;
         }
-        return true;
+        if (const auto v = text::toInteger(c_[i]))
+            return *v;
+        LineFault f;
+        f.kind = LineFault::NotInteger;
+        f.column = static_cast<int>(i);
+        f.text = std::string(c_[i]);
+        fault = std::move(f);
+        failed_ = true;
+        return 0;
+    }
+    [[gnu::noinline]] void missing(std::size_t)
+    {
+        if (failed_)
+            return;
+        LineFault f;
+        f.kind = LineFault::TooFewColumns;
+        f.columns = static_cast<int>(c_.size());
+        fault = std::move(f);
+        failed_ = true;
     }
     const text::Columns &c_;
+    bool failed_ = false;
 };
 
 } // namespace
@@ -219,64 +239,63 @@ std::optional<LineFault> parseLine(const text::Columns &c, TMatchRec &r)
     return std::move(in.fault);
 }
 
-using text::appendBoolColumn;
-using text::appendColumn;
+using text::LineBuilder;
 
-void formatLine(std::string &o, std::int64_t row, const TTarsaRec &r)
+void formatLine(LineBuilder &o, std::int64_t row, const TTarsaRec &r)
 {
-    appendColumn(o, row, true);
-    appendBoolColumn(o, r.Flag);
-    appendColumn(o, r.Name.view());
+    o.number(static_cast<std::uint64_t>(row), true);
+    o.boolean(r.Flag);
+    o.text(r.Name.view());
 }
 
-void formatLine(std::string &o, std::int64_t row, const TBatlerRec &r)
+void formatLine(LineBuilder &o, std::int64_t row, const TBatlerRec &r)
 {
-    appendColumn(o, row, true);
-    appendBoolColumn(o, r.Flag);
-    appendColumn(o, r.NipName.view());
-    appendColumn(o, r.IndexName.view());
-    appendColumn(o, r.AlpName.view());
-    appendColumn(o, std::int64_t{r.TarsaNo});
-    appendColumn(o, std::int64_t{r.BirthYear});
-    appendColumn(o, std::int64_t{r.BirthMonth});
-    appendColumn(o, std::int64_t{r.BirthDay});
-    appendBoolColumn(o, r.Flag2);
-    appendColumn(o, r.Biko.view());
+    o.number(static_cast<std::uint64_t>(row), true);
+    o.boolean(r.Flag);
+    o.text(r.NipName.view());
+    o.text(r.IndexName.view());
+    o.text(r.AlpName.view());
+    o.number(r.TarsaNo);
+    o.number(r.BirthYear);
+    o.number(r.BirthMonth);
+    o.number(r.BirthDay);
+    o.boolean(r.Flag2);
+    o.text(r.Biko.view());
 }
 
-void formatLine(std::string &o, std::int64_t row, const TTaikaiRec &r)
+void formatLine(LineBuilder &o, std::int64_t row, const TTaikaiRec &r)
 {
-    appendColumn(o, row, true);
-    appendBoolColumn(o, r.Flag);
-    appendColumn(o, std::int64_t{r.Year});
-    appendColumn(o, std::int64_t{r.Month});
-    appendColumn(o, std::int64_t{r.Day});
-    appendColumn(o, r.Kaijo.view());
-    appendColumn(o, r.TaikaiName.view());
-    appendColumn(o, r.ShortName.view());
+    o.number(static_cast<std::uint64_t>(row), true);
+    o.boolean(r.Flag);
+    o.number(r.Year);
+    o.number(r.Month);
+    o.number(r.Day);
+    o.text(r.Kaijo.view());
+    o.text(r.TaikaiName.view());
+    o.text(r.ShortName.view());
 }
 
-void formatLine(std::string &o, std::int64_t row, const TMatchRec &r)
+void formatLine(LineBuilder &o, std::int64_t row, const TMatchRec &r)
 {
-    appendColumn(o, row, true);
-    appendBoolColumn(o, r.Flag);
-    appendColumn(o, std::int64_t{r.TaikaiNo});
-    appendColumn(o, std::int64_t{r.MatchNo});
-    appendColumn(o, std::int64_t{r.BatlerA});
-    appendColumn(o, std::int64_t{r.BatlerB});
-    appendColumn(o, std::int64_t{r.RoundSys});
-    appendColumn(o, std::int64_t{r.MatchKind});
-    appendColumn(o, std::int64_t{r.MatchMin});
-    appendColumn(o, std::int64_t{r.RoundMin});
-    appendColumn(o, std::int64_t{r.Rounds});
-    appendColumn(o, r.WinCD.view());
-    appendBoolColumn(o, r.Draw);
-    appendColumn(o, std::int64_t{r.FinMin});
-    appendColumn(o, std::int64_t{r.FinSec});
-    appendColumn(o, std::int64_t{r.FinRound});
-    appendColumn(o, std::int64_t{r.FinRoundMin});
-    appendColumn(o, std::int64_t{r.FinRoundSec});
-    appendColumn(o, r.Biko.view());
+    o.number(static_cast<std::uint64_t>(row), true);
+    o.boolean(r.Flag);
+    o.number(r.TaikaiNo);
+    o.number(r.MatchNo);
+    o.number(r.BatlerA);
+    o.number(r.BatlerB);
+    o.number(r.RoundSys);
+    o.number(r.MatchKind);
+    o.number(r.MatchMin);
+    o.number(r.RoundMin);
+    o.number(r.Rounds);
+    o.text(r.WinCD.view());
+    o.boolean(r.Draw);
+    o.number(r.FinMin);
+    o.number(r.FinSec);
+    o.number(r.FinRound);
+    o.number(r.FinRoundMin);
+    o.number(r.FinRoundSec);
+    o.text(r.Biko.view());
 }
 
 LineReader::LineReader(std::string_view bytes) : bytes_(bytes)
@@ -300,19 +319,19 @@ std::string_view LineReader::next()
     return line;
 }
 
-std::string readWholeFile(const QString &path)
+ByteImage readWholeFile(const QString &path)
 {
     const QByteArray p = QFile::encodeName(path);
     const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throwErrno(errno, path);
-    std::string data;
+    ByteImage data;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        data.reserve(static_cast<std::size_t>(st.st_size));
-    char buf[1 << 16];
+        data.reserve(static_cast<std::size_t>(st.st_size) + 1);
     for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
+        const std::size_t room = std::max<std::size_t>(1 << 16, data.size() / 4);
+        const ssize_t n = ::read(fd, data.spare(room), room);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -322,7 +341,7 @@ std::string readWholeFile(const QString &path)
         }
         if (n == 0)
             break;
-        data.append(buf, static_cast<std::size_t>(n));
+        data.commit(static_cast<std::size_t>(n));
     }
     ::close(fd);
     return data;

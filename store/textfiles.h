@@ -2,6 +2,7 @@
 // The four text files of the database: their names, their columns, and what an
 // import found wrong in a line.
 
+#include "store/byteimage.h"
 #include "store/columns.h"
 #include "store/records.h"
 
@@ -54,10 +55,18 @@ std::optional<LineFault> parseLine(const text::Columns &cols, TTaikaiRec &rec);
 std::optional<LineFault> parseLine(const text::Columns &cols, TMatchRec &rec);
 
 // The line of a record in the form the import reads, without its line end.
-void formatLine(std::string &out, std::int64_t row, const TTarsaRec &rec);
-void formatLine(std::string &out, std::int64_t row, const TBatlerRec &rec);
-void formatLine(std::string &out, std::int64_t row, const TTaikaiRec &rec);
-void formatLine(std::string &out, std::int64_t row, const TMatchRec &rec);
+void formatLine(text::LineBuilder &out, std::int64_t row, const TTarsaRec &rec);
+void formatLine(text::LineBuilder &out, std::int64_t row, const TBatlerRec &rec);
+void formatLine(text::LineBuilder &out, std::int64_t row, const TTaikaiRec &rec);
+void formatLine(text::LineBuilder &out, std::int64_t row, const TMatchRec &rec);
+// The same, appended to a string.
+template <class R>
+void formatLine(std::string &out, std::int64_t row, const R &rec)
+{
+    text::LineBuilder line;
+    formatLine(line, row, rec);
+    out.append(line.view());
+}
 
 template <class R> struct TextFileOf;
 template <> struct TextFileOf<TTarsaRec> { static constexpr TextFile value = TextFile::RKT; };
@@ -81,6 +90,6 @@ private:
 };
 
 // The whole content of a file; IoError when it cannot be read.
-std::string readWholeFile(const QString &path);
+ByteImage readWholeFile(const QString &path);
 
 } // namespace movrek

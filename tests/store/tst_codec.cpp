@@ -13,6 +13,7 @@ private slots:
     void decode();
     void encode_data();
     void encode();
+    void jisFormsOfOtherSystems();
     void unmappable_data();
     void unmappable();
     void utf8MatchesQString();
@@ -63,6 +64,16 @@ void TestCodec::encode()
     QCOMPARE(codec::toDisplay(*got), text);
 }
 
+void TestCodec::jisFormsOfOtherSystems()
+{
+    // What Linux input methods type for the wave dash and its kin is stored as
+    // the code page's own character, and reads back as that.
+    const auto bytes = codec::fromDisplay(u"〜−‖¢£¬—");
+    QVERIFY(bytes.has_value());
+    QCOMPARE(QByteArray::fromStdString(*bytes), QByteArray("\x81\x60\x81\x7c\x81\x61\x81\x91\x81\x92\x81\xca\x81\x5c"));
+    QCOMPARE(codec::toDisplay(*bytes), u"～－∥￠￡￢―"_s);
+}
+
 void TestCodec::unmappable_data()
 {
     QTest::addColumn<QString>("text");
@@ -70,6 +81,7 @@ void TestCodec::unmappable_data()
     QTest::addColumn<uint>("codePoint");
     QTest::newRow("emoji outside the BMP") << u"試合😀です"_s << 2 << 0x1F600u;
     QTest::newRow("half-width yen sign") << u"¥100"_s << 0 << 0xA5u;
+    QTest::newRow("hiragana with a combining mark") << u"か\u3099"_s << 1 << 0x3099u;
     QTest::newRow("hangul") << u"abc한"_s << 3 << 0xD55Cu;
 }
 

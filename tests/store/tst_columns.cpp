@@ -137,21 +137,21 @@ void TestColumns::join()
 {
     QFETCH(QByteArray, text);
     QFETCH(QByteArray, written);
-    std::string line;
-    text::appendColumn(line, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    QCOMPARE(QByteArray::fromStdString(line), written);
+    text::LineBuilder line;
+    line.text(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    QCOMPARE(QByteArray(line.view().data(), static_cast<qsizetype>(line.view().size())), written);
 }
 
 void TestColumns::joinedColumnsReadBack()
 {
     const std::vector<std::string> cols = {"0", "", "A B", "a,b", "\"", "x\"y\"", " lead", "trail ",
                                            test::sj(u"ア\"イ"), "\t", "", ","};
-    std::string line;
-    text::appendColumn(line, std::int64_t{0}, true);
+    text::LineBuilder line;
+    line.number(0, true);
     for (std::size_t i = 1; i < cols.size(); ++i)
-        text::appendColumn(line, cols[i]);
+        line.text(cols[i]);
     text::Columns c;
-    c.split(line);
+    c.split(line.view());
     QCOMPARE(c.size(), cols.size());
     for (std::size_t i = 0; i < cols.size(); ++i)
         QCOMPARE(std::string(c[i]), cols[i]);

@@ -1,0 +1,41 @@
+#include "store/byteimage.h"
+
+#include <sys/mman.h>
+
+namespace movrek {
+
+namespace {
+constexpr std::size_t kHuge = 2u << 20;
+constexpr std::size_t kMapFrom = 2u << 20;
+} // namespace
+
+ByteImage::Block ByteImage::Block::allocate(std::size_t bytes)
+{
+    Block b;
+    if (bytes >= kMapFrom) {
+        const std::size_t len = (bytes + kHuge - 1) / kHuge * kHuge;
+        void *m = ::mmap(nullptr, len, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m != MAP_FAILED) {
+            ::madvise(m, len, MADV_HUGEPAGE);
+            b.p_ = static_cast<std::uint8_t *>(m);
+            b.mapped_ = len;
+            return b;
+        }
+    }
+    b.p_ = new std::uint8_t[bytes];
+    return b;
+}
+
+void ByteImage::Block::release() noexcept
+{
+    if (!p_)
+        return;
+    if (mapped_)
+        ::munmap(p_, mapped_);
+    else
+        delete[] p_;
+    p_ = nullptr;
+    mapped_ = 0;
+}
+
+} // namespace movrek
