@@ -2,7 +2,16 @@
 
 #include "about/aboutbox.h"
 #include "app/mainwindow.h"
+#include "detail/batlerd.h"
+#include "detail/matchd.h"
+#include "detail/taikaid.h"
+#include "search/batler.h"
+#include "search/batlerg.h"
+#include "search/taikai.h"
+#include "search/taikaig.h"
+#include "search/zenkeng.h"
 #include "settings/envdialog.h"
+#include "app/platform/guard.h"
 
 #include <QWidget>
 
@@ -19,6 +28,18 @@ void Forms::createAll()
 {
     adopt(fmMain, new TfmMain(*this))->FormCreate();
     adopt(fmAbout, new TfmAbout(*this));
+    adopt(fmZenkenG, new TfmZenkenG(*this));
+    // The two searches build their lists from the record files as they are
+    // created; an error there is shown, and the window is created all the same.
+    TfmBatler *batler = adopt(fmBatler, new TfmBatler(*this));
+    guarded(nullptr, [batler] { batler->FormCreate(); });
+    adopt(fmBatlerD, new TfmBatlerD(*this));
+    adopt(fmBatlerG, new TfmBatlerG(*this));
+    TfmTaikai *taikai = adopt(fmTaikai, new TfmTaikai(*this));
+    guarded(nullptr, [taikai] { taikai->FormCreate(); });
+    adopt(fmTaikaiD, new TfmTaikaiD(*this));
+    adopt(fmTaikaiG, new TfmTaikaiG(*this));
+    adopt(fmMatchD, new TfmMatchD(*this));
     adopt(fmEnv, new TfmEnv(*this));
 }
 
@@ -41,12 +62,15 @@ DataStore &Forms::store() const
 QList<QWidget *> Forms::closedWithMain() const
 {
     QList<QWidget *> list;
+    for (QWidget *w : std::initializer_list<QWidget *>{fmTaikai, fmBatler, fmBatlerD, fmTaikaiD, fmBatlerG})
+        if (w)
+            list << w;
     return list;
 }
 
 QWidget *Forms::fighterSearch() const
 {
-    return nullptr;
+    return fmBatler;
 }
 
 } // namespace movrek::ui

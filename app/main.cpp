@@ -73,6 +73,12 @@ int main(int argc, char **argv)
         });
 
     forms.fmMain->show();
+    // For the start-up benchmark: say when the main window is on screen.
+    if (qEnvironmentVariableIsSet("MOVREK_REPORT_SHOWN"))
+        QTimer::singleShot(0, forms.fmMain, [] {
+            std::printf("SHOWN\n");
+            std::fflush(stdout);
+        });
     QTimer::singleShot(0, forms.fmMain, [&forms] { forms.fmMain->showStartupReport(); });
     const int rc = QApplication::exec();
     forms.destroyAll();

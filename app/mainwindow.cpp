@@ -6,6 +6,9 @@
 #include "app/platform/messages.h"
 #include "review/datapatch.h"
 #include "about/aboutbox.h"
+#include "search/batler.h"
+#include "search/taikai.h"
+#include "search/zenkeng.h"
 #include "settings/envdialog.h"
 
 #include <QAction>
@@ -155,14 +158,26 @@ void TfmMain::DataPatch()
 
 void TfmMain::bbZenkenClick()
 {
+    forms().fmZenkenG->DataSet();
 }
+
+namespace {
+void showInFront(QWidget *w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+} // namespace
 
 void TfmMain::bbBatlerClick()
 {
+    showInFront(forms().fmBatler);
 }
 
 void TfmMain::bbTaikaiClick()
 {
+    showInFront(forms().fmTaikai);
 }
 
 void TfmMain::bbCloseClick()

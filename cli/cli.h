@@ -35,4 +35,16 @@ int importCommand(Context &c);
 int exportCommand(Context &c);
 int checkCommand(Context &c);
 
+// The browsing views: matches, fighter, event, match, fighters, events.
+int matchesCommand(Context &c);
+int fighterCommand(Context &c);
+int eventCommand(Context &c);
+int matchCommand(Context &c);
+int fightersCommand(Context &c);
+int eventsCommand(Context &c);
+
+// The review notes: notes, note.
+int notesCommand(Context &c);
+int noteCommand(Context &c);
+
 } // namespace movrek::cli

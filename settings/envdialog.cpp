@@ -133,6 +133,18 @@ TfmEnv::TfmEnv(Forms &forms, QWidget *parent) : FormOf<QDialog>(forms, parent)
     BitBtn2->setIcon(glyph(Glyph::Cancel));
     BitBtn2->setToolTip(u"何も保存せずに閉じます"_s);
 
+    // The pages took the dialog's font when they were added: size the texts now.
+    for (QLabel *l : PageControl1->findChildren<QLabel *>())
+        if (l != laGFontName && l != laLFontName)
+            l->adjustSize();
+    for (QCheckBox *c : PageControl1->findChildren<QCheckBox *>())
+        c->adjustSize();
+    for (QLabel *l : {laGFontSize, laLFontSize}) {
+        l->setFixedWidth(22);
+        l->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        l->move(l->x() - 2, l->y());
+    }
+
     auto run = [this](void (TfmEnv::*handler)()) { return [this, handler] { guarded(this, [&] { (this->*handler)(); }); }; };
     connect(BitBtn3, &QPushButton::clicked, this, run(&TfmEnv::BitBtn3Click));
     connect(BitBtn4, &QPushButton::clicked, this, run(&TfmEnv::BitBtn4Click));

@@ -1,6 +1,7 @@
 #include "app/platform/guard.h"
 
 #include "app/platform/messages.h"
+#include "review/notes.h"
 #include "settings/inifile.h"
 #include "store/ioerror.h"
 
@@ -20,6 +21,8 @@ QString errorBoxText(std::exception_ptr error)
     } catch (const IniWriteError &e) {
         text = e.text();
     } catch (const UserError &e) {
+        text = e.text();
+    } catch (const NoteError &e) {
         text = e.text();
     } catch (const std::exception &e) {
         text = QString::fromUtf8(e.what());

@@ -158,10 +158,12 @@ void TestMainWindow::missingTextFileStopsStartupButTheWindowCloses()
     Program p;
     QFile::remove(p.path(u"TKT.TXT"_s));
     p.start();
+    // The start-up error, then the event search's, which cannot read TK.Dat.
     const auto shown = msg::takeRecords();
-    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[0].kind, msg::Record::Error);
     QCOMPARE(shown[0].text, u"ﾌｧｲﾙが見つかりません."_s);
+    QCOMPARE(shown[1].text, u"I/O ｴﾗｰ (103)"_s); // no full stop after a closing parenthesis
     DataStore &s = p.main().store();
     QVERIFY(s.RK().isOpen() && s.SK().isOpen());
     QVERIFY(!s.TK().isOpen() && !s.MK().isOpen());
@@ -266,9 +268,11 @@ void TestMainWindow::unwritableSettingsNeverRenumberTwice()
     test::writeBytes(p.path(u"Review/0100/M0100_00.TXT"_s), "note");
     const QString unwritable = p.path(u"no-such-folder/movrek.INI"_s);
     p.start(unwritable);
+    // The settings error; then both searches find no record file open.
     const auto shown = msg::takeRecords();
-    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.size(), 3);
     QCOMPARE(shown[0].text, unwritable + u" に書き込めません."_s);
+    QCOMPARE(shown[1].text, u"I/O ｴﾗｰ (103)"_s); // no full stop after a closing parenthesis
     QVERIFY(QFileInfo::exists(p.path(u"Review/0100/M0100_00.TXT"_s)));
     QVERIFY(!p.main().store().RK().isOpen());
 }

@@ -1,0 +1,254 @@
+// The browsing views of the program, as tab-separated text: the grids' rows
+// (the header row first, the hidden record numbers after the visible cells)
+// and the detail windows' texts.
+
+#include "cli/cli.h"
+
+#include "detail/details.h"
+#include "search/namelists.h"
+#include "search/resultgrids.h"
+#include "settings/usersettings.h"
+#include "store/codec.h"
+
+#include <QDir>
+#include <QLocale>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::cli {
+
+namespace {
+
+void report(Output &err, const IoError &e)
+{
+    err.text(e.text());
+    if (!e.path().isEmpty())
+        err.text(u": "_s + e.path());
+    err.endl();
+}
+
+// Runs a view; an I/O error prints its text, and nothing of the view, and exits 2.
+template <class F>
+int view(Context &c, F &&body)
+{
+    try {
+        body();
+        return Ok;
+    } catch (const IoError &e) {
+        report(c.err, e);
+        return Failed;
+    }
+}
+
+bool recordNumber(Context &c, const QString &name, int &n)
+{
+    if (c.args.size() != 1) {
+        c.err.line(name + u" には番号を一つ指定してください（例: movrek-cli "_s + name + u" 12）"_s);
+        return false;
+    }
+    bool ok = false;
+    n = c.args.front().toInt(&ok);
+    if (!ok || n < 0) {
+        c.err.line(u"番号ではありません: "_s + c.args.front());
+        return false;
+    }
+    return true;
+}
+
+bool noArguments(Context &c, const QString &name)
+{
+    if (c.args.isEmpty())
+        return true;
+    c.err.line(name + u" は引数を取りません: "_s + c.args.join(u' '));
+    return false;
+}
+
+template <class Grid>
+void writeGrid(Output &out, const Grid &g)
+{
+    const QStringList &h = Grid::headers();
+    for (int col = 0; col < Grid::Columns; ++col) {
+        if (col)
+            out.tab();
+        out.text(h[col]);
+    }
+    out.endl();
+    for (int r = 0; r < g.rows(); ++r) {
+        for (int col = 0; col < Grid::Columns; ++col) {
+            if (col)
+                out.tab();
+            out.bytes(g.cell(r, col));
+        }
+        for (const std::uint32_t n : g.hidden(r))
+            out.tab().raw(std::to_string(n));
+        out.endl();
+    }
+}
+
+void label(Output &out, const QString &name, std::string_view sjis)
+{
+    out.text(name).tab().bytes(sjis).endl();
+}
+
+QString colour(std::uint32_t rgb)
+{
+    return u"#"_s + QString::number(rgb, 16).toUpper().rightJustified(6, u'0');
+}
+
+void gaugeLine(Output &out, const QString &name, const Gauge &g)
+{
+    out.text(name).tab().raw(std::to_string(g.width)).tab().raw(std::to_string(g.progress)).tab().text(colour(g.fore)).endl();
+}
+
+// The name order of the settings file in the data folder, else 1.
+int settingsNameOrder(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({u"movrek.ini"_s}, QDir::Files))
+        return IniLoad(IniFile(dir.filePath(name))).NameOrder;
+    return 1;
+}
+
+} // namespace
+
+int matchesCommand(Context &c)
+{
+    if (!noArguments(c, u"matches"_s))
+        return Failed;
+    DataStore store(c.dataFolder);
+    return view(c, [&] {
+        store.openAll();
+        writeGrid(c.out, ZenkenGrid::fill(GridSource::of(store)));
+    });
+}
+
+int fighterCommand(Context &c)
+{
+    int n = 0;
+    if (!recordNumber(c, u"fighter"_s, n))
+        return Failed;
+    DataStore store(c.dataFolder);
+    return view(c, [&] {
+        store.openAll();
+        // As the program opens a fighter: the results grid counts, then the
+        // detail shows the fighter with those counts.
+        TSensekiRec s;
+        const BatlerGrid grid = BatlerGrid::fill(GridSource::of(store), n, s);
+        const FighterDetail d = fighterDetail(store.SK().snapshot(), store.RK().snapshot(), n, s);
+        Output &o = c.out;
+        label(o, u"氏名"_s, d.edNipName);
+        label(o, u"英字"_s, d.laAlpName);
+        label(o, u"所属"_s, d.laTarsa);
+        label(o, u"生年月日"_s, d.laSei);
+        label(o, u"備考"_s, d.laBiko);
+        label(o, u"通算成績"_s, d.laResult);
+        gaugeLine(o, u"勝率 全体"_s, d.ggWin);
+        gaugeLine(o, u"ランキング戦"_s, d.ggR);
+        gaugeLine(o, u"トーナメント"_s, d.ggT);
+        o.endl();
+        writeGrid(o, grid);
+        o.endl();
+        o.text(u"戦績"_s);
+        for (const std::uint16_t v : {s.Wins, s.Losses, s.Draws, s.RankWins, s.RankLosses, s.RankDraws, s.TourWins,
+                                      s.TourLosses, s.TourDraws})
+            o.tab().raw(std::to_string(v));
+        o.endl();
+    });
+}
+
+int eventCommand(Context &c)
+{
+    int n = 0;
+    if (!recordNumber(c, u"event"_s, n))
+        return Failed;
+    DataStore store(c.dataFolder);
+    return view(c, [&] {
+        store.openAll();
+        const EventDetail d = eventDetail(store.TK().snapshot(), n);
+        const TaikaiGrid grid = TaikaiGrid::fill(GridSource::of(store), n);
+        Output &o = c.out;
+        label(o, u"日付"_s, d.laDate);
+        label(o, u"会場"_s, d.laKaijo);
+        o.text(u"大会名"_s).tab().bytes(d.laTaikaiName).tab().raw(std::to_string(d.nameFontPoints)).endl();
+        o.endl();
+        writeGrid(o, grid);
+    });
+}
+
+int matchCommand(Context &c)
+{
+    int n = 0;
+    if (!recordNumber(c, u"match"_s, n))
+        return Failed;
+    DataStore store(c.dataFolder);
+    return view(c, [&] {
+        store.openAll();
+        const MatchDetail d = matchDetail(GridSource::of(store), n);
+        Output &o = c.out;
+        label(o, u"日付"_s, d.laDate);
+        label(o, u"会場"_s, d.laKaijo);
+        label(o, u"試合"_s, d.laMatchName);
+        label(o, u"試合形式"_s, d.laMatchTime);
+        o.text(u"勝者"_s).tab().bytes(d.laWin).tab().bytes(d.edBatlerA).endl();
+        o.text(u"敗者"_s).tab().bytes(d.laLoss).tab().bytes(d.edBatlerB).endl();
+        label(o, u"決着"_s, d.edFinTime);
+        label(o, u"決め技"_s, d.edWinName);
+        o.text(u"時間バー"_s).tab().raw(std::to_string(d.pbTime)).endl();
+        label(o, u"備考"_s, d.laBiko);
+    });
+}
+
+int fightersCommand(Context &c)
+{
+    int filter = -1;
+    int order = -2;
+    for (qsizetype i = 0; i < c.args.size(); ++i) {
+        const QString &a = c.args[i];
+        if (a == u"--tarsa" && i + 1 < c.args.size()) {
+            bool ok = false;
+            filter = c.args[++i].toInt(&ok);
+            if (!ok || filter < 0) {
+                c.err.line(u"所属の番号ではありません: "_s + c.args[i]);
+                return Failed;
+            }
+        } else if (a == u"--order" && i + 1 < c.args.size()) {
+            const QString &o = c.args[++i];
+            if (o == u"full")
+                order = 0;
+            else if (o == u"index")
+                order = 1;
+            else {
+                c.err.line(u"--order は full か index です: "_s + o);
+                return Failed;
+            }
+        } else {
+            c.err.line(u"fighters の引数が違います: "_s + a);
+            return Failed;
+        }
+    }
+    if (order == -2)
+        order = settingsNameOrder(c.dataFolder);
+    DataStore store(c.dataFolder);
+    return view(c, [&] {
+        store.openAll();
+        const RecordImage sk = store.SK().snapshot();
+        const FighterNames names = FighterNames::ListSet(sk);
+        const QStringList shown = sortedForList(fighterEntries(sk, filter, order), collationLocale());
+        for (const QString &name : shown)
+            c.out.text(name).tab().raw(std::to_string(lookupFighter(names, order, name))).endl();
+    });
+}
+
+int eventsCommand(Context &c)
+{
+    if (!noArguments(c, u"events"_s))
+        return Failed;
+    DataStore store(c.dataFolder);
+    return view(c, [&] {
+        store.openAll();
+        for (const std::string &line : eventLines(store.TK().snapshot()))
+            c.out.bytes(line).endl();
+    });
+}
+
+} // namespace movrek::cli

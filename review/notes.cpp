@@ -1,0 +1,119 @@
+#include "review/notes.h"
+
+#include "store/codec.h"
+#include "store/format.h"
+#include "store/ioerror.h"
+#include "store/savefile.h"
+#include "store/textfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek {
+
+namespace {
+QString digits(int value, int width)
+{
+    return QString::fromStdString(fmt::zeroPad(value, width));
+}
+} // namespace
+
+QString noteFolder(const QString &programFolder, int record)
+{
+    return QDir(programFolder).filePath(u"Review/"_s + digits(record, 4));
+}
+
+QString noteFileName(QChar kind, int record, int note)
+{
+    return kind + digits(record, 4) + u'_' + digits(note, 2) + u".TXT"_s;
+}
+
+QString noteMask(QChar kind, int record)
+{
+    return kind + digits(record, 4) + u"_*.TXT"_s;
+}
+
+void ensureNoteFolder(const QString &folder)
+{
+    if (QFileInfo(folder).isDir())
+        return;
+    if (!QDir().mkpath(folder))
+        throw IoError(QFileInfo(QFileInfo(folder).path()).isWritable() ? iocode::BadFileName : iocode::AccessDenied,
+                      folder);
+}
+
+QStringList listNotes(const QString &folder, QChar kind, int record)
+{
+    // Names match as they did on the file system the notes come from: without
+    // regard to letter case.
+    return QDir(folder).entryList({noteMask(kind, record)}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+}
+
+int nextNoteNumber(const QStringList &names)
+{
+    int highest = -1;
+    for (const QString &name : names) {
+        const QString number = name.mid(6, 2);
+        bool ok = number.size() == 2 && number[0].isDigit() && number[1].isDigit();
+        const int n = ok ? number.toInt(&ok) : 0;
+        if (!ok)
+            throw NoteError(u"'%1' は整数ではありません"_s.arg(number));
+        highest = std::max(highest, n);
+    }
+    return highest + 1;
+}
+
+QString loadNote(const QString &path)
+{
+    ByteImage bytes;
+    try {
+        bytes = readWholeFile(path);
+    } catch (const IoError &) {
+        throw NoteError(u"ﾌｧｲﾙ %1 は開けません"_s.arg(path));
+    }
+    // Every line end becomes one: CR LF, a lone CR and a lone LF alike. On screen
+    // lines are separated by LF.
+    QString text = codec::toDisplay(bytes.view());
+    text.replace(u"\r\n"_s, u"\n"_s);
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+void saveNote(const QString &path, const QString &text)
+{
+    QString crlf = text;
+    crlf.replace(u"\r\n"_s, u"\n"_s).replace(u'\r', u'\n').replace(u"\n"_s, u"\r\n"_s);
+    codec::Unmappable bad;
+    const auto bytes = codec::fromDisplay(crlf, &bad);
+    if (!bytes) {
+        const int line = static_cast<int>(QStringView(crlf).left(bad.index).count(u'\n')) + 1;
+        throw NoteError(u"%1 行目の%2は Shift-JIS で保存できません。この文字を書き換えてから保存してください"_s.arg(line).arg(
+            codec::describe(bad.codePoint)));
+    }
+    try {
+        SaveFile out(path);
+        out.write(*bytes);
+        out.commit();
+    } catch (const IoError &) {
+        throw NoteError(u"ﾌｧｲﾙ %1 を作成できません"_s.arg(path));
+    }
+}
+
+void createNote(const QString &path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    // O_EXCL: a name already taken is never opened, let alone emptied.
+    const int fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throw NoteError(u"ﾌｧｲﾙ %1 を作成できません"_s.arg(path));
+    ::close(fd);
+}
+
+} // namespace movrek

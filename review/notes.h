@@ -1,0 +1,60 @@
+#pragma once
+// Review notes (観戦記): plain text files of a match or an event.
+//
+// The notes of record n lie in Review/NNNN under the program folder (four
+// digits of n), named by a kind letter ("M" for a match, "T" for an event), n
+// and a two-digit note number: M0012_00.TXT, T0012_03.TXT. Matches and events
+// of the same number share the folder; the letter keeps them apart. A note is
+// Shift-JIS text with CR LF lines.
+
+#include <QString>
+#include <QStringList>
+
+#include <exception>
+#include <string>
+
+namespace movrek {
+
+// The scheme's limits: record numbers 0..9999, note numbers 0..99.
+constexpr int MaxNoteRecord = 9999;
+constexpr int MaxNoteNumber = 99;
+
+// A failure with its message, as the program shows it.
+class NoteError : public std::exception {
+public:
+    explicit NoteError(QString text) : text_(std::move(text)), what_(text_.toStdString()) {}
+    const QString &text() const { return text_; }
+    const char *what() const noexcept override { return what_.c_str(); }
+
+private:
+    QString text_;
+    std::string what_;
+};
+
+QString noteFolder(const QString &programFolder, int record);
+QString noteFileName(QChar kind, int record, int note);
+QString noteMask(QChar kind, int record);
+
+// Creates the folder with any missing parent; IoError when it cannot.
+void ensureNoteFolder(const QString &folder);
+// The notes of a record: plain files matching the mask, sorted by name.
+QStringList listNotes(const QString &folder, QChar kind, int record);
+
+// The next note number: the highest in the list plus one (gaps are not
+// refilled). A listed name without a decimal number at positions 7 and 8
+// raises NoteError "'%s' は整数ではありません".
+int nextNoteNumber(const QStringList &names);
+
+// The text of a note, every lone CR and lone LF made a line end. NoteError
+// "ﾌｧｲﾙ %s は開けません" when it cannot be read.
+QString loadNote(const QString &path);
+
+// Writes the text with CR LF lines through a temporary file, so that a failed
+// save leaves the old note whole. A character Shift-JIS cannot hold raises
+// NoteError naming it and its line; a failed write "ﾌｧｲﾙ %s を作成できません".
+void saveNote(const QString &path, const QString &text);
+
+// Creates a new empty note; the name must not be taken.
+void createNote(const QString &path);
+
+} // namespace movrek

@@ -1,0 +1,131 @@
+#include "search/batlerg.h"
+
+#include "app/mainwindow.h"
+#include "detail/batlerd.h"
+#include "detail/matchd.h"
+#include "detail/taikaid.h"
+#include "search/gridmodel.h"
+#include "search/gridwindow.h"
+#include "search/taikaig.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::ui {
+
+namespace {
+// The hidden cells of a row.
+enum { HTaikai, HMatch, HFighter, HOpponent };
+} // namespace
+
+TfmBatlerG::TfmBatlerG(Forms &forms) : Form(forms)
+{
+    setObjectName(u"fmBatlerG"_s);
+    setWindowTitle(u"選手別戦績"_s);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(designedFont());
+
+    model_ = new GridModel(GridModel::over(grid_), this);
+    sg01 = stringGrid(this, model_);
+    bbMatch = bitButton(this, Glyph::Match, u"試合内容(&M)"_s, u"試合内容を検索します"_s);
+    bbTaikai = bitButton(this, Glyph::Event, u"大会(&T)"_s, u"大会の内容を検索します"_s);
+    bbBatlerB = bitButton(this, Glyph::Fighter, u"選手B(&B)"_s, u"対戦相手の戦績を検索します"_s);
+    sg01->setObjectName(u"sg01"_s);
+    bbMatch->setObjectName(u"bbMatch"_s);
+    bbTaikai->setObjectName(u"bbTaikai"_s);
+    bbBatlerB->setObjectName(u"bbBatlerB"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // A stored size is used as it is, however small.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addWidget(sg01, 1);
+    layout->addWidget(buttonPanel(this, {bbMatch, bbTaikai, bbBatlerB}));
+
+    popup = new QMenu(this);
+    popup->setObjectName(u"popup"_s);
+    addCommand(popup, this, u"大会(&T)"_s, [this] { bbTaikaiClick(); });
+    addCommand(popup, this, u"試合(&M)"_s, [this] { bbMatchClick(); });
+    addCommand(popup, this, u"対戦相手(&B)"_s, [this] { bbBatlerBClick(); });
+    popup->addSeparator();
+    addCommand(popup, this, u"閉じる(&C)"_s, [this] { closeClick(); });
+    attachPopup(sg01, popup);
+
+    onClick(bbMatch, this, [this] { bbMatchClick(); });
+    onClick(bbTaikai, this, [this] { bbTaikaiClick(); });
+    onClick(bbBatlerB, this, [this] { bbBatlerBClick(); });
+    onDoubleClick(sg01, this, [this] { sg01DblClick(); });
+
+    restorePlace(u"fmBatlerG", true, {237, 162, 356, 283});
+}
+
+TfmBatlerG::~TfmBatlerG()
+{
+    guarded(nullptr, [this] { savePlace(); });
+}
+
+void TfmBatlerG::DataSet(int n, TSensekiRec &s)
+{
+    BatlerGrid filled = BatlerGrid::fill(GridSource::of(forms().store()), n, s);
+    refill(sg01, model_, [&] { grid_ = std::move(filled); });
+    showInFront(this);
+    FormActivate();
+}
+
+void TfmBatlerG::FormActivate()
+{
+    const UserSettings &s = forms().fmMain->settings();
+    const QFont font = listFont(forms(), this);
+    const int h = gridRowHeight(font.pixelSize());
+    applyGridMetrics(sg01, font, h, BatlerGrid::columnWidths(h, {s.BTaikai, s.BTime, s.BWinCD}));
+}
+
+void TfmBatlerG::bbMatchClick()
+{
+    if (const auto h = model_->hiddenAt<BatlerGrid::Hidden>(sg01->currentIndex()))
+        forms().fmMatchD->DataSet(static_cast<int>((*h)[HMatch]));
+}
+
+void TfmBatlerG::bbTaikaiClick()
+{
+    if (const auto h = model_->hiddenAt<BatlerGrid::Hidden>(sg01->currentIndex())) {
+        const int t = static_cast<int>((*h)[HTaikai]);
+        forms().fmTaikaiD->DataSet(t);
+        forms().fmTaikaiG->DataSet(t);
+    }
+}
+
+void TfmBatlerG::bbBatlerBClick()
+{
+    if (const auto h = model_->hiddenAt<BatlerGrid::Hidden>(sg01->currentIndex())) {
+        const int opponent = static_cast<int>((*h)[HOpponent]);
+        TSensekiRec s;
+        DataSet(opponent, s);
+        forms().fmBatlerD->DataSet(opponent, s);
+    }
+}
+
+void TfmBatlerG::closeClick()
+{
+    // The fighter detail closes this window as it closes.
+    forms().fmBatlerD->close();
+}
+
+void TfmBatlerG::sg01DblClick()
+{
+    const QModelIndex current = sg01->currentIndex();
+    if (!current.isValid())
+        return;
+    switch (current.column()) {
+    case 0: bbTaikaiClick(); break;
+    case 2: bbBatlerBClick(); break;
+    default: bbMatchClick(); break;
+    }
+}
+
+} // namespace movrek::ui

@@ -1,0 +1,55 @@
+#include "search/gridmodel.h"
+
+#include "store/codec.h"
+
+namespace movrek::ui {
+
+GridModel::GridModel(Source source, QObject *parent) : QAbstractTableModel(parent), source_(std::move(source)) {}
+
+int GridModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid())
+        return 0;
+    return std::max(1, source_.rows());
+}
+
+int GridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : source_.columns;
+}
+
+QVariant GridModel::data(const QModelIndex &index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const bool blankRow = index.row() >= source_.rows();
+    if (role == Qt::DisplayRole)
+        return blankRow ? QString() : codec::toDisplay(source_.cell(index.row(), index.column()));
+    const int k = role - HiddenRole;
+    if (k >= 0 && k < source_.hiddenCount && !blankRow)
+        return QVariant::fromValue(source_.hidden(index.row(), k));
+    return {};
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < source_.headers.size())
+        return source_.headers[section];
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void GridModel::replace(const std::function<void()> &swapIn)
+{
+    beginResetModel();
+    swapIn();
+    endResetModel();
+}
+
+} // namespace movrek::ui

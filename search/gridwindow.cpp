@@ -1,0 +1,210 @@
+#include "search/gridwindow.h"
+
+#include "app/mainwindow.h"
+#include "app/platform/fonts.h"
+#include "app/platform/guard.h"
+#include "search/gridmodel.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::ui {
+
+namespace {
+
+class DoubleClickFilter : public QObject {
+public:
+    DoubleClickFilter(QObject *parent, QWidget *window, std::function<void()> handler)
+        : QObject(parent), window_(window), handler_(std::move(handler))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() != QEvent::MouseButtonDblClick)
+            return QObject::eventFilter(watched, e);
+        // The first click of the double-click has already moved the current
+        // cell or selected the line; the command takes it from there.
+        guarded(window_, handler_);
+        return true;
+    }
+
+private:
+    QWidget *window_;
+    std::function<void()> handler_;
+};
+
+// Cells drawn as a string grid draws them: the text 2 pixels from the left
+// edge, cut at the cell's right edge, never shortened with an ellipsis. The
+// columns are as narrow as the row height makes them, so every pixel counts.
+class StringGridDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter *p, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = opt.text;
+        opt.text.clear();
+        const QWidget *w = opt.widget;
+        QStyle *style = w ? w->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w); // background, selection, focus
+        const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+                                           : (opt.state & QStyle::State_Active)   ? QPalette::Normal
+                                                                                  : QPalette::Inactive;
+        p->save();
+        p->setClipRect(opt.rect);
+        p->setFont(opt.font);
+        p->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        p->drawText(opt.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        p->restore();
+    }
+};
+
+constexpr int kPanelHeight = 41;
+constexpr int kButtonHeight = 25;
+
+} // namespace
+
+QFont designedFont()
+{
+    return pixelFont(u"ＭＳ Ｐゴシック"_s, 12);
+}
+
+QFont listFont(const Forms &forms, const QWidget *on)
+{
+    const UserSettings &s = forms.fmMain->settings();
+    return pointFont(s.listFontName(), s.ListFontSize, on);
+}
+
+QPushButton *bitButton(QWidget *parent, Glyph g, const QString &caption, const QString &hint)
+{
+    auto *b = new QPushButton(glyph(g), caption, parent);
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    // The buttons keep this font when the window takes the list font.
+    b->setFont(designedFont());
+    b->setFixedHeight(kButtonHeight);
+    b->setMinimumWidth(b->sizeHint().width());
+    return b;
+}
+
+QWidget *buttonPanel(QWidget *window, std::initializer_list<QPushButton *> buttons)
+{
+    auto *panel = new QWidget(window);
+    panel->setFixedHeight(kPanelHeight);
+    auto *row = new QHBoxLayout(panel);
+    row->setContentsMargins(8, 8, 8, 8);
+    row->setSpacing(8);
+    for (QPushButton *b : buttons) {
+        b->setParent(panel);
+        row->addWidget(b);
+    }
+    row->addStretch(1);
+    return panel;
+}
+
+QTableView *stringGrid(QWidget *parent, GridModel *model)
+{
+    auto *grid = new QTableView(parent);
+    grid->setModel(model);
+    grid->setItemDelegate(new StringGridDelegate(grid));
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setShowGrid(true);
+    grid->setWordWrap(false);
+    grid->setTextElideMode(Qt::ElideNone);
+    grid->setTabKeyNavigation(false);
+    grid->setCornerButtonEnabled(false);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->verticalHeader()->setMinimumSectionSize(1);
+    QHeaderView *top = grid->horizontalHeader();
+    top->setSectionResizeMode(QHeaderView::Fixed);
+    top->setMinimumSectionSize(1);
+    top->setSectionsClickable(false);
+    top->setSectionsMovable(false);
+    top->setHighlightSections(false);
+    top->setStretchLastSection(false);
+    top->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return grid;
+}
+
+void applyGridMetrics(QTableView *grid, const QFont &font, int h, const std::vector<int> &widths)
+{
+    grid->setFont(font);
+    grid->verticalHeader()->setDefaultSectionSize(h);
+    for (int c = 0; c < static_cast<int>(widths.size()); ++c) {
+        const int w = widths[static_cast<std::size_t>(c)];
+        grid->setColumnHidden(c, w == 0);
+        if (w != 0)
+            grid->setColumnWidth(c, w);
+    }
+}
+
+void refill(QTableView *grid, GridModel *model, const std::function<void()> &swapIn)
+{
+    const QModelIndex before = grid->currentIndex();
+    const int row = before.isValid() ? before.row() : 0;
+    const int column = before.isValid() ? before.column() : 0;
+    model->replace(swapIn);
+    const QModelIndex now = model->index(std::min(row, model->rowCount() - 1), std::min(column, model->columnCount() - 1));
+    grid->selectionModel()->setCurrentIndex(now, QItemSelectionModel::ClearAndSelect);
+    grid->scrollTo(now);
+}
+
+void onDoubleClick(QWidget *control, QWidget *window, std::function<void()> handler)
+{
+    // Item views take their mouse events on the viewport.
+    QWidget *target = control;
+    if (auto *view = qobject_cast<QAbstractItemView *>(control))
+        target = view->viewport();
+    target->installEventFilter(new DoubleClickFilter(control, window, std::move(handler)));
+}
+
+void attachPopup(QTableView *grid, QMenu *menu)
+{
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
+                     [grid, menu](const QPoint &at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+}
+
+void addCommand(QMenu *menu, QWidget *window, const QString &caption, std::function<void()> handler)
+{
+    QAction *a = menu->addAction(caption);
+    QObject::connect(a, &QAction::triggered, window, [window, handler = std::move(handler)] { guarded(window, handler); });
+}
+
+void onClick(QPushButton *button, QWidget *window, std::function<void()> handler)
+{
+    QObject::connect(button, &QPushButton::clicked, window,
+                     [window, handler = std::move(handler)] { guarded(window, handler); });
+}
+
+void showInFront(QWidget *w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+int selectedRow(const QListWidget *list)
+{
+    const QList<QListWidgetItem *> items = list->selectedItems();
+    return items.isEmpty() ? -1 : list->row(items.first());
+}
+
+} // namespace movrek::ui

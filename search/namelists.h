@@ -1,0 +1,47 @@
+#pragma once
+// The lists of the two searches: fighters by name, events by date.
+
+#include "store/recordfile.h"
+
+#include <QLocale>
+#include <QString>
+#include <QStringList>
+
+#include <string>
+#include <vector>
+
+namespace movrek {
+
+// The full and the index name of every fighter of SK.Dat, in file order: the
+// position of an entry is the fighter's record number.
+struct FighterNames {
+    std::vector<std::string> NipList;
+    std::vector<std::string> IndexList;
+    static FighterNames ListSet(const RecordImage &sk);
+    const std::vector<std::string> &forOrder(int nameOrder) const { return nameOrder != 0 ? IndexList : NipList; }
+};
+
+// The names the fighter list shows for an affiliation filter (-1: every
+// fighter), in file order: index names when nameOrder is not 0, else full names.
+std::vector<std::string> fighterEntries(const RecordImage &sk, int filter, int nameOrder);
+
+// The locale whose collation orders the fighter list: the user's, or Japanese
+// where the system names none (the C locale sorts by code, not by reading).
+QLocale collationLocale();
+
+// The names as display text, sorted by the collation of the locale (Japanese
+// readings in kana order). Equal names all stay.
+QStringList sortedForList(const std::vector<std::string> &names, const QLocale &locale);
+
+// The record number a chosen name opens: the first entry, from record 0 up, of
+// the list of the name order now set that equals the text without regard to
+// letter case. -1 when there is none.
+int lookupFighter(const FighterNames &names, int nameOrder, const QString &text);
+
+// The affiliation list: "全選手", then every affiliation's name in file order.
+QStringList tarsaItems(const RecordImage &rk);
+
+// The event search's lines, one per event in file order (Shift-JIS).
+std::vector<std::string> eventLines(const RecordImage &tk);
+
+} // namespace movrek

@@ -1,0 +1,119 @@
+#pragma once
+// The rows of the three result grids: all matches, one fighter's matches, one
+// event's matches. A row keeps the record numbers behind it (the grid's hidden
+// cells); its texts are formed when asked for, from the records as they were
+// when the grid was filled.
+
+#include "store/datastore.h"
+#include "store/recordfile.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace movrek {
+
+// One fighter's results, counted while the fighter's grid is filled.
+struct TSensekiRec {
+    std::uint16_t Wins = 0;
+    std::uint16_t Losses = 0;
+    std::uint16_t Draws = 0;
+    std::uint16_t RankWins = 0;
+    std::uint16_t RankLosses = 0;
+    std::uint16_t RankDraws = 0;
+    std::uint16_t TourWins = 0;
+    std::uint16_t TourLosses = 0;
+    std::uint16_t TourDraws = 0;
+    friend bool operator==(const TSensekiRec &, const TSensekiRec &) = default;
+};
+
+// The record files a grid reads, as they are now (103 for one not open).
+struct GridSource {
+    RecordImage mk;
+    RecordImage tk;
+    RecordImage sk;
+    static GridSource of(DataStore &store);
+};
+
+// Which optional columns a grid shows (the settings' switches).
+struct ColumnSwitches {
+    bool taikai = true;
+    bool time = false;
+    bool winCD = false;
+};
+
+// The grids' row height from the list font's pixel height: |height| + 2.
+int gridRowHeight(int fontPixelHeight);
+
+// All matches in file order: 大会, mark A, 選手A, mark B, 選手B, 試合時間, 決め技;
+// hidden TaikaiNo, match number, BatlerA, BatlerB.
+class ZenkenGrid {
+public:
+    static constexpr int Columns = 7;
+    static constexpr int Hidden = 4;
+    // Fills from MK.Dat, looking up every event (when it changes from one match
+    // to the next) and both fighters of every match; the first reference that
+    // points past the end of its file raises IoError (100).
+    static ZenkenGrid fill(const GridSource &src);
+
+    int rows() const { return static_cast<int>(rows_.size()); }
+    static const QStringList &headers();
+    std::string cell(int row, int column) const;
+    std::array<std::uint32_t, Hidden> hidden(int row) const;
+    static std::vector<int> columnWidths(int h, const ColumnSwitches &s);
+
+private:
+    struct Row {
+        std::uint32_t match;
+        bool showEvent;
+    };
+    GridSource src_;
+    std::vector<Row> rows_;
+};
+
+// The matches of fighter n, seen from n: 大会, 勝敗, 対戦相手, 試合時間, 決め技;
+// hidden TaikaiNo, match number, n, the opponent.
+class BatlerGrid {
+public:
+    static constexpr int Columns = 5;
+    static constexpr int Hidden = 4;
+    // Fills the grid and counts n's results into s.
+    static BatlerGrid fill(const GridSource &src, int n, TSensekiRec &s);
+
+    int rows() const { return static_cast<int>(rows_.size()); }
+    int fighter() const { return n_; }
+    static const QStringList &headers();
+    std::string cell(int row, int column) const;
+    std::array<std::uint32_t, Hidden> hidden(int row) const;
+    static std::vector<int> columnWidths(int h, const ColumnSwitches &s);
+
+private:
+    GridSource src_;
+    int n_ = 0;
+    std::vector<std::uint32_t> rows_; // match numbers
+};
+
+// The matches of event t in file order: mark A, 選手A, mark B, 選手B, 試合時間,
+// 決め技; hidden match number, BatlerA, BatlerB.
+class TaikaiGrid {
+public:
+    static constexpr int Columns = 6;
+    static constexpr int Hidden = 3;
+    static TaikaiGrid fill(const GridSource &src, int t);
+
+    int rows() const { return static_cast<int>(rows_.size()); }
+    static const QStringList &headers();
+    std::string cell(int row, int column) const;
+    std::array<std::uint32_t, Hidden> hidden(int row) const;
+    static std::vector<int> columnWidths(int h, const ColumnSwitches &s);
+
+private:
+    GridSource src_;
+    std::vector<std::uint32_t> rows_;
+};
+
+} // namespace movrek

@@ -1,0 +1,133 @@
+#include "search/taikaig.h"
+
+#include "app/mainwindow.h"
+#include "detail/batlerd.h"
+#include "detail/matchd.h"
+#include "detail/taikaid.h"
+#include "search/batlerg.h"
+#include "search/gridmodel.h"
+#include "search/gridwindow.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::ui {
+
+namespace {
+// The hidden cells of a row.
+enum { HMatch, HBatlerA, HBatlerB };
+} // namespace
+
+TfmTaikaiG::TfmTaikaiG(Forms &forms) : Form(forms)
+{
+    setObjectName(u"fmTaikaiG"_s);
+    setWindowTitle(u"大会結果一覧"_s);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                   | Qt::WindowContextHelpButtonHint);
+    setFont(designedFont());
+
+    model_ = new GridModel(GridModel::over(grid_), this);
+    sg01 = stringGrid(this, model_);
+    bbMatch = bitButton(this, Glyph::Match, u"試合内容(&M)"_s, u"試合内容を表示します"_s);
+    bbBatlerA = bitButton(this, Glyph::Fighter, u"選手A(&A)"_s, u"選手Aの戦績を表示します"_s);
+    bbBatlerB = bitButton(this, Glyph::Fighter, u"選手B(&B)"_s, u"選手Bの戦績を表示します"_s);
+    sg01->setObjectName(u"sg01"_s);
+    bbMatch->setObjectName(u"bbMatch"_s);
+    bbBatlerA->setObjectName(u"bbBatlerA"_s);
+    bbBatlerB->setObjectName(u"bbBatlerB"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // A stored size is used as it is, however small.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addWidget(sg01, 1);
+    layout->addWidget(buttonPanel(this, {bbMatch, bbBatlerA, bbBatlerB}));
+
+    popup = new QMenu(this);
+    popup->setObjectName(u"popup"_s);
+    addCommand(popup, this, u"試合"_s, [this] { bbMatchClick(); });
+    addCommand(popup, this, u"選手A"_s, [this] { bbBatlerAClick(); });
+    addCommand(popup, this, u"選手B"_s, [this] { bbBatlerBClick(); });
+    popup->addSeparator();
+    addCommand(popup, this, u"閉じる"_s, [this] { closeClick(); });
+    attachPopup(sg01, popup);
+
+    onClick(bbMatch, this, [this] { bbMatchClick(); });
+    onClick(bbBatlerA, this, [this] { bbBatlerAClick(); });
+    onClick(bbBatlerB, this, [this] { bbBatlerBClick(); });
+    onDoubleClick(sg01, this, [this] { sg01DblClick(); });
+
+    restorePlace(u"fmTaikaiG", true, {242, 133, 397, 304});
+}
+
+TfmTaikaiG::~TfmTaikaiG()
+{
+    guarded(nullptr, [this] { savePlace(); });
+}
+
+void TfmTaikaiG::DataSet(int t)
+{
+    TaikaiGrid filled = TaikaiGrid::fill(GridSource::of(forms().store()), t);
+    refill(sg01, model_, [&] { grid_ = std::move(filled); });
+    showInFront(this);
+    FormActivate();
+}
+
+void TfmTaikaiG::FormActivate()
+{
+    const UserSettings &s = forms().fmMain->settings();
+    const QFont font = listFont(forms(), this);
+    const int h = gridRowHeight(font.pixelSize());
+    applyGridMetrics(sg01, font, h, TaikaiGrid::columnWidths(h, {false, s.TTime, s.TWinCD}));
+}
+
+void TfmTaikaiG::bbMatchClick()
+{
+    if (const auto h = model_->hiddenAt<TaikaiGrid::Hidden>(sg01->currentIndex()))
+        forms().fmMatchD->DataSet(static_cast<int>((*h)[HMatch]));
+}
+
+void TfmTaikaiG::bbBatlerAClick()
+{
+    if (const auto h = model_->hiddenAt<TaikaiGrid::Hidden>(sg01->currentIndex())) {
+        const int n = static_cast<int>((*h)[HBatlerA]);
+        TSensekiRec s;
+        forms().fmBatlerG->DataSet(n, s);
+        forms().fmBatlerD->DataSet(n, s);
+    }
+}
+
+void TfmTaikaiG::bbBatlerBClick()
+{
+    if (const auto h = model_->hiddenAt<TaikaiGrid::Hidden>(sg01->currentIndex())) {
+        const int n = static_cast<int>((*h)[HBatlerB]);
+        TSensekiRec s;
+        forms().fmBatlerG->DataSet(n, s);
+        forms().fmBatlerD->DataSet(n, s);
+    }
+}
+
+void TfmTaikaiG::closeClick()
+{
+    // The event detail closes this window as it closes.
+    forms().fmTaikaiD->close();
+}
+
+void TfmTaikaiG::sg01DblClick()
+{
+    const QModelIndex current = sg01->currentIndex();
+    if (!current.isValid())
+        return;
+    switch (current.column()) {
+    case 1: bbBatlerAClick(); break;
+    case 3: bbBatlerBClick(); break;
+    default: bbMatchClick(); break;
+    }
+}
+
+} // namespace movrek::ui

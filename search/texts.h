@@ -1,0 +1,20 @@
+#pragma once
+// Texts shared by the searches and the result grids.
+
+#include "store/records.h"
+
+#include <string>
+
+namespace movrek {
+
+// "%4.4d/%2.2d/%2.2d   %-10.10s" of an event's date and short name: the event
+// column of the grids and the lines of the event search (Shift-JIS).
+std::string eventLine(const TTaikaiRec &event);
+void appendEventLine(std::string &out, const TTaikaiRec &event);
+
+// The result marks, Shift-JIS.
+const std::string &markWin();   // ○
+const std::string &markLoss();  // ×
+const std::string &markDraw();  // △
+
+} // namespace movrek

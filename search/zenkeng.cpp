@@ -1,0 +1,142 @@
+#include "search/zenkeng.h"
+
+#include "app/mainwindow.h"
+#include "detail/batlerd.h"
+#include "detail/matchd.h"
+#include "detail/taikaid.h"
+#include "search/batlerg.h"
+#include "search/gridmodel.h"
+#include "search/gridwindow.h"
+#include "search/taikaig.h"
+
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::ui {
+
+namespace {
+// The hidden cells of a row.
+enum { HTaikai, HMatch, HBatlerA, HBatlerB };
+} // namespace
+
+TfmZenkenG::TfmZenkenG(Forms &forms) : Form(forms)
+{
+    setObjectName(u"fmZenkenG"_s);
+    setWindowTitle(u"全試合検索"_s);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(designedFont());
+
+    model_ = new GridModel(GridModel::over(grid_), this);
+    sg01 = stringGrid(this, model_);
+    bbMatch = bitButton(this, Glyph::Match, u"試合内容(&M)"_s, u"試合の内容を表示します"_s);
+    bbTaikai = bitButton(this, Glyph::Event, u"大会(&T)"_s, u"大会の内容を表示します"_s);
+    bbBatlerA = bitButton(this, Glyph::Fighter, u"選手A(&A)"_s, u"選手Aの戦績を表示します"_s);
+    bbBatlerB = bitButton(this, Glyph::Fighter, u"選手B(&B)"_s, u"選手Bの戦績を表示します"_s);
+    sg01->setObjectName(u"sg01"_s);
+    bbMatch->setObjectName(u"bbMatch"_s);
+    bbTaikai->setObjectName(u"bbTaikai"_s);
+    bbBatlerA->setObjectName(u"bbBatlerA"_s);
+    bbBatlerB->setObjectName(u"bbBatlerB"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // A stored size is used as it is, however small.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    layout->addWidget(sg01, 1);
+    layout->addWidget(buttonPanel(this, {bbMatch, bbTaikai, bbBatlerA, bbBatlerB}));
+
+    popup = new QMenu(this);
+    popup->setObjectName(u"popup"_s);
+    addCommand(popup, this, u"試合内容"_s, [this] { bbMatchClick(); });
+    addCommand(popup, this, u"大会"_s, [this] { bbTaikaiClick(); });
+    addCommand(popup, this, u"選手A"_s, [this] { bbBatlerAClick(); });
+    addCommand(popup, this, u"選手B"_s, [this] { bbBatlerBClick(); });
+    popup->addSeparator();
+    addCommand(popup, this, u"閉じる"_s, [this] { close(); });
+    attachPopup(sg01, popup);
+
+    onClick(bbMatch, this, [this] { bbMatchClick(); });
+    onClick(bbTaikai, this, [this] { bbTaikaiClick(); });
+    onClick(bbBatlerA, this, [this] { bbBatlerAClick(); });
+    onClick(bbBatlerB, this, [this] { bbBatlerBClick(); });
+    onDoubleClick(sg01, this, [this] { sg01DblClick(); });
+
+    restorePlace(u"fmZenkenG", true, {177, 134, 459, 304});
+}
+
+TfmZenkenG::~TfmZenkenG()
+{
+    guarded(nullptr, [this] { savePlace(); });
+}
+
+void TfmZenkenG::DataSet()
+{
+    ZenkenGrid filled = ZenkenGrid::fill(GridSource::of(forms().store()));
+    refill(sg01, model_, [&] { grid_ = std::move(filled); });
+    showInFront(this);
+    // The window may have been active already: the font and widths apply now.
+    FormActivate();
+}
+
+void TfmZenkenG::FormActivate()
+{
+    const UserSettings &s = forms().fmMain->settings();
+    const QFont font = listFont(forms(), this);
+    const int h = gridRowHeight(font.pixelSize());
+    applyGridMetrics(sg01, font, h, ZenkenGrid::columnWidths(h, {s.ZTaikai, s.ZTime, s.ZWinCD}));
+}
+
+void TfmZenkenG::bbMatchClick()
+{
+    if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex()))
+        forms().fmMatchD->DataSet(static_cast<int>((*h)[HMatch]));
+}
+
+void TfmZenkenG::bbTaikaiClick()
+{
+    if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex())) {
+        const int t = static_cast<int>((*h)[HTaikai]);
+        forms().fmTaikaiG->DataSet(t);
+        forms().fmTaikaiD->DataSet(t);
+    }
+}
+
+void TfmZenkenG::bbBatlerAClick()
+{
+    if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex())) {
+        const int n = static_cast<int>((*h)[HBatlerA]);
+        TSensekiRec s;
+        forms().fmBatlerG->DataSet(n, s);
+        forms().fmBatlerD->DataSet(n, s);
+    }
+}
+
+void TfmZenkenG::bbBatlerBClick()
+{
+    if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex())) {
+        const int n = static_cast<int>((*h)[HBatlerB]);
+        TSensekiRec s;
+        forms().fmBatlerG->DataSet(n, s);
+        forms().fmBatlerD->DataSet(n, s);
+    }
+}
+
+void TfmZenkenG::sg01DblClick()
+{
+    const QModelIndex current = sg01->currentIndex();
+    if (!current.isValid())
+        return;
+    switch (current.column()) {
+    case 0: bbTaikaiClick(); break;
+    case 2: bbBatlerAClick(); break;
+    case 4: bbBatlerBClick(); break;
+    default: bbMatchClick(); break;
+    }
+}
+
+} // namespace movrek::ui

@@ -1,0 +1,147 @@
+#include "review/notes.h"
+#include "testutil.h"
+
+#include <QTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+using namespace movrek;
+using namespace Qt::StringLiterals;
+
+class TestNotes : public QObject {
+    Q_OBJECT
+private slots:
+    void names();
+    void listsOnlyItsOwnKind();
+    void nextNumber_data();
+    void nextNumber();
+    void loadMakesEveryLineEndOne();
+    void saveWritesShiftJisWithCrLf();
+    void unstorableCharacterIsNamed();
+    void failedSaveLeavesTheOldNote();
+    void createNeverOverwrites();
+};
+
+void TestNotes::names()
+{
+    QCOMPARE(noteFileName(u'M', 12, 0), u"M0012_00.TXT"_s);
+    QCOMPARE(noteFileName(u'T', 12, 3), u"T0012_03.TXT"_s);
+    QCOMPARE(noteMask(u'M', 12), u"M0012_*.TXT"_s);
+    QCOMPARE(noteFolder(u"/data"_s, 12), u"/data/Review/0012"_s);
+    QCOMPARE(noteFolder(u"/data"_s, 9999), u"/data/Review/9999"_s);
+}
+
+void TestNotes::listsOnlyItsOwnKind()
+{
+    QTemporaryDir dir;
+    const QString f = noteFolder(dir.path(), 12);
+    ensureNoteFolder(f);
+    QVERIFY(QFileInfo(f).isDir());
+    for (const char16_t *n : {u"M0012_01.TXT", u"T0012_00.TXT", u"M0012_00.TXT", u"M0013_00.TXT", u"M0012_02.txt"})
+        test::writeBytes(f + u'/' + QString::fromUtf16(n), "x");
+    QDir().mkpath(f + u"/M0012_09.TXT"_s); // a folder is no note
+    QCOMPARE(listNotes(f, u'M', 12), (QStringList{u"M0012_00.TXT"_s, u"M0012_01.TXT"_s, u"M0012_02.txt"_s}));
+    QCOMPARE(listNotes(f, u'T', 12), QStringList{u"T0012_00.TXT"_s});
+    QCOMPARE(listNotes(noteFolder(dir.path(), 99), u'M', 99), QStringList());
+}
+
+void TestNotes::nextNumber_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("next");
+    QTest::newRow("first") << QStringList{} << 0;
+    QTest::newRow("gaps are not refilled") << QStringList{u"M0012_00.TXT"_s, u"M0012_01.TXT"_s, u"M0012_03.TXT"_s} << 4;
+    QTest::newRow("the highest counts, not the last") << QStringList{u"M0012_07.TXT"_s, u"M0012_02.TXT"_s} << 8;
+    QTest::newRow("99 gives 100") << QStringList{u"M0012_99.TXT"_s} << 100;
+}
+
+void TestNotes::nextNumber()
+{
+    QFETCH(QStringList, names);
+    QFETCH(int, next);
+    QCOMPARE(nextNoteNumber(names), next);
+}
+
+void TestNotes::loadMakesEveryLineEndOne()
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(u"M0001_00.TXT"_s);
+    test::writeBytes(p, test::sj(u"一行目\r\n二行目\r三行目\n四行目\n\n"));
+    QCOMPARE(loadNote(p), u"一行目\n二行目\n三行目\n四行目\n\n"_s);
+    QString text;
+    try {
+        loadNote(dir.filePath(u"missing.TXT"_s));
+    } catch (const NoteError &e) {
+        text = e.text();
+    }
+    QCOMPARE(text, u"ﾌｧｲﾙ %1 は開けません"_s.arg(dir.filePath(u"missing.TXT"_s)));
+}
+
+void TestNotes::saveWritesShiftJisWithCrLf()
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(u"T0002_00.TXT"_s);
+    saveNote(p, u"熱戦でした。\n延長〜判定\n"_s);
+    QCOMPARE(test::readBytes(p), test::sj(u"熱戦でした。\r\n延長～判定\r\n"));
+    saveNote(p, QString());
+    QCOMPARE(test::readBytes(p), std::string());
+}
+
+void TestNotes::unstorableCharacterIsNamed()
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(u"M0001_00.TXT"_s);
+    test::writeBytes(p, "old");
+    QString text;
+    try {
+        saveNote(p, u"一行目\n二行目に😀\n"_s);
+    } catch (const NoteError &e) {
+        text = e.text();
+    }
+    QVERIFY2(text.startsWith(u"2 行目の「😀」（U+1F600）は Shift-JIS で保存できません"_s), qPrintable(text));
+    QCOMPARE(test::readBytes(p), std::string("old"));
+}
+
+void TestNotes::failedSaveLeavesTheOldNote()
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(u"M0001_00.TXT"_s);
+    test::writeBytes(p, "the old note, whole");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old {};
+    getrlimit(RLIMIT_FSIZE, &old);
+    rlimit lim = old;
+    lim.rlim_cur = 4;
+    setrlimit(RLIMIT_FSIZE, &lim);
+    QString text;
+    try {
+        saveNote(p, u"a much longer note than the limit allows"_s);
+    } catch (const NoteError &e) {
+        text = e.text();
+    }
+    setrlimit(RLIMIT_FSIZE, &old);
+    QCOMPARE(text, u"ﾌｧｲﾙ %1 を作成できません"_s.arg(p));
+    QCOMPARE(test::readBytes(p), std::string("the old note, whole"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"M0001_00.TXT"_s});
+}
+
+void TestNotes::createNeverOverwrites()
+{
+    QTemporaryDir dir;
+    const QString p = dir.filePath(u"M0001_00.TXT"_s);
+    createNote(p);
+    QCOMPARE(QFileInfo(p).size(), 0);
+    test::writeBytes(p, "written");
+    bool refused = false;
+    try {
+        createNote(p);
+    } catch (const NoteError &) {
+        refused = true;
+    }
+    QVERIFY(refused);
+    QCOMPARE(test::readBytes(p), std::string("written"));
+}
+
+QTEST_APPLESS_MAIN(TestNotes)
+#include "tst_notes.moc"
