@@ -161,15 +161,6 @@ void TfmMain::bbZenkenClick()
     forms().fmZenkenG->DataSet();
 }
 
-namespace {
-void showInFront(QWidget *w)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
-} // namespace
-
 void TfmMain::bbBatlerClick()
 {
     showInFront(forms().fmBatler);

@@ -122,6 +122,14 @@ const std::vector<Command> &commands()
     return list;
 }
 
+void report(Output &err, const IoError &e)
+{
+    err.text(e.text());
+    if (!e.path().isEmpty())
+        err.text(u": "_s + e.path());
+    err.endl();
+}
+
 namespace {
 
 QString toolHelp()

@@ -2,6 +2,7 @@
 // The command-line tool's commands.
 
 #include "cli/output.h"
+#include "store/ioerror.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,6 +27,9 @@ struct Command {
 
 // Every command, in the order of the tool's help.
 const std::vector<Command> &commands();
+
+// Writes an I/O error's text, and the file it happened on, as a line.
+void report(Output &err, const IoError &e);
 
 // Runs the tool on its arguments (without the program name).
 int run(const QStringList &arguments, Output &out, Output &err, bool &sjis);

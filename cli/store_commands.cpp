@@ -9,13 +9,6 @@ namespace movrek::cli {
 
 namespace {
 
-void report(Output &err, const IoError &e)
-{
-    err.text(e.text());
-    if (!e.path().isEmpty())
-        err.text(u": "_s + e.path());
-    err.endl();
-}
 
 } // namespace
 

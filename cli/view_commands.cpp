@@ -19,13 +19,6 @@ namespace movrek::cli {
 
 namespace {
 
-void report(Output &err, const IoError &e)
-{
-    err.text(e.text());
-    if (!e.path().isEmpty())
-        err.text(u": "_s + e.path());
-    err.endl();
-}
 
 // Runs a view; an I/O error prints its text, and nothing of the view, and exits 2.
 template <class F>

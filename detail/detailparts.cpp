@@ -84,11 +84,4 @@ void setSjisText(QLineEdit *e, std::string_view sjis)
     e->setCursorPosition(0);
 }
 
-void showInFront(QWidget *w)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
-
 } // namespace movrek::ui::detailparts

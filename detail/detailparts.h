@@ -1,6 +1,8 @@
 #pragma once
 // The pieces the three detail windows are made of.
 
+#include "app/platform/form.h"
+
 #include <QColor>
 #include <QRect>
 #include <QString>
@@ -33,7 +35,6 @@ void setBackground(QWidget *w, const QColor &back);
 void setSjisText(QLabel *l, std::string_view sjis);
 void setSjisText(QLineEdit *e, std::string_view sjis);
 
-// Brings a window that has been filled to the front.
-void showInFront(QWidget *w);
+using movrek::ui::showInFront;
 
 } // namespace movrek::ui::detailparts

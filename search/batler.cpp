@@ -92,7 +92,7 @@ void TfmBatler::ListSet()
 void TfmBatler::DataSet(int filter)
 {
     const int order = forms().fmMain->settings().NameOrder;
-    const QStringList shown = sortedForList(fighterEntries(forms().store().SK().snapshot(), filter, order), QLocale());
+    const QStringList shown = sortedForList(fighterEntries(forms().store().SK().snapshot(), filter, order), collationLocale());
     lbBatler->clear();
     lbBatler->addItems(shown);
 }

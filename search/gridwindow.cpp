@@ -194,13 +194,6 @@ void onClick(QPushButton *button, QWidget *window, std::function<void()> handler
                      [window, handler = std::move(handler)] { guarded(window, handler); });
 }
 
-void showInFront(QWidget *w)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
-
 int selectedRow(const QListWidget *list)
 {
     const QList<QListWidgetItem *> items = list->selectedItems();

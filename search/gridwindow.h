@@ -5,6 +5,7 @@
 
 #include "app/forms.h"
 #include "app/glyphs.h"
+#include "app/platform/form.h"
 
 #include <QFont>
 #include <QString>
@@ -58,9 +59,6 @@ void attachPopup(QTableView *grid, QMenu *menu);
 void addCommand(QMenu *menu, QWidget *window, const QString &caption, std::function<void()> handler);
 // A button running handler under the guard of `window`.
 void onClick(QPushButton *button, QWidget *window, std::function<void()> handler);
-
-// Shows the window in front and makes it the active one.
-void showInFront(QWidget *w);
 
 // The row of the selected line of a list, -1 when no line is selected.
 int selectedRow(const QListWidget *list);

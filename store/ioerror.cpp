@@ -1,6 +1,7 @@
 #include "store/ioerror.h"
 
 #include <cerrno>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -55,6 +56,31 @@ IoError::IoError(int code, QString path)
 void throwErrno(int err, const QString &path)
 {
     throw IoError(ioCodeFromErrno(err), path);
+}
+
+WriteResult writeAll(int fd, const void *data, std::size_t n, long long offset)
+{
+    const auto *p = static_cast<const char *>(data);
+    WriteResult r;
+    while (r.written < n) {
+        const ssize_t k = offset >= 0 ? ::pwrite(fd, p + r.written, n - r.written, static_cast<off_t>(offset) + static_cast<off_t>(r.written))
+                                      : ::write(fd, p + r.written, n - r.written);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k <= 0) {
+            r.error = k == 0 ? ENOSPC : errno;
+            break;
+        }
+        r.written += static_cast<std::size_t>(k);
+    }
+    return r;
+}
+
+void writeAllOrThrow(int fd, const void *data, std::size_t n, const QString &path, long long offset)
+{
+    const WriteResult r = writeAll(fd, data, n, offset);
+    if (r.error)
+        throwErrno(r.error, path);
 }
 
 } // namespace movrek

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <exception>
 #include <string>
 
@@ -45,5 +46,16 @@ private:
 
 // Raises the error for the errno of a failed call.
 [[noreturn]] void throwErrno(int err, const QString &path);
+
+// Writes n bytes to a file descriptor, at its position or, with offset >= 0, at
+// that offset. Returns how many bytes were written and, when not all, the errno
+// of the failure (ENOSPC for a write that wrote nothing).
+struct WriteResult {
+    std::size_t written = 0;
+    int error = 0;
+};
+WriteResult writeAll(int fd, const void *data, std::size_t n, long long offset = -1);
+// The same, raising the IoError of a failure.
+void writeAllOrThrow(int fd, const void *data, std::size_t n, const QString &path, long long offset = -1);
 
 } // namespace movrek

@@ -169,17 +169,7 @@ void RecordFile::write(const std::uint8_t *buffer)
             flush();
         return;
     }
-    std::size_t done = 0;
-    while (done < size_) {
-        const ssize_t n = ::pwrite(fd_, buffer + done, size_ - done, static_cast<off_t>(at + done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throwErrno(errno, path_);
-        if (n == 0)
-            throw IoError(iocode::DiskFull, path_);
-        done += static_cast<std::size_t>(n);
-    }
+    writeAllOrThrow(fd_, buffer, size_, path_, static_cast<long long>(at));
     // Snapshots taken before keep the records they were taken with.
     auto copy = std::make_shared<ByteImage>(std::max(image_->size(), at + size_));
     copy->append(image_->data(), image_->size());
@@ -200,24 +190,18 @@ void RecordFile::flush()
     if (!creating_)
         return;
     ByteImage &img = *image_;
-    while (flushed_ < img.size()) {
-        const ssize_t n = ::write(fd_, img.data() + flushed_, img.size() - flushed_);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int code = n == 0 ? iocode::DiskFull : ioCodeFromErrno(errno);
-            // Keep only the records that reached the disk whole.
-            durable_ = static_cast<std::int64_t>(flushed_ / size_);
-            const std::size_t keep = static_cast<std::size_t>(durable_) * size_;
-            if (::ftruncate(fd_, static_cast<off_t>(keep)) == 0)
-                flushed_ = keep;
-            img.truncate(flushed_);
-            pos_ = durable_;
-            throw IoError(code, path_);
-        }
-        flushed_ += static_cast<std::size_t>(n);
-    }
+    const WriteResult w = writeAll(fd_, img.data() + flushed_, img.size() - flushed_);
+    flushed_ += w.written;
     durable_ = static_cast<std::int64_t>(flushed_ / size_);
+    if (w.error) {
+        // Keep only the records that reached the disk whole.
+        const std::size_t keep = static_cast<std::size_t>(durable_) * size_;
+        if (::ftruncate(fd_, static_cast<off_t>(keep)) == 0)
+            flushed_ = keep;
+        img.truncate(flushed_);
+        pos_ = durable_;
+        throwErrno(w.error, path_);
+    }
 }
 
 void RecordFile::close()

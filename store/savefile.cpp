@@ -56,17 +56,7 @@ void SaveFile::discard() noexcept
 
 void SaveFile::flushBuffer()
 {
-    std::size_t done = 0;
-    while (done < buf_.size()) {
-        const ssize_t n = ::write(fd_, buf_.data() + done, buf_.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            throwErrno(errno, path_);
-        if (n == 0)
-            throw IoError(iocode::DiskFull, path_);
-        done += static_cast<std::size_t>(n);
-    }
+    writeAllOrThrow(fd_, buf_.data(), buf_.size(), path_);
     buf_.clear();
 }
 

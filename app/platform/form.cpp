@@ -15,6 +15,13 @@ const QWidget *&lastActive()
 }
 } // namespace
 
+void showInFront(QWidget *w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 QMargins frameMargins(const QWidget *w)
 {
     if (w->isVisible()) {

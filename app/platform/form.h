@@ -17,6 +17,9 @@
 
 namespace movrek::ui {
 
+// Shows a window in front of the others and makes it the active one.
+void showInFront(QWidget *w);
+
 // Frame margins of a window: known once a window manager has framed one of the
 // program's windows; until then the last ones seen (or none).
 QMargins frameMargins(const QWidget *w);
