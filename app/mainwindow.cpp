@@ -84,23 +84,19 @@ void TfmMain::buildControls()
     QWidget::setTabOrder(bbBatler, bbTaikai);
     QWidget::setTabOrder(bbTaikai, bbClose);
 
-    auto run = [this](void (TfmMain::*handler)()) { return [this, handler] { guarded(this, [&] { (this->*handler)(); }); }; };
-    connect(bbZenken, &QPushButton::clicked, this, run(&TfmMain::bbZenkenClick));
-    connect(bbBatler, &QPushButton::clicked, this, run(&TfmMain::bbBatlerClick));
-    connect(bbTaikai, &QPushButton::clicked, this, run(&TfmMain::bbTaikaiClick));
-    connect(bbClose, &QPushButton::clicked, this, run(&TfmMain::bbCloseClick));
-    connect(sbEnv, &QToolButton::clicked, this, run(&TfmMain::sbEnvClick));
-    connect(sbHelp, &QToolButton::clicked, this, run(&TfmMain::sbHelpClick));
-    connect(sbAbout, &QToolButton::clicked, this, run(&TfmMain::sbAboutClick));
+    onClick(bbZenken, this, [this] { bbZenkenClick(); });
+    onClick(bbBatler, this, [this] { bbBatlerClick(); });
+    onClick(bbTaikai, this, [this] { bbTaikaiClick(); });
+    onClick(bbClose, this, [this] { bbCloseClick(); });
+    onClick(sbEnv, this, [this] { sbEnvClick(); });
+    onClick(sbHelp, this, [this] { sbHelpClick(); });
+    onClick(sbAbout, this, [this] { sbAboutClick(); });
 }
 
 void TfmMain::buildMenu()
 {
-    auto run = [this](void (TfmMain::*handler)()) { return [this, handler] { guarded(this, [&] { (this->*handler)(); }); }; };
-    auto item = [&](QMenu *menu, const QString &caption, void (TfmMain::*handler)()) {
-        QAction *a = menu->addAction(caption);
-        connect(a, &QAction::triggered, this, run(handler));
-        return a;
+    auto item = [this](QMenu *menu, const QString &caption, void (TfmMain::*handler)()) {
+        return addCommand(menu, this, caption, [this, handler] { (this->*handler)(); });
     };
     QMenu *KF1 = menuBar()->addMenu(u"ﾌｧｲﾙ(&F)"_s);
     mnRead = item(KF1, u"テキストファイル取り込み(&R)"_s, &TfmMain::mnReadClick);

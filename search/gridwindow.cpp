@@ -182,18 +182,6 @@ void attachPopup(QTableView *grid, QMenu *menu)
                      [grid, menu](const QPoint &at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
 }
 
-void addCommand(QMenu *menu, QWidget *window, const QString &caption, std::function<void()> handler)
-{
-    QAction *a = menu->addAction(caption);
-    QObject::connect(a, &QAction::triggered, window, [window, handler = std::move(handler)] { guarded(window, handler); });
-}
-
-void onClick(QPushButton *button, QWidget *window, std::function<void()> handler)
-{
-    QObject::connect(button, &QPushButton::clicked, window,
-                     [window, handler = std::move(handler)] { guarded(window, handler); });
-}
-
 int selectedRow(const QListWidget *list)
 {
     const QList<QListWidgetItem *> items = list->selectedItems();

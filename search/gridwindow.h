@@ -55,10 +55,6 @@ void onDoubleClick(QWidget *control, QWidget *window, std::function<void()> hand
 // acts on the current cell, which the right click leaves where it was.
 void attachPopup(QTableView *grid, QMenu *menu);
 
-// A menu item running handler under the guard of `window`.
-void addCommand(QMenu *menu, QWidget *window, const QString &caption, std::function<void()> handler);
-// A button running handler under the guard of `window`.
-void onClick(QPushButton *button, QWidget *window, std::function<void()> handler);
 
 // The row of the selected line of a list, -1 when no line is selected.
 int selectedRow(const QListWidget *list);

@@ -145,11 +145,10 @@ TfmEnv::TfmEnv(Forms &forms, QWidget *parent) : FormOf<QDialog>(forms, parent)
         l->move(l->x() - 2, l->y());
     }
 
-    auto run = [this](void (TfmEnv::*handler)()) { return [this, handler] { guarded(this, [&] { (this->*handler)(); }); }; };
-    connect(BitBtn3, &QPushButton::clicked, this, run(&TfmEnv::BitBtn3Click));
-    connect(BitBtn4, &QPushButton::clicked, this, run(&TfmEnv::BitBtn4Click));
-    connect(BitBtn1, &QPushButton::clicked, this, run(&TfmEnv::BitBtn1Click));
-    connect(BitBtn2, &QPushButton::clicked, this, run(&TfmEnv::BitBtn2Click));
+    onClick(BitBtn3, this, [this] { BitBtn3Click(); });
+    onClick(BitBtn4, this, [this] { BitBtn4Click(); });
+    onClick(BitBtn1, this, [this] { BitBtn1Click(); });
+    onClick(BitBtn2, this, [this] { BitBtn2Click(); });
 
     chooseFont = [](QFont &font, QWidget *owner) {
         bool ok = false;

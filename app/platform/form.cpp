@@ -15,6 +15,19 @@ const QWidget *&lastActive()
 }
 } // namespace
 
+QAction *addCommand(QMenu *menu, QWidget *window, const QString &caption, std::function<void()> handler)
+{
+    QAction *a = menu->addAction(caption);
+    QObject::connect(a, &QAction::triggered, window, [window, handler = std::move(handler)] { guarded(window, handler); });
+    return a;
+}
+
+void onClick(QAbstractButton *button, QWidget *window, std::function<void()> handler)
+{
+    QObject::connect(button, &QAbstractButton::clicked, window,
+                     [window, handler = std::move(handler)] { guarded(window, handler); });
+}
+
 void showInFront(QWidget *w)
 {
     w->show();

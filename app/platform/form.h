@@ -7,7 +7,10 @@
 #include "app/platform/guard.h"
 #include "settings/usersettings.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QHideEvent>
@@ -15,7 +18,13 @@
 #include <QShowEvent>
 #include <QWidget>
 
+#include <functional>
+
 namespace movrek::ui {
+
+// A menu item, and a button, whose command runs under the guard of `window`.
+QAction *addCommand(QMenu *menu, QWidget *window, const QString &caption, std::function<void()> handler);
+void onClick(QAbstractButton *button, QWidget *window, std::function<void()> handler);
 
 // Shows a window in front of the others and makes it the active one.
 void showInFront(QWidget *w);

@@ -730,7 +730,7 @@ void TestLogV::newNoteFails()
         p.note(12, strayFile, u"誰かのメモ");
     const QStringList before = p.entries(12);
     w.bbNew->click();
-    QCOMPARE(errors(), QStringList{u"error: "_s + message.arg(p.folder(12))});
+    QCOMPARE(errors(), QStringList{u"error: "_s + QString(message).replace(u"%1"_s, p.folder(12))});
     QCOMPARE(p.entries(12), before);
     if (!strayFile.isEmpty())
         QCOMPARE(test::readBytes(p.path(12, strayFile)), test::sj(u"誰かのメモ"));
