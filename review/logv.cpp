@@ -122,7 +122,7 @@ TfmLogV::TfmLogV(Forms &forms) : Form(forms)
     connect(bbClose, &QPushButton::clicked, this, run(&TfmLogV::bbCloseClick));
 
     showNoNote();
-    restorePlace(u"fmTaikaiR", true, {108, 38, 505, 411});
+    restorePlace(u"fmLogV", true, {108, 38, 505, 411});
 }
 
 TfmLogV::~TfmLogV()

@@ -47,14 +47,7 @@ TfmBatler::TfmBatler(Forms &forms) : Form(forms)
     bbGo->setObjectName(u"bbGo"_s);
     bbClose->setObjectName(u"bbClose"_s);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    // A stored size is used as it is, however small.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-    layout->addWidget(top_);
-    layout->addWidget(lbBatler, 1);
-    layout->addWidget(buttonPanel(this, {bbGo, bbClose}));
+    stackVertically(this, {top_, lbBatler, buttonPanel(this, {bbGo, bbClose})}, lbBatler);
 
     connect(cbTarsa, &QComboBox::activated, this, [this] { guarded(this, [this] { cbTarsaChange(); }); });
     connect(lbBatler, &QListWidget::itemClicked, this, [this] { guarded(this, [this] { lbBatlerClick(); }); });
@@ -124,9 +117,7 @@ void TfmBatler::bbGoClick()
                         u"プログラムを起動し直してください。"_s.arg(name));
         return;
     }
-    TSensekiRec s;
-    forms().fmBatlerG->DataSet(n, s);
-    forms().fmBatlerD->DataSet(n, s);
+    openFighter(forms(), n);
 }
 
 void TfmBatler::FormActivate()

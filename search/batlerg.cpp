@@ -39,13 +39,7 @@ TfmBatlerG::TfmBatlerG(Forms &forms) : Form(forms)
     bbTaikai->setObjectName(u"bbTaikai"_s);
     bbBatlerB->setObjectName(u"bbBatlerB"_s);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    // A stored size is used as it is, however small.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-    layout->addWidget(sg01, 1);
-    layout->addWidget(buttonPanel(this, {bbMatch, bbTaikai, bbBatlerB}));
+    stackVertically(this, {sg01, buttonPanel(this, {bbMatch, bbTaikai, bbBatlerB})}, sg01);
 
     popup = new QMenu(this);
     popup->setObjectName(u"popup"_s);

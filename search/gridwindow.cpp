@@ -1,5 +1,8 @@
 #include "search/gridwindow.h"
 
+#include "detail/batlerd.h"
+#include "search/batlerg.h"
+
 #include "app/mainwindow.h"
 #include "app/platform/fonts.h"
 #include "app/platform/guard.h"
@@ -15,6 +18,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -180,6 +184,23 @@ void attachPopup(QTableView *grid, QMenu *menu)
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(grid, &QWidget::customContextMenuRequested, menu,
                      [grid, menu](const QPoint &at) { menu->popup(grid->viewport()->mapToGlobal(at)); });
+}
+
+void stackVertically(QWidget *window, std::initializer_list<QWidget *> widgets, QWidget *stretch)
+{
+    auto *layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    for (QWidget *w : widgets)
+        layout->addWidget(w, w == stretch ? 1 : 0);
+}
+
+void openFighter(Forms &forms, int n)
+{
+    TSensekiRec s;
+    forms.fmBatlerG->DataSet(n, s);
+    forms.fmBatlerD->DataSet(n, s);
 }
 
 int selectedRow(const QListWidget *list)

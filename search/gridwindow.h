@@ -56,6 +56,14 @@ void onDoubleClick(QWidget *control, QWidget *window, std::function<void()> hand
 void attachPopup(QTableView *grid, QMenu *menu);
 
 
+// Lays a window out from top to bottom: the widgets given, the one marked to
+// stretch taking the room left; a stored size is used as it is, however small.
+void stackVertically(QWidget *window, std::initializer_list<QWidget *> widgets, QWidget *stretch);
+
+// Opens fighter n as every command does: the results grid counts the matches,
+// then the detail shows the fighter with those counts.
+void openFighter(Forms &forms, int n);
+
 // The row of the selected line of a list, -1 when no line is selected.
 int selectedRow(const QListWidget *list);
 

@@ -34,13 +34,7 @@ TfmTaikai::TfmTaikai(Forms &forms) : Form(forms)
     bbGo->setObjectName(u"bbGo"_s);
     bbClose->setObjectName(u"bbClose"_s);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    // A stored size is used as it is, however small.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-    layout->addWidget(lbTaikai, 1);
-    layout->addWidget(buttonPanel(this, {bbGo, bbClose}));
+    stackVertically(this, {lbTaikai, buttonPanel(this, {bbGo, bbClose})}, lbTaikai);
 
     connect(lbTaikai, &QListWidget::itemClicked, this, [this] { guarded(this, [this] { lbTaikaiClick(); }); });
     connect(lbTaikai, &QListWidget::itemSelectionChanged, this, [this] {

@@ -40,13 +40,7 @@ TfmTaikaiG::TfmTaikaiG(Forms &forms) : Form(forms)
     bbBatlerA->setObjectName(u"bbBatlerA"_s);
     bbBatlerB->setObjectName(u"bbBatlerB"_s);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    // A stored size is used as it is, however small.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-    layout->addWidget(sg01, 1);
-    layout->addWidget(buttonPanel(this, {bbMatch, bbBatlerA, bbBatlerB}));
+    stackVertically(this, {sg01, buttonPanel(this, {bbMatch, bbBatlerA, bbBatlerB})}, sg01);
 
     popup = new QMenu(this);
     popup->setObjectName(u"popup"_s);
@@ -96,9 +90,7 @@ void TfmTaikaiG::bbBatlerAClick()
 {
     if (const auto h = model_->hiddenAt<TaikaiGrid::Hidden>(sg01->currentIndex())) {
         const int n = static_cast<int>((*h)[HBatlerA]);
-        TSensekiRec s;
-        forms().fmBatlerG->DataSet(n, s);
-        forms().fmBatlerD->DataSet(n, s);
+        openFighter(forms(), n);
     }
 }
 
@@ -106,9 +98,7 @@ void TfmTaikaiG::bbBatlerBClick()
 {
     if (const auto h = model_->hiddenAt<TaikaiGrid::Hidden>(sg01->currentIndex())) {
         const int n = static_cast<int>((*h)[HBatlerB]);
-        TSensekiRec s;
-        forms().fmBatlerG->DataSet(n, s);
-        forms().fmBatlerD->DataSet(n, s);
+        openFighter(forms(), n);
     }
 }
 

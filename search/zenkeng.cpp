@@ -42,13 +42,7 @@ TfmZenkenG::TfmZenkenG(Forms &forms) : Form(forms)
     bbBatlerA->setObjectName(u"bbBatlerA"_s);
     bbBatlerB->setObjectName(u"bbBatlerB"_s);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    // A stored size is used as it is, however small.
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
-    layout->addWidget(sg01, 1);
-    layout->addWidget(buttonPanel(this, {bbMatch, bbTaikai, bbBatlerA, bbBatlerB}));
+    stackVertically(this, {sg01, buttonPanel(this, {bbMatch, bbTaikai, bbBatlerA, bbBatlerB})}, sg01);
 
     popup = new QMenu(this);
     popup->setObjectName(u"popup"_s);
@@ -110,9 +104,7 @@ void TfmZenkenG::bbBatlerAClick()
 {
     if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex())) {
         const int n = static_cast<int>((*h)[HBatlerA]);
-        TSensekiRec s;
-        forms().fmBatlerG->DataSet(n, s);
-        forms().fmBatlerD->DataSet(n, s);
+        openFighter(forms(), n);
     }
 }
 
@@ -120,9 +112,7 @@ void TfmZenkenG::bbBatlerBClick()
 {
     if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex())) {
         const int n = static_cast<int>((*h)[HBatlerB]);
-        TSensekiRec s;
-        forms().fmBatlerG->DataSet(n, s);
-        forms().fmBatlerD->DataSet(n, s);
+        openFighter(forms(), n);
     }
 }
 
