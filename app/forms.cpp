@@ -9,6 +9,7 @@
 #include "search/batlerg.h"
 #include "search/taikai.h"
 #include "search/taikaig.h"
+#include "review/logv.h"
 #include "search/zenkeng.h"
 #include "settings/envdialog.h"
 #include "app/platform/guard.h"
@@ -40,6 +41,7 @@ void Forms::createAll()
     adopt(fmTaikaiD, new TfmTaikaiD(*this));
     adopt(fmTaikaiG, new TfmTaikaiG(*this));
     adopt(fmMatchD, new TfmMatchD(*this));
+    adopt(fmLogV, new TfmLogV(*this));
     adopt(fmEnv, new TfmEnv(*this));
 }
 
@@ -71,6 +73,11 @@ QList<QWidget *> Forms::closedWithMain() const
 QWidget *Forms::fighterSearch() const
 {
     return fmBatler;
+}
+
+QWidget *Forms::reviewLog() const
+{
+    return fmLogV;
 }
 
 } // namespace movrek::ui

@@ -69,6 +69,7 @@ public:
     // the fighter results grid.
     QList<QWidget *> closedWithMain() const;
     QWidget *fighterSearch() const;
+    QWidget *reviewLog() const;
 
     TfmMain *fmMain = nullptr;
     TfmAbout *fmAbout = nullptr;

@@ -247,8 +247,18 @@ void TfmMain::closeEvent(QCloseEvent *e)
         e->accept();
         return;
     }
-    closing_ = true;
     guarded(this, [this] { FormCloseQuery(); });
+    // The review log saves a pending edit as it closes. Should that fail, the
+    // program stays open rather than lose what the user wrote; the error is on
+    // screen, and the user can close again once it is dealt with.
+    if (QWidget *log = forms().reviewLog()) {
+        log->close();
+        if (log->isVisible()) {
+            e->ignore();
+            return;
+        }
+    }
+    closing_ = true;
     guarded(this, [this] { FormClose(); });
     e->accept();
     if (help_)

@@ -114,15 +114,14 @@ TfmLogV::TfmLogV(Forms &forms) : Form(forms)
     QWidget::setTabOrder(bbNew, bbDelete);
     QWidget::setTabOrder(bbDelete, bbClose);
 
-    auto run = [this](void (TfmLogV::*handler)()) { return [this, handler] { guarded(this, [&] { (this->*handler)(); }); }; };
-    connect(bbNew, &QPushButton::clicked, this, run(&TfmLogV::bbNewClick));
-    connect(bbDelete, &QPushButton::clicked, this, run(&TfmLogV::bbDeleteClick));
-    connect(sbBack, &QToolButton::clicked, this, run(&TfmLogV::sbBackClick));
-    connect(sbNext, &QToolButton::clicked, this, run(&TfmLogV::sbNextClick));
-    connect(bbClose, &QPushButton::clicked, this, run(&TfmLogV::bbCloseClick));
+    onClick(bbNew, this, [this] { bbNewClick(); });
+    onClick(bbDelete, this, [this] { bbDeleteClick(); });
+    onClick(sbBack, this, [this] { sbBackClick(); });
+    onClick(sbNext, this, [this] { sbNextClick(); });
+    onClick(bbClose, this, [this] { bbCloseClick(); });
 
     showNoNote();
-    restorePlace(u"fmLogV", true, {108, 38, 505, 411});
+    restorePlace(u"fmTaikaiR", true, {108, 38, 505, 411});
 }
 
 TfmLogV::~TfmLogV()

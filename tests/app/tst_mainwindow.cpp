@@ -2,9 +2,16 @@
 #include "app/helpwindow.h"
 #include "app/mainwindow.h"
 #include "app/platform/messages.h"
+#include "review/logv.h"
+#include "search/batler.h"
+#include "settings/envdialog.h"
 #include "testutil.h"
 
 #include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
@@ -69,6 +76,8 @@ private slots:
     void renumberingRunsOnceOnAnOldSettingsFile();
     void unwritableSettingsNeverRenumberTwice();
     void helpOpensAtTheTopics();
+    void settingsDialogReloadsAndReopensTheFighterSearch();
+    void closingSavesTheReviewLogsEdit();
 };
 
 void TestMainWindow::controls()
@@ -285,6 +294,65 @@ void TestMainWindow::helpOpensAtTheTopics()
     HelpWindow *help = p.main().helpWindow();
     QVERIFY(help && help->isVisible());
     QVERIFY(!help->topics().isEmpty());
+}
+
+void TestMainWindow::settingsDialogReloadsAndReopensTheFighterSearch()
+{
+    Program p;
+    p.start();
+    TfmBatler &search = *p.forms->fmBatler;
+    QVERIFY(!search.isVisible());
+    const auto answer = [&](auto change) {
+        QTimer::singleShot(0, &p.main(), [&p, change] {
+            change(*p.forms->fmEnv);
+            p.forms->fmEnv->BitBtn1->click();
+        });
+        p.main().sbEnv->click();
+    };
+    // A font alone: reloaded, and the fighter search left as it was.
+    answer([](TfmEnv &env) { env.laGFontSize->setText(u"12"_s); });
+    QCOMPARE(p.main().settings().ListFontSize, 12);
+    QVERIFY(!search.isVisible());
+    // The name order: the search is shown again with full names, even though it
+    // was not open.
+    answer([](TfmEnv &env) { env.setRgIndexItem(0); });
+    QCOMPARE(p.main().settings().NameOrder, 0);
+    QVERIFY(search.isVisible());
+    QStringList shown;
+    for (int i = 0; i < search.lbBatler->count(); ++i)
+        shown << search.lbBatler->item(i)->text();
+    QVERIFY(!shown.isEmpty());
+    QStringList full;
+    for (const std::string &n : search.names().NipList)
+        full << codec::toDisplay(n);
+    for (const QString &name : shown)
+        QVERIFY2(full.contains(name), qPrintable(name));
+}
+
+void TestMainWindow::closingSavesTheReviewLogsEdit()
+{
+    Program p;
+    p.start();
+    p.main().show();
+    TfmLogV &log = *p.forms->fmLogV;
+    log.DataSet(3, u"M"_s);
+    log.bbNewClick();
+    log.mmData->setPlainText(u"最後まで目が離せない試合だった"_s);
+    const QString note = p.path(u"Review/0003/M0003_00.TXT"_s);
+    QCOMPARE(QFileInfo(note).size(), 0);
+
+    // A save that cannot be done keeps the program open, the edit in the memo.
+    log.mmData->appendPlainText(u"😀"_s);
+    msg::takeRecords();
+    QVERIFY(!p.main().close());
+    QVERIFY(p.main().isVisible() && log.isVisible());
+    QCOMPARE(msg::takeRecords().size(), 1);
+
+    log.mmData->selectAll();
+    log.mmData->insertPlainText(u"最後まで目が離せない試合だった"_s); // as typed: the memo is changed
+    QVERIFY(p.main().close());
+    QVERIFY(!log.isVisible());
+    QCOMPARE(test::readBytes(note), test::sj(u"最後まで目が離せない試合だった"));
 }
 
 QTEST_MAIN(TestMainWindow)
