@@ -227,8 +227,9 @@ int fightersCommand(Context &c)
         const RecordImage sk = store.SK().snapshot();
         const FighterNames names = FighterNames::ListSet(sk);
         const QStringList shown = sortedForList(fighterEntries(sk, filter, order), collationLocale());
+        const FighterLookup lookup(names, order);
         for (const QString &name : shown)
-            c.out.text(name).tab().raw(std::to_string(lookupFighter(names, order, name))).endl();
+            c.out.text(name).tab().raw(std::to_string(lookup.find(name))).endl();
     });
 }
 

@@ -73,14 +73,39 @@ QStringList sortedForList(const std::vector<std::string> &names, const QLocale &
     return sorted;
 }
 
+namespace {
+// Names compare without regard to letter case only: kana, width and accents
+// still count.
+QString folded(const QString &name)
+{
+    return name.toCaseFolded();
+}
+} // namespace
+
 int lookupFighter(const FighterNames &names, int nameOrder, const QString &text)
 {
     const std::vector<std::string> &list = names.forOrder(nameOrder);
-    // Letter case only: kana, width and accents still count.
+    const QString wanted = folded(text);
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (codec::toDisplay(list[i]).compare(text, Qt::CaseInsensitive) == 0)
+        if (folded(codec::toDisplay(list[i])) == wanted)
             return static_cast<int>(i);
     return -1;
+}
+
+FighterLookup::FighterLookup(const FighterNames &names, int nameOrder)
+{
+    const std::vector<std::string> &list = names.forOrder(nameOrder);
+    first_.reserve(static_cast<qsizetype>(list.size()));
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const QString key = folded(codec::toDisplay(list[i]));
+        if (!first_.contains(key))
+            first_.insert(key, static_cast<int>(i));
+    }
+}
+
+int FighterLookup::find(const QString &text) const
+{
+    return first_.value(folded(text), -1);
 }
 
 QStringList tarsaItems(const RecordImage &rk)

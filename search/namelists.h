@@ -3,6 +3,7 @@
 
 #include "store/recordfile.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,17 @@ QStringList sortedForList(const std::vector<std::string> &names, const QLocale &
 // the list of the name order now set that equals the text without regard to
 // letter case. -1 when there is none.
 int lookupFighter(const FighterNames &names, int nameOrder, const QString &text);
+
+// The same look-up for many names at once (the command-line list of every
+// fighter): an index of the first record of each name, built once.
+class FighterLookup {
+public:
+    FighterLookup(const FighterNames &names, int nameOrder);
+    int find(const QString &text) const;
+
+private:
+    QHash<QString, int> first_;
+};
 
 // The affiliation list: "全選手", then every affiliation's name in file order.
 QStringList tarsaItems(const RecordImage &rk);
