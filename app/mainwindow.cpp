@@ -122,9 +122,7 @@ void TfmMain::FormCreate()
         // renumbering run a second time at the next start.
         {
             IniFile ini(forms().paths().settingsPath);
-            const bool patch = ini.readInteger(keys::Application, keys::Version, 50) == 50;
-            ini.writeInteger(keys::Application, keys::Version, 55);
-            if (patch)
+            if (VersionStep(ini))
                 DataPatch();
         }
         restorePlace(u"fmMain", false, {3, 3, width(), height()});

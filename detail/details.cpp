@@ -54,11 +54,7 @@ MatchDetail matchDetail(const TMatchRec &m, const TTaikaiRec &e, const TBatlerRe
     MatchDetail d;
     d.edBatlerA = a.NipName.view();
     d.edBatlerB = b.NipName.view();
-    fmt::appendZeroPad(d.laDate, e.Year, 4);
-    d.laDate.push_back('/');
-    fmt::appendZeroPad(d.laDate, e.Month, 2);
-    d.laDate.push_back('/');
-    fmt::appendZeroPad(d.laDate, e.Day, 2);
+    appendEventDate(d.laDate, e);
     d.laKaijo = e.Kaijo.view();
     // A kind other than 0, 1 and 2 shows no kind (rather than the last match's).
     if (m.MatchKind == 1)

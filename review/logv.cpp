@@ -5,8 +5,8 @@
 #include "app/platform/fonts.h"
 #include "app/platform/messages.h"
 #include "review/notes.h"
+#include "search/texts.h"
 #include "store/codec.h"
-#include "store/format.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,13 +47,7 @@ QToolButton *speedButton(QWidget *parent, Glyph g, const QString &hint, QRect r)
 std::string eventCaption(const TTaikaiRec &e)
 {
     std::string out;
-    fmt::appendZeroPad(out, e.Year, 4);
-    out += '/';
-    fmt::appendZeroPad(out, e.Month, 2);
-    out += '/';
-    fmt::appendZeroPad(out, e.Day, 2);
-    out += ' ';
-    fmt::appendLeftBytes(out, e.ShortName.view(), 10);
+    appendEventLine(out, e, " ");
     return out;
 }
 

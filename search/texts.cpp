@@ -5,14 +5,19 @@
 
 namespace movrek {
 
-void appendEventLine(std::string &out, const TTaikaiRec &e)
+void appendEventDate(std::string &out, const TTaikaiRec &e)
 {
     fmt::appendZeroPad(out, e.Year, 4);
     out.push_back('/');
     fmt::appendZeroPad(out, e.Month, 2);
     out.push_back('/');
     fmt::appendZeroPad(out, e.Day, 2);
-    out.append("   ");
+}
+
+void appendEventLine(std::string &out, const TTaikaiRec &e, std::string_view gap)
+{
+    appendEventDate(out, e);
+    out.append(gap);
     fmt::appendLeftBytes(out, e.ShortName.view(), 10);
 }
 

@@ -4,13 +4,18 @@
 #include "store/records.h"
 
 #include <string>
+#include <string_view>
 
 namespace movrek {
 
 // "%4.4d/%2.2d/%2.2d   %-10.10s" of an event's date and short name: the event
 // column of the grids and the lines of the event search (Shift-JIS).
 std::string eventLine(const TTaikaiRec &event);
-void appendEventLine(std::string &out, const TTaikaiRec &event);
+// The same with another gap between date and name (the review log's caption
+// has one blank).
+void appendEventLine(std::string &out, const TTaikaiRec &event, std::string_view gap = "   ");
+// "%4.4d/%2.2d/%2.2d" of an event's date.
+void appendEventDate(std::string &out, const TTaikaiRec &event);
 
 // The result marks, Shift-JIS.
 const std::string &markWin();   // ○

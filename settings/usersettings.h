@@ -60,7 +60,8 @@ UserSettings IniLoad(const IniFile &ini);
 
 // The version step of start-up: reads "Application"/"Version" (default 50), and
 // then writes 55. Returns true when the value read was 50: the review files are
-// then renumbered once.
+// then renumbered once — after the write, so that a settings file that cannot
+// be written (the write raises) never lets the renumbering run twice.
 bool VersionStep(IniFile &ini);
 
 // A window's place: left, top, and for resizable windows width and height.
