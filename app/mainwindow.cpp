@@ -23,6 +23,8 @@ using namespace Qt::StringLiterals;
 namespace movrek::ui {
 
 namespace {
+// How long a command waits for another process's import or export to finish.
+constexpr int kLockWaitMs = 3000;
 constexpr int kClientWidth = 232;
 constexpr int kClientHeight = 108;
 
@@ -127,9 +129,13 @@ void TfmMain::FormCreate()
         }
         restorePlace(u"fmMain", false, {3, 3, width(), height()});
         IniLoad();
-        const ImportAllResult all = importAll(*store_, 0);
+        // The folder stays locked shared while the record files are open, and
+        // exclusive while they are rebuilt.
+        if (!store_->folderLock().lock(FolderLock::Shared, kLockWaitMs))
+            throw MessageError(FolderLock::busyText(store_->dataFolder()));
+        ExclusiveScope rebuilding(store_->folderLock(), kLockWaitMs);
+        const ImportAllResult all = openOrImport(*store_);
         startupReport_ = stoppedImportLines(all.failures);
-        store_->openAll();
     });
 }
 
@@ -200,6 +206,7 @@ void TfmMain::sbAboutClick()
 
 void TfmMain::mnReadClick()
 {
+    ExclusiveScope rebuilding(store_->folderLock(), kLockWaitMs);
     const ImportAllResult all = importAll(*store_, 1);
     QStringList lines = importMessageLines(all.counts);
     const QStringList stopped = stoppedImportLines(all.failures);
@@ -210,19 +217,40 @@ void TfmMain::mnReadClick()
 
 void TfmMain::mnWriteClick()
 {
-    QStringList stopped;
-    for (const TextFile f : AllTextFiles)
-        if (const auto &fail = store_->lastImportFailure(f))
-            stopped << describe(*fail);
-    if (!stopped.isEmpty()) {
-        const QString question =
-            u"次のテキストファイルは、取り込みがこの行で止まっています。\n\n"_s + stopped.join(u'\n')
-            + u"\n\n出力すると、この行から後のデータがないまま、テキストファイル（マスターの"
-              u"データ）を上書きします。\nそれでも出力しますか？"_s;
+    ExclusiveScope writing(store_->folderLock(), kLockWaitMs);
+    ExportReadiness ready = exportReadiness(*store_);
+    if (ready.stale()) {
+        // The record files are not what today's text files give: written out,
+        // they could replace the master copy with less than it holds.
+        const QString question = ready.lines().join(u'\n')
+            + u"\n\nレコードファイルは今のテキストファイルを取り込んだものではありません。"
+              u"テキストファイルを取り込み直してから出力しますか？\n（いいえ: 何も出力しません）"_s;
         if (!msg::confirm(this, question))
             return;
+        importAll(*store_, 1);
+        ready = exportReadiness(*store_);
+        if (ready.stale())
+            throw MessageError(ready.lines().join(u'\n') + u"\n\n取り込み直せなかったので、何も出力していません。"_s);
     }
-    msg::info(this, exportMessageLines(exportAll(*store_)).join(u'\n'));
+    bool force = false;
+    if (!ready.ready()) {
+        const QString question =
+            u"次のテキストファイルは、取り込みがこの行で止まっています。\n\n"_s + ready.lines().join(u'\n')
+            + u"\n\n出力すると、この行から後のデータがないまま、テキストファイル（マスターの"
+              u"データ）を上書きします。\nそれでも出力しますか？"_s;
+        if (!msg::confirm(this, question, false))
+            return;
+        force = true;
+    }
+    const ExportResult r = exportAll(*store_, force);
+    if (!r.problems.empty()) {
+        QStringList lines;
+        for (const ExportProblem &p : r.problems)
+            lines << describe(p);
+        throw MessageError(u"レコードファイルに、テキストファイルへ書き出せないものがあります。何も出力していません。\n\n"_s
+                           + lines.join(u'\n'));
+    }
+    msg::info(this, exportMessageLines(r.counts).join(u'\n'));
 }
 
 void TfmMain::FormCloseQuery()

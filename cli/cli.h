@@ -2,6 +2,7 @@
 // The command-line tool's commands.
 
 #include "cli/output.h"
+#include "store/datastore.h"
 #include "store/ioerror.h"
 
 #include <QString>
@@ -30,6 +31,10 @@ const std::vector<Command> &commands();
 
 // Writes an I/O error's text, and the file it happened on, as a line.
 void report(Output &err, const IoError &e);
+
+// Takes the data folder's lock; false, with the busy message written, when
+// another process has it.
+bool lockFolder(Context &c, DataStore &store, FolderLock::Mode mode);
 
 // Runs the tool on its arguments (without the program name).
 int run(const QStringList &arguments, Output &out, Output &err, bool &sjis);

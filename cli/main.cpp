@@ -11,8 +11,18 @@ int main(int argc, char **argv)
     args.removeFirst();
     // --sjis decides the form of everything written, so look for it first.
     const bool sjis = args.contains(QStringLiteral("--sjis"));
-    movrek::cli::Output out(stdout, sjis);
+    movrek::cli::Output out(stdout, sjis, true, QStringLiteral("標準出力"));
     movrek::cli::Output err(stderr, sjis);
     bool seen = sjis;
-    return movrek::cli::run(args, out, err, seen);
+    try {
+        const int rc = movrek::cli::run(args, out, err, seen);
+        out.flush();
+        return out.failed() ? movrek::cli::Failed : rc;
+    } catch (const movrek::IoError &e) {
+        movrek::cli::report(err, e);
+    } catch (const std::bad_alloc &) {
+        // Out of memory is an error like any other, never an abort.
+        err.line(movrek::ioErrorText(movrek::iocode::OutOfMemory));
+    }
+    return movrek::cli::Failed;
 }

@@ -1,6 +1,9 @@
 #include "cli/output.h"
 
 #include "store/codec.h"
+#include "store/ioerror.h"
+
+#include <cerrno>
 
 namespace movrek::cli {
 
@@ -37,13 +40,29 @@ Output &Output::bytes(std::string_view sjisBytes)
     return *this;
 }
 
+int Output::flushQuietly() noexcept
+{
+    int err = 0;
+    if (!buf_.empty() && !failed_) {
+        errno = 0;
+        if (std::fwrite(buf_.data(), 1, buf_.size(), stream_) != buf_.size())
+            err = errno ? errno : EIO;
+    }
+    buf_.clear();
+    if (!failed_ && !err) {
+        errno = 0;
+        if (std::fflush(stream_) != 0)
+            err = errno ? errno : EIO;
+    }
+    if (err)
+        failed_ = true;
+    return err;
+}
+
 void Output::flush()
 {
-    if (!buf_.empty()) {
-        std::fwrite(buf_.data(), 1, buf_.size(), stream_);
-        buf_.clear();
-    }
-    std::fflush(stream_);
+    if (const int err = flushQuietly(); err && strict_)
+        throwErrno(err, name_);
 }
 
 } // namespace movrek::cli

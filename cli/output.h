@@ -13,8 +13,15 @@ namespace movrek::cli {
 
 class Output {
 public:
-    Output(std::FILE *stream, bool sjis) : stream_(stream), sjis_(sjis) { buf_.reserve(1 << 16); }
-    ~Output() { flush(); }
+    // strict: a failed write (a full disk, a closed pipe) raises an IoError
+    // naming the stream, so that the command ends with it; standard error is
+    // not strict, having no one left to tell.
+    Output(std::FILE *stream, bool sjis, bool strict = false, QString name = {})
+        : stream_(stream), sjis_(sjis), strict_(strict), name_(std::move(name))
+    {
+        buf_.reserve(1 << 16);
+    }
+    ~Output() { flushQuietly(); }
     Output(const Output &) = delete;
     Output &operator=(const Output &) = delete;
 
@@ -36,8 +43,10 @@ public:
         return *this;
     }
     void flush();
+    bool failed() const { return failed_; }
 
 private:
+    int flushQuietly() noexcept;
     void spill()
     {
         if (buf_.size() >= (1 << 16))
@@ -45,6 +54,9 @@ private:
     }
     std::FILE *stream_;
     bool sjis_;
+    bool strict_;
+    bool failed_ = false;
+    QString name_;
     std::string buf_;
 };
 

@@ -7,10 +7,13 @@ using namespace Qt::StringLiterals;
 
 namespace movrek::cli {
 
-namespace {
-
-
-} // namespace
+bool lockFolder(Context &c, DataStore &store, FolderLock::Mode mode)
+{
+    if (store.folderLock().lock(mode))
+        return true;
+    c.err.line(FolderLock::busyText(c.dataFolder));
+    return false;
+}
 
 int importCommand(Context &c)
 {
@@ -20,10 +23,16 @@ int importCommand(Context &c)
     }
     DataStore store(c.dataFolder);
     try {
+        if (!lockFolder(c, store, FolderLock::Exclusive))
+            return Failed;
         const ImportAllResult all = importAll(store, 0);
         c.out.lines(importMessageLines(all.counts));
         c.out.flush();
         c.err.lines(stoppedImportLines(all.failures));
+        // A record file that could not be written is an I/O error; a line that
+        // could not be imported is the user's to mend.
+        if (all.writeFailed())
+            return Failed;
         return all.stoppedEarly() ? Found : Ok;
     } catch (const IoError &e) {
         report(c.err, e);
@@ -44,28 +53,27 @@ int exportCommand(Context &c)
     }
     DataStore store(c.dataFolder);
     try {
+        if (!lockFolder(c, store, FolderLock::Exclusive))
+            return Failed;
         store.openAll();
-        if (!force) {
-            // A record file rebuilt from a text file that stopped its import holds
-            // only the records before the failing line; writing it out would cut
-            // the master copy short.
-            const CheckReport rep = checkTextFiles(c.dataFolder);
-            bool refuse = false;
-            for (const FileCheck &fc : rep.files) {
-                if (fc.faults.empty())
-                    continue;
-                const LineFailure &f = fc.faults.front();
-                c.err.line(describe(f));
-                c.err.line(u"  → "_s + textFileName(f.file)
-                           + u" はこの行で取り込みが止まるため、書き出すとこの行から後が失われます。"_s);
-                refuse = true;
-            }
-            if (refuse) {
-                c.err.line(u"何も書き出していません。ファイルを直して import し直すか、--force を付けて書き出してください。"_s);
-                return Found;
-            }
+        const ExportResult r = exportAll(store, force);
+        if (!r.problems.empty()) {
+            for (const ExportProblem &p : r.problems)
+                c.err.line(describe(p));
+            c.err.line(u"レコードファイルにテキストファイルへ書き出せないものがあるため、何も書き出していません。"_s);
+            return Failed;
         }
-        c.out.lines(exportMessageLines(exportAll(store)));
+        if (!r.written) {
+            c.err.lines(r.readiness.lines());
+            c.err.line(r.readiness.stale()
+                           ? u"レコードファイルは今のテキストファイルを最後まで取り込んだものではないため、"
+                             u"書き出すとテキストファイルの内容が失われることがあります。何も書き出していません。"
+                             u"movrek-cli import で取り込み直すか、--force を付けて書き出してください。"_s
+                           : u"書き出すと、この行から後がテキストファイルから失われます。何も書き出していません。"
+                             u"ファイルを直して movrek-cli import し直すか、--force を付けて書き出してください。"_s);
+            return Found;
+        }
+        c.out.lines(exportMessageLines(r.counts));
         return Ok;
     } catch (const IoError &e) {
         report(c.err, e);
@@ -79,6 +87,9 @@ int checkCommand(Context &c)
         c.err.line(u"check は引数を取りません: "_s + c.args.join(u' '));
         return Failed;
     }
+    DataStore store(c.dataFolder);
+    if (!lockFolder(c, store, FolderLock::Shared))
+        return Failed;
     const CheckReport rep = checkTextFiles(c.dataFolder);
     c.out.lines(reportLines(rep));
     if (rep.unreadable())

@@ -20,11 +20,20 @@ namespace movrek::cli {
 namespace {
 
 
-// Runs a view; an I/O error prints its text, and nothing of the view, and exits 2.
+// Runs a view over the open record files, under the folder's shared lock and
+// only when they are a complete import; an I/O error prints its text, and
+// nothing of the view, and exits 2.
 template <class F>
-int view(Context &c, F &&body)
+int view(Context &c, DataStore &store, F &&body)
 {
     try {
+        if (!lockFolder(c, store, FolderLock::Shared))
+            return Failed;
+        store.openAll();
+        if (const QString why = recordsIncomplete(store); !why.isEmpty()) {
+            c.err.line(why);
+            return Failed;
+        }
         body();
         return Ok;
     } catch (const IoError &e) {
@@ -109,8 +118,7 @@ int matchesCommand(Context &c)
     if (!noArguments(c, u"matches"_s))
         return Failed;
     DataStore store(c.dataFolder);
-    return view(c, [&] {
-        store.openAll();
+    return view(c, store, [&] {
         writeGrid(c.out, ZenkenGrid::fill(GridSource::of(store)));
     });
 }
@@ -121,8 +129,7 @@ int fighterCommand(Context &c)
     if (!recordNumber(c, u"fighter"_s, n))
         return Failed;
     DataStore store(c.dataFolder);
-    return view(c, [&] {
-        store.openAll();
+    return view(c, store, [&] {
         // As the program opens a fighter: the results grid counts, then the
         // detail shows the fighter with those counts.
         TSensekiRec s;
@@ -155,8 +162,7 @@ int eventCommand(Context &c)
     if (!recordNumber(c, u"event"_s, n))
         return Failed;
     DataStore store(c.dataFolder);
-    return view(c, [&] {
-        store.openAll();
+    return view(c, store, [&] {
         const EventDetail d = eventDetail(store.TK().snapshot(), n);
         const TaikaiGrid grid = TaikaiGrid::fill(GridSource::of(store), n);
         Output &o = c.out;
@@ -174,8 +180,7 @@ int matchCommand(Context &c)
     if (!recordNumber(c, u"match"_s, n))
         return Failed;
     DataStore store(c.dataFolder);
-    return view(c, [&] {
-        store.openAll();
+    return view(c, store, [&] {
         const MatchDetail d = matchDetail(GridSource::of(store), n);
         Output &o = c.out;
         label(o, u"日付"_s, d.laDate);
@@ -222,8 +227,7 @@ int fightersCommand(Context &c)
     if (order == -2)
         order = settingsNameOrder(c.dataFolder);
     DataStore store(c.dataFolder);
-    return view(c, [&] {
-        store.openAll();
+    return view(c, store, [&] {
         const RecordImage sk = store.SK().snapshot();
         const FighterNames names = FighterNames::ListSet(sk);
         const QStringList shown = sortedForList(fighterEntries(sk, filter, order), collationLocale());
@@ -238,8 +242,7 @@ int eventsCommand(Context &c)
     if (!noArguments(c, u"events"_s))
         return Failed;
     DataStore store(c.dataFolder);
-    return view(c, [&] {
-        store.openAll();
+    return view(c, store, [&] {
         for (const std::string &line : eventLines(store.TK().snapshot()))
             c.out.bytes(line).endl();
     });

@@ -27,17 +27,21 @@ void scan(const QString &folder, FileCheck &fc, OnRecord onRecord)
         fc.ioCode = e.code();
         return;
     }
-    LineReader lines(bytes.view());
-    text::Columns cols;
     R rec{};
-    while (!lines.atEnd()) {
-        cols.split(lines.next());
-        ++fc.lines;
-        if (auto fault = parseLine(cols, rec))
-            fc.faults.push_back(LineFailure{fc.file, fc.lines, std::move(*fault)});
-        else
-            onRecord(fc.lines, rec);
-    }
+    fc.lines = readLines(
+        bytes.view(), rec,
+        [&](int line, const R &r) {
+            onRecord(line, r);
+            return true;
+        },
+        [&](LineFailure f) {
+            // A file of nothing but bad lines must not fill the memory.
+            if (fc.faults.size() < FileCheck::MaxFaultsKept)
+                fc.faults.push_back(std::move(f));
+            else
+                ++fc.moreFaults;
+            return true;
+        });
 }
 
 } // namespace
@@ -45,7 +49,7 @@ void scan(const QString &folder, FileCheck &fc, OnRecord onRecord)
 bool CheckReport::clean() const
 {
     for (const FileCheck &f : files)
-        if (f.ioCode != 0 || !f.faults.empty())
+        if (f.ioCode != 0 || f.faultCount() != 0)
             return false;
     return references.empty();
 }
@@ -89,6 +93,10 @@ CheckReport checkTextFiles(const QString &folder)
     std::stable_sort(rep.references.begin(), rep.references.end(), [](const auto &a, const auto &b) {
         return std::tie(a.file, a.line, a.column) < std::tie(b.file, b.line, b.column);
     });
+    if (rep.references.size() > CheckReport::MaxReferencesKept) {
+        rep.moreReferences = static_cast<int>(rep.references.size() - CheckReport::MaxReferencesKept);
+        rep.references.resize(CheckReport::MaxReferencesKept);
+    }
     return rep;
 }
 
@@ -117,9 +125,13 @@ QStringList reportLines(const CheckReport &report)
         out << u"%1: %2行"_s.arg(textFileName(fc.file)).arg(fc.lines);
         for (const LineFailure &f : fc.faults)
             out << describe(f);
+        if (fc.moreFaults)
+            out << u"%1: ほかに %2 行が取り込めません"_s.arg(textFileName(fc.file)).arg(fc.moreFaults);
     }
     for (const ReferenceFault &r : report.references)
         out << describe(r);
+    if (report.moreReferences)
+        out << u"ほかに %1 か所、範囲を越えた番号があります"_s.arg(report.moreReferences);
     return out;
 }
 

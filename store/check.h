@@ -16,7 +16,10 @@ struct FileCheck {
     TextFile file = TextFile::RKT;
     int ioCode = 0;                    // not 0: the file could not be read
     int lines = 0;
-    std::vector<LineFailure> faults;   // every failing line, in order
+    std::vector<LineFailure> faults;   // the failing lines, in order, the first MaxFaultsKept
+    int moreFaults = 0;                // failing lines past those
+    static constexpr std::size_t MaxFaultsKept = 200;
+    int faultCount() const { return static_cast<int>(faults.size()) + moreFaults; }
 };
 
 // A record number in one file that names no line of another.
@@ -31,7 +34,9 @@ struct ReferenceFault {
 
 struct CheckReport {
     std::array<FileCheck, 4> files;
-    std::vector<ReferenceFault> references;
+    std::vector<ReferenceFault> references; // the first MaxReferencesKept, in line order
+    int moreReferences = 0;
+    static constexpr std::size_t MaxReferencesKept = 200;
     bool clean() const;
     bool unreadable() const;
 };

@@ -3,6 +3,7 @@
 #include "detail/timeedit.h"
 #include "store/codec.h"
 #include "store/format.h"
+#include "store/hash.h"
 #include "store/savefile.h"
 
 using namespace Qt::StringLiterals;
@@ -17,14 +18,13 @@ ImportResult importText(RecordFile &rf, const QString &textPath, int mode)
     constexpr TextFile file = TextFileOf<R>::value;
     if (mode == 1 && rf.isOpen())
         rf.close();
-    const ByteImage bytes = readWholeFile(textPath);
-    // One record per line: as many as there are CRs, one more for a last line
-    // without an end.
-    const std::string_view text = bytes.view();
-    const auto lineCount = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) + 1;
-    rf.create(R::Size, lineCount);
-
     ImportResult res;
+    const ByteImage bytes = readWholeFile(textPath, &res.source.mtimeNs);
+    const std::string_view text = bytes.view();
+    res.source.size = static_cast<std::int64_t>(text.size());
+    res.source.hash = contentHash(text);
+    rf.create(R::Size, LineReader(text).lineEstimate());
+
     auto writeFailed = [&](const IoError &e) {
         // Only the records that reached the disk whole stay; the first one that
         // did not is the failing line.
@@ -37,23 +37,23 @@ ImportResult importText(RecordFile &rf, const QString &textPath, int mode)
     };
 
     R rec{};
-    text::Columns cols;
-    LineReader lines(text);
-    while (!lines.atEnd()) {
-        const std::string_view line = lines.next();
-        ++res.count;
-        cols.split(line);
-        if (auto fault = parseLine(cols, rec)) {
-            res.failure = LineFailure{file, res.count, std::move(*fault)};
-            break;
-        }
-        try {
-            rf.write(rec);
-        } catch (const IoError &e) {
-            writeFailed(e);
-            break;
-        }
-    }
+    res.count = readLines(
+        text, rec,
+        [&](int, const R &r) {
+            try {
+                rf.write(r);
+                return true;
+            } catch (const IoError &e) {
+                writeFailed(e);
+                return false;
+            }
+        },
+        [&](LineFailure f) {
+            res.failure = std::move(f);
+            return false;
+        });
+    if (res.failure && res.failure->fault.kind == LineFault::WriteFailed)
+        res.count = res.failure->line;
     try {
         rf.close();
     } catch (const IoError &e) {
@@ -65,7 +65,7 @@ ImportResult importText(RecordFile &rf, const QString &textPath, int mode)
 }
 
 template <class R>
-int exportText(RecordFile &rf, const QString &path)
+int exportText(RecordFile &rf, const QString &path, FileState &written)
 {
     rf.seek(0);
     const RecordImage records = rf.snapshot();
@@ -83,6 +83,7 @@ int exportText(RecordFile &rf, const QString &path)
         out.flushIfFull();
     }
     out.commit();
+    written = out.state();
     return static_cast<int>(n);
 }
 
@@ -96,7 +97,7 @@ std::string_view nipName(const RecordImage &sk, std::int64_t n)
 
 } // namespace
 
-DataStore::DataStore(QString dataFolder) : folder_(std::move(dataFolder))
+DataStore::DataStore(QString dataFolder) : folder_(std::move(dataFolder)), lock_(folder_)
 {
     for (const TextFile f : AllTextFiles)
         recordFile(f).bind(filePath(recordFileName(f)));
@@ -126,6 +127,7 @@ ImportResult DataStore::importFile(int mode)
     constexpr TextFile file = TextFileOf<R>::value;
     auto &last = lastFailure_[static_cast<std::size_t>(file)];
     last.reset();
+    removeImportStamp(folder_);
     ImportResult r = importText<R>(recordFile(file), filePath(textFileName(file)), mode);
     last = r.failure;
     return r;
@@ -151,10 +153,19 @@ void DataStore::closeAll()
             rf.close();
 }
 
-int DataStore::RKTWrite() { return exportText<TTarsaRec>(RK(), filePath(textFileName(TextFile::RKT))); }
-int DataStore::SKTWrite() { return exportText<TBatlerRec>(SK(), filePath(textFileName(TextFile::SKT))); }
-int DataStore::TKTWrite() { return exportText<TTaikaiRec>(TK(), filePath(textFileName(TextFile::TKT))); }
-int DataStore::MKTWrite() { return exportText<TMatchRec>(MK(), filePath(textFileName(TextFile::MKT))); }
+template <class R>
+int DataStore::exportFile()
+{
+    constexpr TextFile file = TextFileOf<R>::value;
+    auto &state = written_[static_cast<std::size_t>(file)];
+    state = {};
+    return exportText<R>(recordFile(file), filePath(textFileName(file)), state);
+}
+
+int DataStore::RKTWrite() { return exportFile<TTarsaRec>(); }
+int DataStore::SKTWrite() { return exportFile<TBatlerRec>(); }
+int DataStore::TKTWrite() { return exportFile<TTaikaiRec>(); }
+int DataStore::MKTWrite() { return exportFile<TMatchRec>(); }
 
 int DataStore::write(TextFile f)
 {
@@ -258,25 +269,269 @@ bool ImportAllResult::stoppedEarly() const
     return false;
 }
 
+bool ImportAllResult::writeFailed() const
+{
+    for (const auto &f : failures)
+        if (f && f->fault.kind == LineFault::WriteFailed)
+            return true;
+    return false;
+}
+
+namespace {
+
+void recordEntry(StampEntry &e, const RecordImage &img)
+{
+    e.recordBytes = static_cast<std::int64_t>(img.bytes().size());
+    e.recordHash = contentHash(img.bytes());
+}
+
+} // namespace
+
 ImportAllResult importAll(DataStore &store, int mode)
 {
+    removeImportStamp(store.dataFolder());
     ImportAllResult all;
+    ImportStamp stamp;
     for (const TextFile f : AllTextFiles) {
         const auto i = static_cast<std::size_t>(f);
         ImportResult r = store.read(f, mode);
         all.counts[i] = r.count;
+        StampEntry &e = stamp[f];
+        e.text = r.source;
+        e.lines = r.count;
+        if (r.failure) {
+            e.stopLine = r.failure->line;
+            e.stopReason = describe(f, r.failure->fault);
+        }
         all.failures[i] = std::move(r.failure);
     }
+    if (all.writeFailed())
+        return all; // not a complete import: no stamp
+    for (const TextFile f : AllTextFiles)
+        recordEntry(stamp[f], store.recordFile(f).snapshot());
+    writeImportStamp(store.dataFolder(), stamp);
     return all;
 }
 
-std::array<int, 5> exportAll(DataStore &store)
+namespace {
+
+// The text files' part of a stamp, against what they hold now.
+void checkText(DataStore &store, const ImportStamp &stamp, ExportReadiness &r)
 {
-    std::array<int, 5> counts{};
+    for (const TextFile f : AllTextFiles) {
+        const StampEntry &e = stamp[f];
+        if (!(currentFileState(store.filePath(textFileName(f))) == e.text))
+            r.issues.push_back({ExportReadiness::TextChanged, f});
+        else if (e.stopLine)
+            r.issues.push_back({ExportReadiness::Stopped, f, e.stopLine, e.stopReason});
+    }
+}
+
+// The record files' part, against the open files.
+void checkRecords(DataStore &store, const ImportStamp &stamp, ExportReadiness &r)
+{
+    for (const TextFile f : AllTextFiles) {
+        const StampEntry &e = stamp[f];
+        StampEntry now;
+        recordEntry(now, store.recordFile(f).snapshot());
+        if (now.recordBytes != e.recordBytes || now.recordHash != e.recordHash)
+            r.issues.push_back({ExportReadiness::RecordsChanged, f});
+    }
+}
+
+} // namespace
+
+ImportAllResult openOrImport(DataStore &store)
+{
+    if (const auto stamp = readImportStamp(store.dataFolder())) {
+        ExportReadiness r;
+        checkText(store, *stamp, r);
+        if (r.ready()) {
+            store.openAll();
+            checkRecords(store, *stamp, r);
+            if (r.ready()) {
+                ImportAllResult all;
+                for (const TextFile f : AllTextFiles)
+                    all.counts[static_cast<std::size_t>(f)] = (*stamp)[f].lines;
+                return all;
+            }
+            store.closeAll();
+        }
+    }
+    ImportAllResult all = importAll(store, 0);
+    store.openAll();
+    return all;
+}
+
+bool ExportReadiness::stale() const
+{
+    for (const Issue &i : issues)
+        if (i.kind != Stopped)
+            return true;
+    return false;
+}
+
+QStringList ExportReadiness::lines() const
+{
+    QStringList out;
+    for (const Issue &i : issues) {
+        const QString name = textFileName(i.file);
+        switch (i.kind) {
+        case Ready: break;
+        case NoImport:
+            out << u"テキストファイルの取り込みが最後まで終わっていません（中断されたか、レコードファイルを書けませんでした）"_s;
+            break;
+        case TextChanged:
+            out << u"%1 は取り込みの後で変更されています"_s.arg(name);
+            break;
+        case RecordsChanged:
+            out << u"%1 は %2 の取り込みで書いたものと違います"_s.arg(recordFileName(i.file), name);
+            break;
+        case Stopped:
+            out << u"%1 %2行目: %3（取り込みはこの行で止まり、この行から後はレコードファイルにありません）"_s.arg(name)
+                       .arg(i.line)
+                       .arg(i.reason);
+            break;
+        }
+    }
+    return out;
+}
+
+ExportReadiness exportReadiness(DataStore &store)
+{
+    ExportReadiness r;
+    const auto stamp = readImportStamp(store.dataFolder());
+    if (!stamp) {
+        r.issues.push_back({ExportReadiness::NoImport, TextFile::RKT});
+        return r;
+    }
+    checkRecords(store, *stamp, r);
+    checkText(store, *stamp, r);
+    return r;
+}
+
+QString recordsIncomplete(DataStore &store)
+{
+    const auto stamp = readImportStamp(store.dataFolder());
+    ExportReadiness r;
+    if (!stamp)
+        r.issues.push_back({ExportReadiness::NoImport, TextFile::RKT});
+    else
+        checkRecords(store, *stamp, r);
+    if (r.ready())
+        return {};
+    return r.lines().join(u'\n') + u"\nレコードファイルを作り直すには movrek-cli import を実行してください"_s;
+}
+
+namespace {
+
+struct ProblemScan {
+    std::vector<ExportProblem> &out;
+    std::size_t limit;
+    TextFile file;
+    bool full() const { return out.size() >= limit; }
+
+    void string(std::int64_t record, int column, std::string_view s)
+    {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const char c = s[i];
+            if (c != '\r' && c != '\n' && c != 0x1A)
+                continue;
+            const char *name = c == '\r' ? "CR" : c == '\n' ? "LF" : "^Z";
+            if (!full())
+                out.push_back({file, record, column,
+                               u"%1 バイト目に %2（%3）があり、テキストファイルに書くと取り込み直せません"_s.arg(i + 1)
+                                   .arg(QString::fromLatin1(name))
+                                   .arg(QString::number(static_cast<unsigned char>(c), 16).toUpper().rightJustified(2, u'0'))});
+            return;
+        }
+    }
+    void reference(std::int64_t record, int column, unsigned value, TextFile target, std::int64_t count)
+    {
+        if (value < count || full())
+            return;
+        out.push_back({file, record, column,
+                       u"%1 は %2 にありません（%2 は %3 件）"_s.arg(value).arg(recordFileName(target)).arg(count)});
+    }
+};
+
+} // namespace
+
+std::vector<ExportProblem> exportProblems(DataStore &store, std::size_t limit)
+{
+    std::vector<ExportProblem> out;
+    const RecordImage rk = store.RK().snapshot();
+    const RecordImage sk = store.SK().snapshot();
+    const RecordImage tk = store.TK().snapshot();
+    const RecordImage mk = store.MK().snapshot();
+    ProblemScan scan{out, limit, TextFile::RKT};
+    TTarsaRec t;
+    for (std::int64_t n = 0; n < rk.count() && !scan.full(); ++n) {
+        load(t, rk.raw(n));
+        scan.string(n, 2, t.Name.view());
+    }
+    scan.file = TextFile::SKT;
+    TBatlerRec b;
+    for (std::int64_t n = 0; n < sk.count() && !scan.full(); ++n) {
+        load(b, sk.raw(n));
+        scan.string(n, 2, b.NipName.view());
+        scan.string(n, 3, b.IndexName.view());
+        scan.string(n, 4, b.AlpName.view());
+        scan.string(n, 10, b.Biko.view());
+    }
+    scan.file = TextFile::TKT;
+    TTaikaiRec e;
+    for (std::int64_t n = 0; n < tk.count() && !scan.full(); ++n) {
+        load(e, tk.raw(n));
+        scan.string(n, 5, e.Kaijo.view());
+        scan.string(n, 6, e.TaikaiName.view());
+        scan.string(n, 7, e.ShortName.view());
+    }
+    scan.file = TextFile::MKT;
+    TMatchRec m;
+    for (std::int64_t n = 0; n < mk.count() && !scan.full(); ++n) {
+        load(m, mk.raw(n));
+        scan.reference(n, 2, m.TaikaiNo, TextFile::TKT, tk.count());
+        scan.reference(n, 4, m.BatlerA, TextFile::SKT, sk.count());
+        scan.reference(n, 5, m.BatlerB, TextFile::SKT, sk.count());
+        scan.string(n, 11, m.WinCD.view());
+        scan.string(n, 18, m.Biko.view());
+    }
+    return out;
+}
+
+QString describe(const ExportProblem &p)
+{
+    return u"%1 のレコード %2: %3（列%4）の%5"_s.arg(recordFileName(p.file))
+        .arg(p.record)
+        .arg(columnName(p.file, p.column))
+        .arg(p.column)
+        .arg(p.what);
+}
+
+ExportResult exportAll(DataStore &store, bool force)
+{
+    ExportResult res;
+    res.readiness = exportReadiness(store);
+    if (!res.readiness.ready() && !force)
+        return res;
+    res.problems = exportProblems(store);
+    if (!res.problems.empty())
+        return res;
     for (const TextFile f : AllTextFiles)
-        counts[static_cast<std::size_t>(f)] = store.write(f);
-    counts[4] = store.ResultListWrite();
-    return counts;
+        res.counts[static_cast<std::size_t>(f)] = store.write(f);
+    res.counts[4] = store.ResultListWrite();
+    res.written = true;
+    // The text files now hold exactly what the record files hold.
+    ImportStamp stamp;
+    for (const TextFile f : AllTextFiles) {
+        StampEntry &e = stamp[f];
+        e.text = store.writtenState(f);
+        e.lines = res.counts[static_cast<std::size_t>(f)];
+        recordEntry(e, store.recordFile(f).snapshot());
+    }
+    writeImportStamp(store.dataFolder(), stamp);
+    return res;
 }
 
 QStringList stoppedImportLines(const std::array<std::optional<LineFailure>, 4> &failures)

@@ -2,6 +2,8 @@
 // The database of one data folder: the four record files, their rebuild from
 // the text files and their export back to text.
 
+#include "store/folderlock.h"
+#include "store/importstamp.h"
 #include "store/recordfile.h"
 #include "store/textfiles.h"
 
@@ -16,6 +18,7 @@ namespace movrek {
 struct ImportResult {
     int count = 0;                       // lines read, the failing line included
     std::optional<LineFailure> failure;  // the line that stopped the import
+    FileState source;                    // the text file as it was read
 };
 
 class DataStore {
@@ -27,6 +30,8 @@ public:
 
     const QString &dataFolder() const { return folder_; }
     QString filePath(const QString &fileName) const;
+    // The lock of the data folder, held by whoever works on it (see FolderLock).
+    FolderLock &folderLock() { return lock_; }
 
     RecordFile &RK() { return files_[0]; }
     RecordFile &SK() { return files_[1]; }
@@ -39,7 +44,8 @@ public:
     // that cannot be imported ends the import there; the records before it are
     // written and the result names the line. A text file that cannot be read or
     // a record file that cannot be created raises IoError; the record file is
-    // then left closed.
+    // then left closed. The import stamp goes first: until importAll() has
+    // rebuilt all four, the record files are no complete import.
     ImportResult RKTRead(int mode);
     ImportResult SKTRead(int mode);
     ImportResult TKTRead(int mode);
@@ -59,7 +65,8 @@ public:
 
     // Write the text files from the record files; each returns the number of
     // records written. Every file is written whole or not at all: on an IoError
-    // the old file is as it was.
+    // the old file is as it was. These write whatever the record files hold;
+    // exportAll() is the export that checks first.
     int RKTWrite();
     int SKTWrite();
     int TKTWrite();
@@ -68,13 +75,20 @@ public:
     // TARSA.TXT: every match with its event, fighters, marks and end time.
     int ResultListWrite();
 
+    // What the text file written last by RKTWrite..MKTWrite now holds.
+    const FileState &writtenState(TextFile f) const { return written_[static_cast<std::size_t>(f)]; }
+
 private:
     template <class R>
     ImportResult importFile(int mode);
+    template <class R>
+    int exportFile();
 
     QString folder_;
+    FolderLock lock_;
     std::array<RecordFile, 4> files_;
     std::array<std::optional<LineFailure>, 4> lastFailure_;
+    std::array<FileState, 4> written_;
 };
 
 // The lines of the menu import's message: "所属管理ファイル　12件取り込み" ...
@@ -87,17 +101,78 @@ QStringList exportMessageLines(const std::array<int, 5> &counts);
 namespace movrek {
 
 // The four imports in the order RK, SK, TK, MK, with their counts and where any
-// stopped early. An IoError of one import is passed on and the later ones do not run.
+// stopped early. An IoError of one import is passed on and the later ones do not
+// run. When all four record files were written whole, the import stamp is
+// written last: it names what was imported and any line that stopped a file.
 struct ImportAllResult {
     std::array<int, 4> counts{};
     std::array<std::optional<LineFailure>, 4> failures;
     bool stoppedEarly() const;
+    // A record file could not be written (the disk is full, say): an I/O error.
+    bool writeFailed() const;
 };
 ImportAllResult importAll(DataStore &store, int mode);
 
-// The five exports in order; an IoError of one is passed on and the later ones
-// do not run (the files written before it are complete).
-std::array<int, 5> exportAll(DataStore &store);
+// Start-up: when the import stamp says the record files are a complete import
+// of the text files as they are now, without a line that stopped one, the
+// record files are only opened; otherwise all four are imported (mode 0) and
+// opened. Either way the files are open afterwards.
+ImportAllResult openOrImport(DataStore &store);
+
+// Whether the record files are a complete import of the text files as they are
+// now: what exportAll() requires before it replaces the master copy.
+struct ExportReadiness {
+    enum Kind {
+        Ready,
+        NoImport,        // no complete import: never run, killed, or a record file not written
+        TextChanged,     // a text file changed since its import
+        RecordsChanged,  // a record file is not what the import wrote
+        Stopped,         // a line stopped the import of a text file: the rest is missing
+    };
+    struct Issue {
+        Kind kind;
+        TextFile file;
+        int line = 0;        // Stopped
+        QString reason;      // Stopped: what was wrong with the line
+    };
+    std::vector<Issue> issues;
+    bool ready() const { return issues.empty(); }
+    // Anything but lines that stopped an import: a fresh import would settle it.
+    bool stale() const;
+    // What is wrong, a line each.
+    QStringList lines() const;
+};
+// Needs the record files open; reads the text files to check them.
+ExportReadiness exportReadiness(DataStore &store);
+
+// Whether the open record files are what the last complete import wrote (the
+// views read them only then). Returns an empty text when they are, else why not.
+QString recordsIncomplete(DataStore &store);
+
+// What in the record files cannot be written out as text that imports back:
+// a string with a CR, LF or Ctrl-Z byte, a record number the result list
+// needs that names no record. Needs the record files open.
+struct ExportProblem {
+    TextFile file;          // the record file, by its text file
+    std::int64_t record = 0;
+    int column = 0;         // the field, by its column in the text file
+    QString what;
+};
+std::vector<ExportProblem> exportProblems(DataStore &store, std::size_t limit = 20);
+QString describe(const ExportProblem &p);
+
+// The export: checks, unless forced, that the record files are a complete
+// import of today's text files (exportReadiness), and that they can be written
+// as text (exportProblems); only then writes the five files, and brings the import stamp up to date,
+// since the text files now hold exactly what the record files hold. On a
+// refusal nothing is written and the reasons are in the result.
+struct ExportResult {
+    std::array<int, 5> counts{};
+    bool written = false;
+    ExportReadiness readiness;           // not ready: refused (unless forced)
+    std::vector<ExportProblem> problems; // not empty: refused, always
+};
+ExportResult exportAll(DataStore &store, bool force = false);
 
 // Lines that tell the user which text files stopped their import early, and
 // that the records after the failing line are missing until the file is mended.

@@ -14,6 +14,8 @@ QString ioErrorText(int code)
     case iocode::BadFileName: return u"不正なﾌｧｲﾙ名です"_s;
     case iocode::TooManyOpenFiles: return u"ｵｰﾌﾟﾝしたﾌｧｲﾙが多すぎます"_s;
     case iocode::AccessDenied: return u"ﾌｧｲﾙへのｱｸｾｽが拒否されました"_s;
+    case iocode::OutOfMemory: return u"ﾒﾓﾘが足りません"_s;
+    case iocode::FileTooLarge: return u"ﾌｧｲﾙが大きすぎて読み込めません"_s;
     case iocode::ReadPastEnd: return u"ﾌｧｲﾙの末尾以降を読み込みました"_s;
     case iocode::DiskFull: return u"ﾃﾞｨｽｸがいっぱいです"_s;
     case iocode::NotANumber: return u"入力値が数値ではありません"_s;
@@ -41,6 +43,7 @@ int ioCodeFromErrno(int err)
     case EFBIG: return iocode::DiskFull;
     // errno 5 would read as "access denied" in the table; report a device error.
     case EIO: return iocode::DeviceError;
+    case ENOMEM: return iocode::OutOfMemory;
     default: return err;
     }
 }

@@ -1,5 +1,7 @@
 #include "store/recordfile.h"
 
+#include "store/textfiles.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -85,22 +87,29 @@ void RecordFile::open(std::size_t recordSize)
         return;
     }
     written_ = {};
-    auto image = std::make_shared<ByteImage>(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    const auto want = static_cast<std::size_t>(st.st_size);
-    while (got < want) {
-        const ssize_t n = ::read(fd, image->spare(want - got), want - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            throwErrno(err, path_);
+    std::shared_ptr<ByteImage> image;
+    try {
+        checkWholeFileSize(static_cast<std::uint64_t>(st.st_size), path_);
+        image = std::make_shared<ByteImage>(static_cast<std::size_t>(st.st_size));
+        std::size_t got = 0;
+        const auto want = static_cast<std::size_t>(st.st_size);
+        while (got < want) {
+            const ssize_t n = ::read(fd, image->spare(want - got), want - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throwErrno(errno, path_);
+            if (n == 0)
+                break; // the file shrank meanwhile
+            image->commit(static_cast<std::size_t>(n));
+            got += static_cast<std::size_t>(n);
         }
-        if (n == 0)
-            break; // the file shrank meanwhile
-        image->commit(static_cast<std::size_t>(n));
-        got += static_cast<std::size_t>(n);
+    } catch (const std::bad_alloc &) {
+        ::close(fd);
+        throw IoError(iocode::OutOfMemory, path_);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
     fd_ = fd;
     size_ = recordSize;

@@ -34,6 +34,8 @@ public:
         return bytes_ && size_ ? static_cast<std::int64_t>(bytes_->size() / size_) : 0;
     }
     bool contains(std::int64_t n) const { return n >= 0 && n < count(); }
+    // The whole file's bytes.
+    std::string_view bytes() const { return bytes_ ? bytes_->view() : std::string_view(); }
     const QString &path() const { return path_; }
 
     template <class R>

@@ -2,6 +2,7 @@
 
 #include "store/ioerror.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -10,6 +11,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+using namespace Qt::StringLiterals;
 
 namespace movrek {
 namespace {
@@ -23,8 +26,24 @@ mode_t currentUmask()
 }
 } // namespace
 
+void removeLeftovers(const QString &path)
+{
+    const QFileInfo info(path);
+    const QDir dir = info.dir();
+    const QString prefix = u"."_s + info.fileName() + u'.';
+    for (const QString &name : dir.entryList({prefix + u"??????"_s}, QDir::Files | QDir::Hidden | QDir::System)) {
+        const QStringView tail = QStringView(name).mid(prefix.size());
+        const bool ours = std::all_of(tail.begin(), tail.end(), [](QChar c) {
+            return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+        });
+        if (ours)
+            QFile::remove(dir.filePath(name));
+    }
+}
+
 SaveFile::SaveFile(QString path) : path_(std::move(path))
 {
+    removeLeftovers(path_);
     const QFileInfo info(path_);
     const QString templ = info.path() + u"/." + info.fileName() + u".XXXXXX";
     tempName_ = QFile::encodeName(templ);
@@ -57,6 +76,7 @@ void SaveFile::discard() noexcept
 void SaveFile::flushBuffer()
 {
     writeAllOrThrow(fd_, buf_.data(), buf_.size(), path_);
+    hash_.update(buf_);
     buf_.clear();
 }
 
@@ -79,6 +99,12 @@ void SaveFile::commit()
     flushBuffer();
     if (::fdatasync(fd_) != 0 && errno != EINVAL)
         throwErrno(errno, path_);
+    struct stat st {};
+    FileState done;
+    done.size = static_cast<std::int64_t>(hash_.bytes());
+    done.hash = hash_.digest();
+    if (::fstat(fd_, &st) == 0)
+        done.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     if (::close(fd_) != 0) {
         const int err = errno;
         fd_ = -1;
@@ -92,6 +118,7 @@ void SaveFile::commit()
         ::unlink(tempName_.constData());
         throwErrno(err, path_);
     }
+    state_ = done;
 }
 
 } // namespace movrek

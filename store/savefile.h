@@ -2,6 +2,10 @@
 // Writes a whole file through a temporary file in the same folder that is renamed
 // over the old file only when complete. Until commit() succeeds the old file
 // stays as it was; a SaveFile dropped without commit removes its temporary file.
+// The temporary file is named "." + the file's name + "." + six characters; one
+// that a killed write left behind is removed by the next write of that file.
+
+#include "store/hash.h"
 
 #include <QString>
 
@@ -24,6 +28,8 @@ public:
     void commit();
 
     const QString &path() const { return path_; }
+    // After commit(): what the file now holds.
+    const FileState &state() const { return state_; }
 
 private:
     void flushBuffer();
@@ -33,6 +39,11 @@ private:
     QByteArray tempName_;
     int fd_ = -1;
     std::string buf_;
+    ContentHash hash_;
+    FileState state_;
 };
+
+// Removes the temporary files that killed writes of that file left behind.
+void removeLeftovers(const QString &path);
 
 } // namespace movrek

@@ -152,6 +152,9 @@ QString describe(TextFile file, const LineFault &fault)
         return u"%1列しかありません（%2列必要です）"_s.arg(fault.columns).arg(neededColumns(file));
     case LineFault::WriteFailed:
         return u"%1 に書き込めません: %2"_s.arg(recordFileName(file), ioErrorText(fault.ioCode));
+    case LineFault::EndMark:
+        return u"^Z（1A、古いファイル終わりの印）があり、その後ろの %1 バイトは読まれません。"
+               u"ファイルの途中の ^Z を消してください"_s.arg(fault.after);
     }
     return {};
 }
@@ -300,26 +303,95 @@ void formatLine(LineBuilder &o, std::int64_t row, const TMatchRec &r)
 
 LineReader::LineReader(std::string_view bytes) : bytes_(bytes)
 {
-    const void *z = std::memchr(bytes.data(), 0x1A, bytes.size());
-    end_ = z ? static_cast<std::size_t>(static_cast<const char *>(z) - bytes.data()) : bytes.size();
+    end_ = bytes.size();
+    if (const void *z = std::memchr(bytes.data(), 0x1A, bytes.size()))
+        end_ = static_cast<std::size_t>(static_cast<const char *>(z) - bytes.data());
+    nextCr_ = find('\r', 0);
+    nextLf_ = find('\n', 0);
+    if (end_ == bytes.size())
+        return;
+    // Nothing but line ends (or further marks) after it: the DOS end of file.
+    for (std::size_t i = end_ + 1; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (c != '\r' && c != '\n' && c != 0x1A) {
+            markPending_ = true;
+            return;
+        }
+    }
+}
+
+std::size_t LineReader::find(char c, std::size_t from) const
+{
+    if (from >= end_)
+        return end_;
+    const void *hit = std::memchr(bytes_.data() + from, c, end_ - from);
+    return hit ? static_cast<std::size_t>(static_cast<const char *>(hit) - bytes_.data()) : end_;
 }
 
 std::string_view LineReader::next()
 {
-    const char *base = bytes_.data();
-    const void *cr = std::memchr(base + pos_, '\r', end_ - pos_);
-    const std::size_t stop = cr ? static_cast<std::size_t>(static_cast<const char *>(cr) - base) : end_;
-    const std::string_view line(base + pos_, stop - pos_);
-    pos_ = stop;
-    if (pos_ < end_) {
-        ++pos_; // the CR
-        if (pos_ < end_ && base[pos_] == '\n')
-            ++pos_;
+    // The next CR and the next LF are each looked for once, not again for
+    // every line: a file with LF ends holds no CR at all.
+    if (nextCr_ < pos_)
+        nextCr_ = find('\r', pos_);
+    if (nextLf_ < pos_)
+        nextLf_ = find('\n', pos_);
+    const std::size_t stop = std::min(nextCr_, nextLf_);
+    const std::string_view line(bytes_.data() + pos_, stop - pos_);
+    if (stop == end_) {
+        // The last line: cut by the mark, or the end of the bytes.
+        markLine_ = markPending_;
+        markPending_ = false;
+        pos_ = end_ + 1;
+        return line;
     }
+    pos_ = stop + 1;
+    if (bytes_[stop] == '\r' && pos_ < end_ && bytes_[pos_] == '\n')
+        ++pos_;
     return line;
 }
 
-ByteImage readWholeFile(const QString &path)
+LineFault LineReader::markFault() const
+{
+    LineFault f;
+    f.kind = LineFault::EndMark;
+    f.after = static_cast<std::int64_t>(bytes_.size() - end_ - 1);
+    return f;
+}
+
+std::size_t LineReader::lineEstimate() const
+{
+    const std::string_view text = bytes_.substr(0, end_);
+    const auto lf = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (lf)
+        return lf + 1;
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\r')) + 1;
+}
+
+namespace {
+// Whole files are read into memory; a file larger than this (or than half of
+// the machine's memory) is refused rather than let exhaust it.
+std::uint64_t wholeFileLimit()
+{
+    static const std::uint64_t limit = [] {
+        std::uint64_t l = std::uint64_t{4} << 30;
+        const long pages = ::sysconf(_SC_PHYS_PAGES);
+        const long page = ::sysconf(_SC_PAGESIZE);
+        if (pages > 0 && page > 0)
+            l = std::min(l, static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page) / 2);
+        return l;
+    }();
+    return limit;
+}
+} // namespace
+
+void checkWholeFileSize(std::uint64_t bytes, const QString &path)
+{
+    if (bytes > wholeFileLimit())
+        throw IoError(iocode::FileTooLarge, path);
+}
+
+ByteImage readWholeFile(const QString &path, std::int64_t *mtimeNs)
 {
     const QByteArray p = QFile::encodeName(path);
     const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
@@ -327,22 +399,33 @@ ByteImage readWholeFile(const QString &path)
         throwErrno(errno, path);
     ByteImage data;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        data.reserve(static_cast<std::size_t>(st.st_size) + 1);
-    for (;;) {
-        const std::size_t room = std::max<std::size_t>(1 << 16, data.size() / 4);
-        const ssize_t n = ::read(fd, data.spare(room), room);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            const int err = errno;
-            ::close(fd);
-            throwErrno(err, path);
+    try {
+        if (::fstat(fd, &st) == 0 && st.st_size > 0) {
+            checkWholeFileSize(static_cast<std::uint64_t>(st.st_size), path);
+            data.reserve(static_cast<std::size_t>(st.st_size) + 1);
         }
-        if (n == 0)
-            break;
-        data.commit(static_cast<std::size_t>(n));
+        for (;;) {
+            const std::size_t room = std::max<std::size_t>(1 << 16, data.size() / 4);
+            const ssize_t n = ::read(fd, data.spare(room), room);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throwErrno(errno, path);
+            if (n == 0)
+                break;
+            data.commit(static_cast<std::size_t>(n));
+            // A device or a growing file has no size to go by.
+            checkWholeFileSize(data.size(), path);
+        }
+    } catch (const std::bad_alloc &) {
+        ::close(fd);
+        throw IoError(iocode::OutOfMemory, path);
+    } catch (...) {
+        ::close(fd);
+        throw;
     }
+    if (mtimeNs)
+        *mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     ::close(fd);
     return data;
 }

@@ -27,12 +27,14 @@ QString columnName(TextFile f, int column);
 
 // What is wrong with a line that cannot be imported.
 struct LineFault {
-    enum Kind { NotInteger, TooFewColumns, WriteFailed };
+    // EndMark: a Ctrl-Z byte (the old end-of-file mark) with more text after it.
+    enum Kind { NotInteger, TooFewColumns, WriteFailed, EndMark };
     Kind kind = NotInteger;
     int column = -1;         // NotInteger: the column (0 is the row number)
     std::string text;        // NotInteger: the column's text, Shift-JIS
     int columns = 0;         // TooFewColumns: the columns the line has
     int ioCode = 0;          // WriteFailed: the I/O error's code
+    std::int64_t after = 0;  // EndMark: the bytes after the mark
 };
 
 // A line of a text file that stopped its import, or that check found wrong.
@@ -74,22 +76,71 @@ template <> struct TextFileOf<TBatlerRec> { static constexpr TextFile value = Te
 template <> struct TextFileOf<TTaikaiRec> { static constexpr TextFile value = TextFile::TKT; };
 template <> struct TextFileOf<TMatchRec> { static constexpr TextFile value = TextFile::MKT; };
 
-// Splits the bytes of a text file into lines: a line ends at CR (an LF right
-// after it belongs to the line end; an LF alone stays in the line), a last line
-// without an end counts, and a Ctrl-Z byte ends the file.
+// Splits the bytes of a text file into lines, as people's editors leave them:
+// CR LF, LF and CR each end a line, and a last line without an end counts.
+// A Ctrl-Z byte (0x1A, the old end-of-file mark) at the very end of the file,
+// followed by nothing but line ends, is passed over. A Ctrl-Z with more text
+// after it stops the file: the line it stands in is the last one given, and
+// markLine() is then true; it is a failing line like any other (EndMark).
 class LineReader {
 public:
     explicit LineReader(std::string_view bytes);
-    bool atEnd() const { return pos_ >= end_; }
+    bool atEnd() const { return pos_ > end_ || (pos_ == end_ && !markPending_); }
     std::string_view next();
+    // The line just given is the one the Ctrl-Z cut short.
+    bool markLine() const { return markLine_; }
+    // The fault of that line: how many bytes stand after the mark.
+    LineFault markFault() const;
+    // A rough count of the lines, to make room for their records at once.
+    std::size_t lineEstimate() const;
 
 private:
+    std::size_t find(char c, std::size_t from) const;
+
     std::string_view bytes_;
     std::size_t pos_ = 0;
-    std::size_t end_ = 0;
+    std::size_t end_ = 0;       // the mark, or the end of the bytes
+    std::size_t nextCr_ = 0;    // the first CR at or after pos_ (or end_)
+    std::size_t nextLf_ = 0;
+    bool markPending_ = false;  // a mark with text after it is still to come
+    bool markLine_ = false;
 };
 
-// The whole content of a file; IoError when it cannot be read.
-ByteImage readWholeFile(const QString &path);
+// Reads the lines of a text file into records, as the import does: calls
+// onRecord(line number from 1, record) for every line that converts, and
+// onFault(LineFailure) for one that does not; onFault returns whether to go on
+// (the import stops at the first, the check goes on). A Ctrl-Z that cuts the
+// file short always ends the reading. Returns the number of lines read.
+template <class R, class OnRecord, class OnFault>
+int readLines(std::string_view bytes, R &rec, OnRecord &&onRecord, OnFault &&onFault)
+{
+    constexpr TextFile file = TextFileOf<R>::value;
+    LineReader lines(bytes);
+    text::Columns cols;
+    int n = 0;
+    while (!lines.atEnd()) {
+        const std::string_view line = lines.next();
+        ++n;
+        if (lines.markLine()) {
+            onFault(LineFailure{file, n, lines.markFault()});
+            break;
+        }
+        cols.split(line);
+        if (auto fault = parseLine(cols, rec)) {
+            if (!onFault(LineFailure{file, n, std::move(*fault)}))
+                break;
+        } else if (!onRecord(n, rec)) {
+            break;
+        }
+    }
+    return n;
+}
+
+// The whole content of a file; IoError when it cannot be read, or when it is
+// larger than a whole-file read may take (FileTooLarge). With mtimeNs, the
+// file's modification time in nanoseconds as it was read.
+ByteImage readWholeFile(const QString &path, std::int64_t *mtimeNs = nullptr);
+// IoError FileTooLarge for a file of that many bytes, when it is too large to read whole.
+void checkWholeFileSize(std::uint64_t bytes, const QString &path);
 
 } // namespace movrek

@@ -21,12 +21,12 @@ State &state()
     return s;
 }
 
-bool record(Record::Kind kind, const QString &text, bool *answer)
+bool record(Record::Kind kind, const QString &text, bool *answer, bool defaultYes = true)
 {
     State &s = state();
     if (!s.test)
         return false;
-    s.records.push_back({kind, text});
+    s.records.push_back({kind, text, defaultYes});
     if (s.recorder)
         s.recorder(s.records.back());
     if (answer)
@@ -43,15 +43,15 @@ void info(QWidget *parent, const QString &text)
     box.exec();
 }
 
-bool confirm(QWidget *parent, const QString &text)
+bool confirm(QWidget *parent, const QString &text, bool defaultYes)
 {
     bool answer = false;
-    if (record(Record::Question, text, &answer))
+    if (record(Record::Question, text, &answer, defaultYes))
         return answer;
     QMessageBox box(QMessageBox::Information, u"情報"_s, text, QMessageBox::NoButton, parent);
     QPushButton *yes = box.addButton(u"はい(&Y)"_s, QMessageBox::YesRole);
     QPushButton *no = box.addButton(u"いいえ(&N)"_s, QMessageBox::NoRole);
-    box.setDefaultButton(yes);
+    box.setDefaultButton(defaultYes ? yes : no);
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;

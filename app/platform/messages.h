@@ -16,8 +16,9 @@ namespace movrek::ui::msg {
 // The simple message box with an OK button; caption "Movrek".
 void info(QWidget *parent, const QString &text);
 // The information question with Yes and No ("はい(&Y)", "いいえ(&N)"); caption
-// "情報". True for Yes.
-bool confirm(QWidget *parent, const QString &text);
+// "情報". True for Yes. Enter presses the default button; Escape always says
+// No. A question whose Yes could cost data defaults to No.
+bool confirm(QWidget *parent, const QString &text, bool defaultYes = true);
 // The standard error box: the text as given, a stop icon, OK.
 void error(QWidget *parent, const QString &text);
 
@@ -25,6 +26,7 @@ struct Record {
     enum Kind { Info, Question, Error };
     Kind kind;
     QString text;
+    bool defaultYes = true; // a question: which button Enter presses
 };
 
 // While on, boxes are recorded instead of shown; a question without a queued

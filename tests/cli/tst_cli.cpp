@@ -139,12 +139,14 @@ void TestCli::exportRefusesToShortenTheMasterCopy()
     QCOMPARE(movrek::test::readBytes(dir.filePath(u"SKT.TXT"_s)), skt);
     QVERIFY(!QFileInfo::exists(dir.filePath(u"TARSA.TXT"_s)));
 
-    // Forced, the text files are written from the shortened records; the result
-    // list then meets matches whose fighters are gone.
+    // Forced, the matches name fighters the shortened records lack: the result
+    // list could not be written, so nothing is.
     const Run forced = cli({u"--data"_s, dir.path(), u"export"_s, u"--force"_s});
     QCOMPARE(forced.exit, 2);
-    QVERIFY2(forced.errText().startsWith(u"ﾌｧｲﾙの末尾以降を読み込みました: "_s), qPrintable(forced.errText()));
-    QCOMPARE(lineCount(dir.filePath(u"SKT.TXT"_s)), 2);
+    QVERIFY2(forced.errText().startsWith(u"MK.Dat のレコード "_s), qPrintable(forced.errText()));
+    QVERIFY2(forced.errText().contains(u"は SK.Dat にありません（SK.Dat は 2 件）"_s), qPrintable(forced.errText()));
+    QCOMPARE(movrek::test::readBytes(dir.filePath(u"SKT.TXT"_s)), skt);
+    QVERIFY(!QFileInfo::exists(dir.filePath(u"TARSA.TXT"_s)));
 }
 
 void TestCli::check()

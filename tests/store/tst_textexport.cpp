@@ -63,7 +63,8 @@ void TestTextExport::emptyRecordFilesGiveEmptyFiles()
         f.text(t, "");
     f.importAllOk();
     f.text(TextFile::RKT, "old content\r\n");
-    QCOMPARE(exportAll(f.store), (std::array<int, 5>{0, 0, 0, 0, 0}));
+    // Forced: the text file changed since the import.
+    QCOMPARE(exportAll(f.store, true).counts, (std::array<int, 5>{0, 0, 0, 0, 0}));
     for (const TextFile t : AllTextFiles)
         QCOMPARE(QFileInfo(f.path(textFileName(t))).size(), 0);
     QCOMPARE(QFileInfo(f.path(u"TARSA.TXT"_s)).size(), 0);
@@ -115,7 +116,7 @@ void TestTextExport::sampleRoundTrip()
     for (const TextFile t : AllTextFiles)
         records[static_cast<std::size_t>(t)] = f.read(recordFileName(t));
 
-    const auto written = exportAll(f.store);
+    const auto written = exportAll(f.store).counts;
     for (std::size_t i = 0; i < 4; ++i)
         QCOMPARE(static_cast<std::int64_t>(written[i]), counts[i]);
     QCOMPARE(static_cast<std::int64_t>(written[4]), counts[3]);
@@ -150,7 +151,7 @@ void TestTextExport::failedWriteLeavesOldFilesWhole()
     rlimit lim = old;
     lim.rlim_cur = static_cast<rlim_t>(limit);
     setrlimit(RLIMIT_FSIZE, &lim);
-    const int code = ioCodeOf([&] { exportAll(f.store); });
+    const int code = ioCodeOf([&] { exportAll(f.store, true); });
     setrlimit(RLIMIT_FSIZE, &old);
 
     QCOMPARE(code, iocode::DiskFull);
@@ -178,7 +179,8 @@ void TestTextExport::closedRecordFileCreatesNothing()
 {
     Folder f;
     test::writeBytes(f.path(u"RKT.TXT"_s), "0,1,keep\r\n");
-    QCOMPARE(ioCodeOf([&] { exportAll(f.store); }), iocode::NotOpen);
+    QVERIFY(!exportAll(f.store).written); // no import: refused
+    QCOMPARE(ioCodeOf([&] { exportAll(f.store, true); }), iocode::NotOpen);
     QCOMPARE(f.read(u"RKT.TXT"_s), std::string("0,1,keep\r\n"));
     QCOMPARE(f.strayFiles(), QStringList());
 }

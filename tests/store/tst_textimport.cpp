@@ -68,9 +68,10 @@ void TestTextImport::lineEnds_data()
     QTest::newRow("CR LF") << QByteArray("0,1,a\r\n1,0,b\r\n") << 2 << QByteArrayList{"a", "b"};
     QTest::newRow("CR alone") << QByteArray("0,1,a\r1,0,b\r") << 2 << QByteArrayList{"a", "b"};
     QTest::newRow("last line without an end") << QByteArray("0,1,a\r\n1,0,b") << 2 << QByteArrayList{"a", "b"};
-    QTest::newRow("lone LF stays in the line") << QByteArray("0,1,a\n1,0,b\r\n") << 1 << QByteArrayList{"a"};
-    QTest::newRow("Ctrl-Z ends the file") << QByteArray("0,1,a\r\n\x1a" "1,0,b\r\n") << 1 << QByteArrayList{"a"};
-    QTest::newRow("Ctrl-Z inside a line") << QByteArray("0,1,ab\x1a" "cd\r\n") << 1 << QByteArrayList{"ab"};
+    QTest::newRow("LF alone") << QByteArray("0,1,a\n1,0,b\n") << 2 << QByteArrayList{"a", "b"};
+    QTest::newRow("mixed ends") << QByteArray("0,1,a\n1,0,b\r\n2,0,c\r3,0,d") << 4 << QByteArrayList{"a", "b", "c", "d"};
+    QTest::newRow("Ctrl-Z at the very end") << QByteArray("0,1,a\r\n1,0,b\r\n\x1a") << 2 << QByteArrayList{"a", "b"};
+    QTest::newRow("Ctrl-Z ending the last line") << QByteArray("0,1,a\r\n1,0,b\x1a\r\n") << 2 << QByteArrayList{"a", "b"};
     QTest::newRow("empty file") << QByteArray("") << 0 << QByteArrayList{};
     QTest::newRow("row number is not the record number") << QByteArray("7,1,a\r\n7,1,b") << 2 << QByteArrayList{"a", "b"};
 }
@@ -98,9 +99,11 @@ void TestTextImport::failingLines_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("records");
-    QTest::addColumn<QString>("where"); // line:column:kind (0 not an integer, 1 too few columns)
+    QTest::addColumn<QString>("where"); // line:column:kind (0 not an integer, 1 too few columns, 3 a Ctrl-Z with more after it)
     const QByteArray m0 = "0,0,0,1,0,1,0,0,30,x,x,KO,0,5,3,x,x,x,";
     QTest::newRow("empty line at the end") << 0 << QByteArray("0,1,a\r\n\r\n") << 2 << 1 << u"2:-1:1"_s;
+    QTest::newRow("Ctrl-Z with lines after it") << 0 << QByteArray("0,1,a\r\n\x1a" "1,0,b\r\n") << 2 << 1 << u"2:-1:3"_s;
+    QTest::newRow("Ctrl-Z inside a line") << 0 << QByteArray("0,1,ab\x1a" "cd\r\n") << 1 << 0 << u"1:-1:3"_s;
     QTest::newRow("letter as row number") << 0 << QByteArray("0,1,a\r\nx,1,b\r\n2,1,c\r\n") << 2 << 1 << u"2:0:0"_s;
     QTest::newRow("line 5 of 6 fails") << 0 << QByteArray("0,1,a\r\n1,1,b\r\n2,1,c\r\n3,1,d\r\n4,1\r\n5,1,f\r\n") << 5 << 4
                                       << u"5:-1:1"_s;

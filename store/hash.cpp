@@ -1,0 +1,107 @@
+#include "store/hash.h"
+
+#include <cstring>
+
+namespace movrek {
+
+namespace {
+
+constexpr std::uint64_t P1 = 0x9E3779B185EBCA87ull;
+constexpr std::uint64_t P2 = 0xC2B2AE3D27D4EB4Full;
+constexpr std::uint64_t P3 = 0x165667B19E3779F9ull;
+constexpr std::uint64_t P4 = 0x85EBCA77C2B2AE63ull;
+constexpr std::uint64_t P5 = 0x27D4EB2F165667C5ull;
+
+inline std::uint64_t rotl(std::uint64_t x, int r)
+{
+    return (x << r) | (x >> (64 - r));
+}
+
+inline std::uint64_t word(const unsigned char *p)
+{
+    std::uint64_t w;
+    std::memcpy(&w, p, 8); // little-endian machines only, like the record layouts' readers
+    return w;
+}
+
+inline std::uint64_t round(std::uint64_t acc, std::uint64_t w)
+{
+    return rotl(acc + w * P2, 31) * P1;
+}
+
+inline std::uint64_t merge(std::uint64_t h, std::uint64_t v)
+{
+    return (h ^ round(0, v)) * P1 + P4;
+}
+
+} // namespace
+
+ContentHash::ContentHash() : v_{P1 + P2, P2, 0, 0ull - P1} {}
+
+void ContentHash::update(const void *data, std::size_t n)
+{
+    const auto *p = static_cast<const unsigned char *>(data);
+    total_ += n;
+    if (tailLen_) {
+        const std::size_t take = std::min(n, sizeof tail_ - tailLen_);
+        std::memcpy(tail_ + tailLen_, p, take);
+        tailLen_ += take;
+        p += take;
+        n -= take;
+        if (tailLen_ < sizeof tail_)
+            return;
+        for (int i = 0; i < 4; ++i)
+            v_[i] = round(v_[i], word(tail_ + 8 * i));
+        tailLen_ = 0;
+    }
+    std::uint64_t a = v_[0], b = v_[1], c = v_[2], d = v_[3];
+    while (n >= 32) {
+        a = round(a, word(p));
+        b = round(b, word(p + 8));
+        c = round(c, word(p + 16));
+        d = round(d, word(p + 24));
+        p += 32;
+        n -= 32;
+    }
+    v_[0] = a, v_[1] = b, v_[2] = c, v_[3] = d;
+    if (n) {
+        std::memcpy(tail_, p, n);
+        tailLen_ = n;
+    }
+}
+
+std::uint64_t ContentHash::digest() const
+{
+    std::uint64_t h = rotl(v_[0], 1) + rotl(v_[1], 7) + rotl(v_[2], 12) + rotl(v_[3], 18);
+    for (const std::uint64_t v : v_)
+        h = merge(h, v);
+    h += total_;
+    const unsigned char *p = tail_;
+    std::size_t n = tailLen_;
+    for (; n >= 8; p += 8, n -= 8)
+        h = rotl(h ^ round(0, word(p)), 27) * P1 + P4;
+    if (n >= 4) {
+        std::uint32_t w;
+        std::memcpy(&w, p, 4);
+        h = rotl(h ^ (std::uint64_t{w} * P1), 23) * P2 + P3;
+        p += 4;
+        n -= 4;
+    }
+    for (; n; ++p, --n)
+        h = rotl(h ^ (*p * P5), 11) * P1;
+    h ^= h >> 33;
+    h *= P2;
+    h ^= h >> 29;
+    h *= P3;
+    h ^= h >> 32;
+    return h;
+}
+
+std::uint64_t contentHash(std::string_view bytes)
+{
+    ContentHash h;
+    h.update(bytes);
+    return h.digest();
+}
+
+} // namespace movrek

@@ -1,0 +1,142 @@
+#include "store/importstamp.h"
+
+#include "store/hash.h"
+#include "store/ioerror.h"
+#include "store/savefile.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek {
+
+namespace {
+
+// The first line names the rules of the import that wrote the stamp: a stamp
+// of other rules says nothing about what this import would make of the text.
+constexpr std::string_view kHeader = "Movrek import stamp 2";
+
+QString stampPath(const QString &folder)
+{
+    return QDir(folder).filePath(importStampName());
+}
+
+} // namespace
+
+QString importStampName()
+{
+    return u"movrek-import.stamp"_s;
+}
+
+std::optional<ImportStamp> readImportStamp(const QString &dataFolder)
+{
+    ByteImage bytes;
+    try {
+        bytes = readWholeFile(stampPath(dataFolder));
+    } catch (const IoError &) {
+        return std::nullopt;
+    }
+    const QList<QByteArray> lines = QByteArray(bytes.view().data(), static_cast<qsizetype>(bytes.size())).split('\n');
+    if (lines.isEmpty() || lines.front() != QByteArray(kHeader.data(), static_cast<qsizetype>(kHeader.size())))
+        return std::nullopt;
+    ImportStamp st;
+    std::array<int, 4> seen{};
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray &line = lines[i];
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() < 2)
+            return std::nullopt;
+        std::optional<TextFile> file;
+        for (const TextFile t : AllTextFiles)
+            if (f[1] == textFileName(t).toLatin1() || f[1] == recordFileName(t).toLatin1())
+                file = t;
+        if (!file)
+            return std::nullopt;
+        StampEntry &e = st[*file];
+        bool ok = true;
+        auto num = [&](int k) {
+            bool good = false;
+            const qlonglong v = k < f.size() ? f[k].toLongLong(&good) : 0;
+            ok = ok && good;
+            return v;
+        };
+        auto hex = [&](int k) {
+            bool good = false;
+            const qulonglong v = k < f.size() ? f[k].toULongLong(&good, 16) : 0;
+            ok = ok && good;
+            return static_cast<std::uint64_t>(v);
+        };
+        if (f[0] == "text" && f.size() == 7) {
+            e.text.size = num(2);
+            e.text.mtimeNs = num(3);
+            e.text.hash = hex(4);
+            e.lines = static_cast<int>(num(5));
+            e.stopLine = static_cast<int>(num(6));
+            seen[static_cast<std::size_t>(*file)] |= 1;
+        } else if (f[0] == "record" && f.size() == 4) {
+            e.recordBytes = num(2);
+            e.recordHash = hex(3);
+            seen[static_cast<std::size_t>(*file)] |= 2;
+        } else if (f[0] == "stop") {
+            e.stopReason = QString::fromUtf8(line.mid(f[0].size() + f[1].size() + 2));
+        } else {
+            return std::nullopt;
+        }
+        if (!ok)
+            return std::nullopt;
+    }
+    for (const int s : seen)
+        if (s != 3)
+            return std::nullopt;
+    return st;
+}
+
+void writeImportStamp(const QString &dataFolder, const ImportStamp &st)
+{
+    std::string out(kHeader);
+    out += '\n';
+    auto hex = [](std::uint64_t v) { return QByteArray::number(static_cast<qulonglong>(v), 16).toStdString(); };
+    for (const TextFile f : AllTextFiles) {
+        const StampEntry &e = st[f];
+        const std::string name = textFileName(f).toStdString();
+        out += "text " + name + ' ' + std::to_string(e.text.size) + ' ' + std::to_string(e.text.mtimeNs) + ' '
+            + hex(e.text.hash) + ' ' + std::to_string(e.lines) + ' ' + std::to_string(e.stopLine) + '\n';
+        out += "record " + recordFileName(f).toStdString() + ' ' + std::to_string(e.recordBytes) + ' ' + hex(e.recordHash) + '\n';
+        if (e.stopLine)
+            out += "stop " + name + ' ' + QString(e.stopReason).replace(u'\n', u' ').toStdString() + '\n';
+    }
+    SaveFile file(stampPath(dataFolder));
+    file.write(out);
+    file.commit();
+}
+
+void removeImportStamp(const QString &dataFolder)
+{
+    const QByteArray p = QFile::encodeName(stampPath(dataFolder));
+    if (::unlink(p.constData()) != 0 && errno != ENOENT)
+        throwErrno(errno, stampPath(dataFolder));
+}
+
+FileState currentFileState(const QString &path)
+{
+    FileState st;
+    ByteImage bytes;
+    try {
+        bytes = readWholeFile(path, &st.mtimeNs);
+    } catch (const IoError &e) {
+        if (e.code() == iocode::FileNotFound)
+            return {};
+        throw;
+    }
+    st.size = static_cast<std::int64_t>(bytes.size());
+    st.hash = contentHash(bytes.view());
+    return st;
+}
+
+} // namespace movrek

@@ -1,0 +1,55 @@
+#pragma once
+// What the last import of the four text files left behind: for each text file
+// its size, modification time and checksum as it was read, the lines read and
+// the line that stopped it, if one did; for each record file its size and
+// checksum as written. It lives in a small file of its own beside the record
+// files ("movrek-import.stamp"). An import removes it before it begins and
+// writes it, atomically, only once all four record files are complete, so a
+// killed or failed import leaves none.
+//
+// With it the store can tell whether the record files are a complete import of
+// the text files as they are now: the only state in which writing the record
+// files out as text gives the text files back and cuts nothing short.
+
+#include "store/hash.h"
+#include "store/textfiles.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace movrek {
+
+struct StampEntry {
+    FileState text;               // the text file as read
+    int lines = 0;                // lines read, a failing one included
+    int stopLine = 0;             // the line that stopped the import (from 1), or 0
+    QString stopReason;           // what was wrong with it, as the messages say
+    std::int64_t recordBytes = 0; // the record file as written
+    std::uint64_t recordHash = 0;
+};
+
+struct ImportStamp {
+    std::array<StampEntry, 4> files;
+    StampEntry &operator[](TextFile f) { return files[static_cast<std::size_t>(f)]; }
+    const StampEntry &operator[](TextFile f) const { return files[static_cast<std::size_t>(f)]; }
+};
+
+// The stamp's file name in the data folder.
+QString importStampName();
+
+// The stamp of the folder; nullopt when there is none, or one this version of
+// the import would not have written (another version's rules, a damaged file).
+std::optional<ImportStamp> readImportStamp(const QString &dataFolder);
+// Written through a temporary file and a rename; IoError on failure.
+void writeImportStamp(const QString &dataFolder, const ImportStamp &stamp);
+// IoError when a stamp is there and cannot be removed.
+void removeImportStamp(const QString &dataFolder);
+
+// The text file as it is on disk now (size -1 when it is missing); IoError
+// when it is there but cannot be read.
+FileState currentFileState(const QString &path);
+
+} // namespace movrek
