@@ -68,6 +68,7 @@ int noteCommand(Context &c)
     }
     const QString path = folder + u'/' + found;
     try {
+        requireInsideDataFolder(c.dataFolder, path);
         if (c.out.sjis())
             c.out.raw(readWholeFile(path).view());
         else

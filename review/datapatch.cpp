@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace movrek {
 
@@ -25,15 +26,18 @@ void patchFolder(const QDir &review, int i)
     QDir folder(review.filePath(folderName(i)));
     if (!folder.exists())
         return;
-    // Taken once; the renames below do not change it.
-    const QStringList names = folder.entryList({QStringLiteral("M*")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    // Taken once; the renames below do not change it. Only names of the note
+    // scheme are notes: a backup such as M0100_00.TXT~ or a longer name such
+    // as M0100_100.TXT stays as it is, and cannot take a note's new name.
+    static const QRegularExpression scheme(QStringLiteral("^M[0-9]{4}_[0-9]{2}\\.TXT$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QStringList names =
+        folder.entryList({QStringLiteral("M*")}, QDir::Files, QDir::Name | QDir::IgnoreCase).filter(scheme);
     for (qsizetype k = names.size() - 1; k >= 0; --k) {
         const QString &name = names[k];
-        const auto number = text::toInteger(name.mid(1, 4).toStdString());
-        if (name.size() < 5 || !number)
-            return; // the rest of this folder keeps its names
-        const int to = patchedNumber(*number);
-        if (to == *number)
+        const int number = name.mid(1, 4).toInt();
+        const int to = patchedNumber(number);
+        if (to == number)
             continue;
         const QString newName = QStringLiteral("M") + folderName(to) + name.mid(5, 7);
         const QString target = review.filePath(folderName(to));

@@ -8,10 +8,11 @@
 namespace movrek {
 
 // Review\0000 .. Review\0999 under the program folder, from the highest number
-// down. Each match note gets its new number and moves into the folder of that
-// number, where the review log looks for it. A name that is already taken is
-// left where it was; nothing is ever overwritten. A folder with a note whose
-// number cannot be read is left from that note on. Nothing is reported.
+// down. Each match note (a name of the scheme M + four digits + _ + two digits
+// + .TXT, in any letter case) gets its new number and moves into the folder of
+// that number, where the review log looks for it. Other names are left alone.
+// A name that is already taken is left where it was; nothing is ever
+// overwritten. Nothing is reported.
 void DataPatch(const QString &programFolder);
 
 // The number a match note of record n takes.

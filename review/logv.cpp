@@ -133,7 +133,8 @@ void TfmLogV::DataSet(int n, const QString &kind)
     // the caption's records, the folder, the list.
     const QString caption = captionText(n, k);
     const QString folder = noteFolder(forms().paths().dataFolder, n);
-    ensureNoteFolder(folder);
+    requireInsideDataFolder(forms().paths().dataFolder, folder);
+    // The folder is made with the first note, not by looking.
     QStringList list = listNotes(folder, k, n);
 
     record_ = n;
@@ -153,6 +154,7 @@ void TfmLogV::MemoSet(int i)
         return;
     // Read first: a note that cannot be read leaves the window as it was.
     const QString caption = captionText(record_, kind_);
+    requireInsideDataFolder(forms().paths().dataFolder, notePath(i));
     const QString text = loadNote(notePath(i));
 
     setWindowTitle(caption);
@@ -194,6 +196,7 @@ void TfmLogV::savePendingEdit()
         return;
     // A failure (NoteError) stops the command; the edit stays in the memo,
     // still marked as changed.
+    requireInsideDataFolder(forms().paths().dataFolder, notePath(index_));
     saveNote(notePath(index_), mmData->toPlainText());
     mmData->document()->setModified(false);
 }
@@ -248,6 +251,8 @@ void TfmLogV::bbNewClick()
                             .arg(kind_ == u'T' ? u"大会"_s : u"試合"_s)
                             .arg(MaxNoteNumber + 1));
     const QString name = noteFileName(kind_, record_, number);
+    requireInsideDataFolder(forms().paths().dataFolder, folder_);
+    ensureNoteFolder(folder_);
     createNote(QDir(folder_).filePath(name));
 
     mmData->setEnabled(true);

@@ -49,6 +49,28 @@ void ensureNoteFolder(const QString &folder)
                       folder);
 }
 
+void requireInsideDataFolder(const QString &dataFolder, const QString &path)
+{
+    const QString root = QFileInfo(dataFolder).canonicalFilePath();
+    if (root.isEmpty())
+        return; // no data folder: nothing can be opened there anyway
+    // The nearest part of the path that exists decides where it leads.
+    QString probe = QFileInfo(path).absoluteFilePath();
+    QString resolved;
+    while (!probe.isEmpty()) {
+        resolved = QFileInfo(probe).canonicalFilePath();
+        if (!resolved.isEmpty())
+            break;
+        const QString up = QFileInfo(probe).path();
+        if (up == probe)
+            break;
+        probe = up;
+    }
+    if (resolved == root || resolved.startsWith(root.endsWith(u'/') ? root : root + u'/'))
+        return;
+    throw NoteError(u"%1 はデータフォルダの外（%2）を指しているので、開きも書きもしません"_s.arg(path, resolved));
+}
+
 QStringList listNotes(const QString &folder, QChar kind, int record)
 {
     // Names match as they did on the file system the notes come from: without

@@ -7,6 +7,8 @@
 // of the same number share the folder; the letter keeps them apart. A note is
 // Shift-JIS text with CR LF lines.
 
+#include "store/error.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,23 +22,22 @@ constexpr int MaxNoteRecord = 9999;
 constexpr int MaxNoteNumber = 99;
 
 // A failure with its message, as the program shows it.
-class NoteError : public std::exception {
+class NoteError : public MessageError {
 public:
-    explicit NoteError(QString text) : text_(std::move(text)), what_(text_.toStdString()) {}
-    const QString &text() const { return text_; }
-    const char *what() const noexcept override { return what_.c_str(); }
-
-private:
-    QString text_;
-    std::string what_;
+    using MessageError::MessageError;
 };
 
 QString noteFolder(const QString &programFolder, int record);
 QString noteFileName(QChar kind, int record, int note);
 QString noteMask(QChar kind, int record);
 
-// Creates the folder with any missing parent; IoError when it cannot.
+// Creates the folder with any missing parent; IoError when it cannot. Only a
+// note that is made creates its folder: looking at a record's notes does not.
 void ensureNoteFolder(const QString &folder);
+// Notes are read and written only inside the data folder: NoteError when a
+// symbolic link on the way takes the path outside it. A path that does not
+// exist yet is judged by the folder it would be made in.
+void requireInsideDataFolder(const QString &dataFolder, const QString &path);
 // The notes of a record: plain files matching the mask, sorted by name.
 QStringList listNotes(const QString &folder, QChar kind, int record);
 

@@ -502,7 +502,7 @@ std::vector<ExportProblem> exportProblems(DataStore &store, std::size_t limit)
 
 QString describe(const ExportProblem &p)
 {
-    return u"%1 のレコード %2: %3（列%4）の%5"_s.arg(recordFileName(p.file))
+    return u"%1 のレコード %2: %3（列%4）の %5"_s.arg(recordFileName(p.file))
         .arg(p.record)
         .arg(columnName(p.file, p.column))
         .arg(p.column)

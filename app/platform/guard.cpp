@@ -22,7 +22,7 @@ QString errorBoxText(std::exception_ptr error)
         text = e.text();
     } catch (const UserError &e) {
         text = e.text();
-    } catch (const NoteError &e) {
+    } catch (const Error &e) {
         text = e.text();
     } catch (const std::exception &e) {
         text = QString::fromUtf8(e.what());

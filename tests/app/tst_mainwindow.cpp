@@ -72,6 +72,7 @@ private slots:
     void missingTextFileStopsStartupButTheWindowCloses();
     void menuImport();
     void menuExportAsksFirstAfterAStoppedImport();
+    void menuExportOffersAnImportFirst();
     void positionIsKept();
     void renumberingRunsOnceOnAnOldSettingsFile();
     void unwritableSettingsNeverRenumberTwice();
@@ -217,6 +218,7 @@ void TestMainWindow::menuExportAsksFirstAfterAStoppedImport()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, msg::Record::Question);
     QVERIFY(shown[0].text.contains(u"MKT.TXT 1行目"_s));
+    QVERIFY(!shown[0].defaultYes); // Enter must not cut the master copy short
     QCOMPARE(test::readBytes(p.path(u"MKT.TXT"_s)), mkt);
     QVERIFY(!QFileInfo::exists(p.path(u"TARSA.TXT"_s)));
 
@@ -236,6 +238,33 @@ void TestMainWindow::menuExportAsksFirstAfterAStoppedImport()
     QCOMPARE(shown.size(), 2);
     QCOMPARE(shown[1].kind, msg::Record::Info);
     QCOMPARE(test::readBytes(p.path(u"MKT.TXT"_s)), original);
+}
+
+void TestMainWindow::menuExportOffersAnImportFirst()
+{
+    Program p;
+    p.start();
+    // Edited after the start-up import: the record files no longer hold it.
+    const std::string rkt = test::readBytes(p.path(u"RKT.TXT"_s)) + test::sj(u"10,0,新しい道場\r\n");
+    test::writeBytes(p.path(u"RKT.TXT"_s), rkt);
+    msg::queueAnswer(false);
+    p.main().mnWrite->trigger();
+    auto shown = msg::takeRecords();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, msg::Record::Question);
+    QVERIFY2(shown[0].text.startsWith(u"RKT.TXT は取り込みの後で変更されています"_s), qPrintable(shown[0].text));
+    QVERIFY(shown[0].text.contains(u"取り込み直してから出力しますか？"_s));
+    QCOMPARE(test::readBytes(p.path(u"RKT.TXT"_s)), rkt);
+    QVERIFY(!QFileInfo::exists(p.path(u"TARSA.TXT"_s)));
+
+    // Yes: imported first, then written; the new line is kept.
+    msg::queueAnswer(true);
+    p.main().mnWrite->trigger();
+    shown = msg::takeRecords();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown[1].text.startsWith(u"所属管理ファイル　11件出力"_s));
+    QCOMPARE(test::readBytes(p.path(u"RKT.TXT"_s)), rkt);
+    QCOMPARE(p.main().store().RK().recordCount(), 11);
 }
 
 void TestMainWindow::positionIsKept()

@@ -1,31 +1,20 @@
 // movrek-cli run as scripts run it: a separate process, its exit status and the
 // bytes it writes.
 
+#include "clirun.h"
 #include "testutil.h"
 
-#include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using movrek::test::Run;
 using movrek::test::sj;
 
 namespace {
 
-struct Run {
-    int exit = -1;
-    QByteArray out;
-    QByteArray err;
-    QString outText() const { return QString::fromUtf8(out); }
-    QString errText() const { return QString::fromUtf8(err); }
-};
-
 Run cli(const QStringList &args)
 {
-    QProcess p;
-    p.start(QStringLiteral(MOVREK_CLI), args);
-    p.waitForFinished(120000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-            p.readAllStandardError()};
+    return movrek::test::runCli(args);
 }
 
 QStringList lines(const QByteArray &b)

@@ -1,27 +1,15 @@
 // movrek-cli's views of the database, as a separate process.
 
+#include "clirun.h"
 #include "testutil.h"
 
-#include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using movrek::test::Run;
 using movrek::test::sj;
 
 namespace {
-
-struct Run {
-    int exit = -1;
-    QByteArray out;
-    QByteArray err;
-    QStringList lines() const
-    {
-        QStringList l = QString::fromUtf8(out).split(u'\n');
-        if (!l.isEmpty() && l.last().isEmpty())
-            l.removeLast();
-        return l;
-    }
-};
 
 class Db {
 public:
@@ -42,10 +30,7 @@ public:
     {
         args.prepend(dir.path());
         args.prepend(u"--data"_s);
-        QProcess p;
-        p.start(QStringLiteral(MOVREK_CLI), args);
-        p.waitForFinished(120000);
-        return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+        return movrek::test::runCli(args);
     }
     QString path(const QString &n) const { return dir.filePath(n); }
 

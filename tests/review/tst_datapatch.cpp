@@ -82,17 +82,18 @@ void TestDataPatch::renumbers_data()
         << QStringList{u"0100/T0100_00.TXT=0100/T0100_00.TXT"_s, u"0101/M0101_00.TXT=0100/M0100_00.TXT"_s};
     QTest::newRow("folders from 1000 are not visited")
         << QStringList{u"1000/M1000_00.TXT"_s} << QStringList{u"1000/M1000_00.TXT=1000/M1000_00.TXT"_s};
-    // Folder 0101 stops at its unreadable name, so its own note stays and
-    // takes the name that the note of 0100 would get.
+    // Folders from 1000 are never renumbered, so a name there can be taken.
     QTest::newRow("a taken name is left where it was")
-        << QStringList{u"0100/M0100_00.TXT"_s, u"0101/M0101_00.TXT"_s, u"0101/Memo.TXT"_s}
-        << QStringList{u"0100/M0100_00.TXT=0100/M0100_00.TXT"_s, u"0101/M0101_00.TXT=0101/M0101_00.TXT"_s,
-                       u"0101/Memo.TXT=0101/Memo.TXT"_s};
-    // The list is handled from its last name: files sorting after the bad one
-    // already have their new names, those before it keep theirs.
-    QTest::newRow("a name without a number stops its folder")
-        << QStringList{u"0100/M0100_00.TXT"_s, u"0100/M01AB_00.TXT"_s, u"0100/M0200_00.TXT"_s}
-        << QStringList{u"0100/M0100_00.TXT=0100/M0100_00.TXT"_s, u"0100/M01AB_00.TXT=0100/M01AB_00.TXT"_s,
+        << QStringList{u"0999/M0999_00.TXT"_s, u"1001/M1001_00.TXT"_s}
+        << QStringList{u"0999/M0999_00.TXT=0999/M0999_00.TXT"_s, u"1001/M1001_00.TXT=1001/M1001_00.TXT"_s};
+    // Only names of the scheme move: a backup copy must not take the note's
+    // new name, a longer name must not be cut, and neither stops the others.
+    QTest::newRow("names outside the scheme stay")
+        << QStringList{u"0100/M0100_00.TXT"_s, u"0100/M0100_00.TXT~"_s, u"0100/M0100_100.TXT"_s, u"0100/M01AB_00.TXT"_s,
+                       u"0100/Memo.TXT"_s, u"0100/M0200_00.TXT"_s, u"0100/m0100_01.txt"_s}
+        << QStringList{u"0100/M0100_00.TXT~=0100/M0100_00.TXT~"_s, u"0100/M0100_100.TXT=0100/M0100_100.TXT"_s,
+                       u"0100/M01AB_00.TXT=0100/M01AB_00.TXT"_s, u"0100/Memo.TXT=0100/Memo.TXT"_s,
+                       u"0101/M0101_00.TXT=0100/M0100_00.TXT"_s, u"0101/M0101_01.txt=0100/m0100_01.txt"_s,
                        u"0201/M0201_00.TXT=0100/M0200_00.TXT"_s};
 }
 

@@ -216,6 +216,7 @@ private slots:
     void newNoteFails();
     void openingFails_data();
     void openingFails();
+    void folderMadeByTheFirstNote();
     void reviewButtons_data();
     void reviewButtons();
 };
@@ -293,11 +294,13 @@ void TestLogV::firstNoteOfMatch12()
     QVERIFY(!QFileInfo::exists(p.dir + u"/Review"_s));
     w.DataSet(12, u"M"_s);
     QVERIFY(w.isVisible());
-    QVERIFY(QFileInfo(p.folder(12)).isDir());
+    // Looking makes no folder; the first note does.
+    QVERIFY(!QFileInfo::exists(p.dir + u"/Review"_s));
     QCOMPARE(p.folder(12), p.dir + u"/Review/0012"_s);
     QCOMPARE(enabled(w), u"010001"_s);
 
     w.bbNew->click();
+    QVERIFY(QFileInfo(p.folder(12)).isDir());
     QCOMPARE(p.entries(12), QStringList{u"M0012_00.TXT"_s});
     QCOMPARE(QFileInfo(p.path(12, u"M0012_00.TXT"_s)).size(), 0);
     QCOMPARE(w.pnTop->text(), u"M0012_00.TXT"_s);
@@ -381,8 +384,7 @@ void TestLogV::recordWithoutNotes()
     w.DataSet(12, u"M"_s);
     type(w.mmData, u"追記"_s);
     w.DataSet(3, u"M"_s);
-    QVERIFY(QFileInfo(p.folder(3)).isDir());
-    QCOMPARE(p.entries(3), QStringList());
+    QVERIFY(!QFileInfo::exists(p.folder(3)));
     QCOMPARE(w.mmData->toPlainText(), QString());
     QCOMPARE(w.pnTop->text(), QString());
     QCOMPARE(enabled(w), u"010001"_s);
@@ -744,21 +746,16 @@ void TestLogV::newNoteFails()
 void TestLogV::openingFails_data()
 {
     QTest::addColumn<int>("record");
-    QTest::addColumn<bool>("reviewIsAFile");
     QTest::addColumn<QString>("message");
-    QTest::newRow("the note folder cannot be made") << 12 << true << ioErrorText(iocode::BadFileName) + u'.';
-    QTest::newRow("a fighter of the match is missing") << 13 << false << ioErrorText(iocode::ReadPastEnd) + u'.';
-    QTest::newRow("no such match") << 14 << false << ioErrorText(iocode::ReadPastEnd) + u'.';
+    QTest::newRow("a fighter of the match is missing") << 13 << ioErrorText(iocode::ReadPastEnd) + u'.';
+    QTest::newRow("no such match") << 14 << ioErrorText(iocode::ReadPastEnd) + u'.';
 }
 
 void TestLogV::openingFails()
 {
     QFETCH(int, record);
-    QFETCH(bool, reviewIsAFile);
     QFETCH(QString, message);
     Program p;
-    if (reviewIsAFile)
-        test::writeBytes(p.dir + u"/Review"_s, "not a folder");
     p.start();
     TfmLogV &w = p.log();
     QVERIFY(!guarded(&w, [&] { w.DataSet(record, u"M"_s); }));
@@ -766,6 +763,23 @@ void TestLogV::openingFails()
     QVERIFY(!w.isVisible());
     QVERIFY(!QFileInfo(p.folder(record)).isDir());
     QCOMPARE(w.recordNumber(), -1);
+}
+
+void TestLogV::folderMadeByTheFirstNote()
+{
+    // Looking at a record's notes needs no folder; making the first note does,
+    // and when it cannot be made, nothing is.
+    Program p;
+    test::writeBytes(p.dir + u"/Review"_s, "not a folder");
+    p.start();
+    TfmLogV &w = p.log();
+    QVERIFY(guarded(&w, [&] { w.DataSet(12, u"M"_s); }));
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.noteList(), QStringList());
+    w.bbNew->click();
+    QCOMPARE(errors(), QStringList{u"error: "_s + ioErrorText(iocode::BadFileName) + u'.'});
+    QCOMPARE(w.shownIndex(), -1);
+    QCOMPARE(test::readBytes(p.dir + u"/Review"_s), std::string("not a folder"));
 }
 
 void TestLogV::reviewButtons_data()

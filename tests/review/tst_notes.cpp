@@ -21,6 +21,8 @@ private slots:
     void unstorableCharacterIsNamed();
     void failedSaveLeavesTheOldNote();
     void createNeverOverwrites();
+    void staysInsideTheDataFolder_data();
+    void staysInsideTheDataFolder();
 };
 
 void TestNotes::names()
@@ -141,6 +143,44 @@ void TestNotes::createNeverOverwrites()
     }
     QVERIFY(refused);
     QCOMPARE(test::readBytes(p), std::string("written"));
+}
+
+void TestNotes::staysInsideTheDataFolder_data()
+{
+    QTest::addColumn<QString>("path");   // under the data folder
+    QTest::addColumn<bool>("allowed");
+    QTest::newRow("a note") << u"Review/0012/M0012_00.TXT"_s << true;
+    QTest::newRow("a note not made yet") << u"Review/0013/M0013_00.TXT"_s << true;
+    QTest::newRow("a link to a note inside") << u"Review/0012/M0012_01.TXT"_s << true;
+    QTest::newRow("a note linked outside") << u"Review/0012/M0012_02.TXT"_s << false;
+    QTest::newRow("a folder linked outside") << u"Review/0014/M0014_00.TXT"_s << false;
+    QTest::newRow("a new note in a folder linked outside") << u"Review/0014/M0014_09.TXT"_s << false;
+}
+
+void TestNotes::staysInsideTheDataFolder()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, allowed);
+    QTemporaryDir data;
+    QTemporaryDir outside;
+    const QString f12 = noteFolder(data.path(), 12);
+    ensureNoteFolder(f12);
+    test::writeBytes(f12 + u"/M0012_00.TXT"_s, "inside");
+    test::writeBytes(outside.filePath(u"secret.txt"_s), "outside");
+    QVERIFY(QFile::link(f12 + u"/M0012_00.TXT"_s, f12 + u"/M0012_01.TXT"_s));
+    QVERIFY(QFile::link(outside.filePath(u"secret.txt"_s), f12 + u"/M0012_02.TXT"_s));
+    QVERIFY(QFile::link(outside.path(), data.filePath(u"Review/0014"_s)));
+    test::writeBytes(outside.filePath(u"M0014_00.TXT"_s), "outside");
+
+    const QString full = data.filePath(path);
+    bool refused = false;
+    try {
+        requireInsideDataFolder(data.path(), full);
+    } catch (const NoteError &e) {
+        refused = true;
+        QVERIFY2(e.text().startsWith(full + u" はデータフォルダの外"_s), qPrintable(e.text()));
+    }
+    QCOMPARE(refused, !allowed);
 }
 
 QTEST_APPLESS_MAIN(TestNotes)

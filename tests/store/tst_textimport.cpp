@@ -58,6 +58,7 @@ private slots:
     void missingTextFileLeavesRecordFileClosedAndWhole();
     void writeFailureStopsAtTheLine();
     void messageLines();
+    void startupOpensACurrentImport();
 };
 
 void TestTextImport::lineEnds_data()
@@ -338,6 +339,48 @@ void TestTextImport::messageLines()
     QCOMPARE(exportMessageLines({1, 2, 3, 4, 4}),
              (QStringList{u"所属管理ファイル　1件出力"_s, u"選手管理ファイル　2件出力"_s, u"大会管理ファイル　3件出力"_s,
                           u"試合管理ファイル　4件出力"_s, u"試合結果一覧ファイル4件出力"_s}));
+}
+
+void TestTextImport::startupOpensACurrentImport()
+{
+    Folder f;
+    test::copySample(f.dir.path());
+    QVERIFY(!importAll(f.store, 0).stoppedEarly());
+    f.store.closeAll();
+    const QString mk = f.dir.filePath(u"MK.Dat"_s);
+    const std::string records = test::readBytes(mk);
+    const QDateTime written = QFileInfo(mk).lastModified();
+    QTest::qWait(20);
+
+    // Nothing changed: the record files are only opened.
+    const auto opened = [&] {
+        DataStore s(f.dir.path());
+        const ImportAllResult r = openOrImport(s);
+        [&] {
+            QCOMPARE(r.counts[3], 400);
+            QVERIFY(s.MK().isOpen());
+            QCOMPARE(s.MK().recordCount(), 400);
+        }();
+    };
+    opened();
+    QCOMPARE(QFileInfo(mk).lastModified(), written);
+
+    // A record file changed by hand is rebuilt.
+    test::writeBytes(mk, records.substr(0, 124 * 3));
+    opened();
+    QCOMPARE(test::readBytes(mk), records);
+
+    // So is one whose text file changed.
+    const QDateTime rebuilt = QFileInfo(mk).lastModified();
+    QTest::qWait(20);
+    test::writeBytes(f.dir.filePath(u"MKT.TXT"_s), test::readBytes(f.dir.filePath(u"MKT.TXT"_s)));
+    opened();
+    QCOMPARE(QFileInfo(mk).lastModified(), rebuilt); // the same bytes: nothing to do
+    std::string mkt = test::readBytes(f.dir.filePath(u"MKT.TXT"_s));
+    test::writeBytes(f.dir.filePath(u"MKT.TXT"_s), mkt.substr(0, mkt.find("\r\n") + 2));
+    DataStore s(f.dir.path());
+    QCOMPARE(openOrImport(s).counts[3], 1);
+    QCOMPARE(s.MK().recordCount(), 1);
 }
 
 QTEST_APPLESS_MAIN(TestTextImport)
