@@ -32,12 +32,25 @@ void Forms::createAll()
     adopt(fmZenkenG, new TfmZenkenG(*this));
     // The two searches build their lists from the record files as they are
     // created; an error there is shown, and the window is created all the same.
+    // When start-up could not open the record files it has said so already,
+    // and the searches only stay empty.
+    const bool opened = fmMain->recordFilesOpen();
+    auto create = [opened](auto *w) {
+        if (opened) {
+            guarded(nullptr, [w] { w->FormCreate(); });
+            return;
+        }
+        try {
+            w->FormCreate();
+        } catch (...) {
+        }
+    };
     TfmBatler *batler = adopt(fmBatler, new TfmBatler(*this));
-    guarded(nullptr, [batler] { batler->FormCreate(); });
+    create(batler);
     adopt(fmBatlerD, new TfmBatlerD(*this));
     adopt(fmBatlerG, new TfmBatlerG(*this));
     TfmTaikai *taikai = adopt(fmTaikai, new TfmTaikai(*this));
-    guarded(nullptr, [taikai] { taikai->FormCreate(); });
+    create(taikai);
     adopt(fmTaikaiD, new TfmTaikaiD(*this));
     adopt(fmTaikaiG, new TfmTaikaiG(*this));
     adopt(fmMatchD, new TfmMatchD(*this));
@@ -47,6 +60,7 @@ void Forms::createAll()
 
 void Forms::destroyAll()
 {
+    setShuttingDown(true);
     // Last created first; the main window goes last. A window's place is
     // emptied before it goes, so that no other window reaches it on the way.
     while (!owned_.isEmpty()) {
@@ -54,6 +68,7 @@ void Forms::destroyAll()
         o.release();
         delete o.window;
     }
+    setShuttingDown(false);
 }
 
 DataStore &Forms::store() const

@@ -12,6 +12,7 @@
 #include "settings/envdialog.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QPushButton>
@@ -118,25 +119,73 @@ void TfmMain::buildMenu()
 
 void TfmMain::FormCreate()
 {
-    guarded(this, [this] {
-        // The version step. The new version is written before the renumbering
-        // runs, so that a settings file that cannot be written never lets the
-        // renumbering run a second time at the next start.
-        {
-            IniFile ini(forms().paths().settingsPath);
-            if (VersionStep(ini))
-                DataPatch();
+    // Whatever goes wrong is said once, naming the file and the cause, and
+    // start-up goes on as far as it can: a settings file that cannot be
+    // written costs the positions, not the database.
+    QStringList problems;
+    const QString &folder = forms().paths().dataFolder;
+    const QString &settingsPath = forms().paths().settingsPath;
+    {
+        IniFile ini(settingsPath);
+        if (!ini.readable()) {
+            // Never written over, and the notes are never renumbered on its say.
+            problems << u"設定ファイル %1 を読めません（%2）。設定は初期値で動きます。"
+                        u"このファイルは書き換えず、観戦記の番号の付け替えも行いません。"_s.arg(settingsPath, ini.problem());
+            settingsReported_ = true;
+        } else {
+            try {
+                // The new version is written before the renumbering runs, so a
+                // settings file that cannot be written never lets it run twice;
+                // the mark in the notes folder keeps a deleted settings file from
+                // letting it run again.
+                if (VersionStep(ini) && !renumberingDone(folder))
+                    DataPatch();
+                markRenumbered(folder);
+            } catch (const IniWriteError &e) {
+                problems << settingsWriteProblem(e);
+                settingsReported_ = true;
+            }
         }
+    }
+    guarded(this, [this] {
         restorePlace(u"fmMain", false, {3, 3, width(), height()});
         IniLoad();
+    });
+    try {
         // The folder stays locked shared while the record files are open, and
         // exclusive while they are rebuilt.
         if (!store_->folderLock().lock(FolderLock::Shared, kLockWaitMs))
-            throw MessageError(FolderLock::busyText(store_->dataFolder()));
+            throw MessageError(FolderLock::busyText(folder));
         ExclusiveScope rebuilding(store_->folderLock(), kLockWaitMs);
         const ImportAllResult all = openOrImport(*store_);
         startupReport_ = stoppedImportLines(all.failures);
-    });
+    } catch (const IoError &e) {
+        problems << u"%1: %2。テキストファイルを確かめてから、ファイル → テキストファイル取り込みで取り込み直してください"_s.arg(
+            e.path().isEmpty() ? folder : e.path(), e.text());
+    } catch (const Error &e) {
+        problems << e.text();
+    }
+    if (settingsReported_)
+        settingsFailureReported(settingsPath);
+    if (!problems.isEmpty())
+        msg::error(this, problems.join(u"\n\n"_s));
+}
+
+QString TfmMain::settingsWriteProblem(const IniWriteError &e) const
+{
+    const QString folder = QFileInfo(e.path()).absolutePath();
+    const QString why = !QFileInfo(folder).isDir()   ? u"フォルダ %1 がありません"_s.arg(folder)
+                        : !QFileInfo(folder).isWritable() ? u"フォルダ %1 は書き込めません"_s.arg(folder)
+                                                          : e.reason();
+    return e.text() + (why.isEmpty() ? QString() : u"（%1）"_s.arg(why)) + u"。設定と画面の位置は保存されません。"_s;
+}
+
+bool TfmMain::recordFilesOpen() const
+{
+    for (const TextFile f : AllTextFiles)
+        if (!store_->recordFile(f).isOpen())
+            return false;
+    return true;
 }
 
 void TfmMain::showStartupReport()

@@ -37,6 +37,11 @@ public:
     void IniLoad();
     void DataPatch();
 
+    // Start-up opened all four record files.
+    bool recordFilesOpen() const;
+    // Start-up has told the user that the settings file cannot be read or written.
+    bool settingsReported() const { return settingsReported_; }
+
     // Lines telling which text files stopped their import early at start-up.
     const QStringList &startupReport() const { return startupReport_; }
     // Shows them, once the window is on screen.
@@ -82,12 +87,14 @@ private:
     void FormDestroy();
     void buildControls();
     void buildMenu();
+    QString settingsWriteProblem(const IniWriteError &e) const;
 
     std::unique_ptr<DataStore> store_;
     UserSettings settings_;
     QStringList startupReport_;
     std::unique_ptr<HelpWindow> help_;
     bool closing_ = false;
+    bool settingsReported_ = false;
 };
 
 } // namespace movrek::ui

@@ -1,7 +1,9 @@
 #include "review/datapatch.h"
 
-#include "store/columns.h"
+#include "store/codec.h"
 #include "store/format.h"
+#include "store/ioerror.h"
+#include "store/savefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -61,6 +63,36 @@ void DataPatch(const QString &programFolder)
     // notes have already moved on.
     for (int i = 999; i >= 0; --i)
         patchFolder(review, i);
+}
+
+QString renumberMarkPath(const QString &programFolder)
+{
+    return QDir(programFolder).filePath(QStringLiteral("Review/renumbered-55.txt"));
+}
+
+bool renumberingDone(const QString &programFolder)
+{
+    return QFileInfo::exists(renumberMarkPath(programFolder));
+}
+
+bool markRenumbered(const QString &programFolder)
+{
+    const QString path = renumberMarkPath(programFolder);
+    if (QFileInfo::exists(path))
+        return true;
+    try {
+        if (!QDir().mkpath(QFileInfo(path).path()))
+            return false;
+        SaveFile out(path);
+        out.write(codec::encodeLiteral(
+            u"この観戦記フォルダの試合の観戦記は、Movrek 55 の試合番号になっています\r\n"
+            u"（古い番号の試合79～241は1つ、242以上は2つ大きい番号へ付け替え済み）。\r\n"
+            u"このファイルがある限り、付け替えは二度と行われません。消さないでください。\r\n"));
+        out.commit();
+        return true;
+    } catch (const IoError &) {
+        return false;
+    }
 }
 
 } // namespace movrek

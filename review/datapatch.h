@@ -18,4 +18,14 @@ void DataPatch(const QString &programFolder);
 // The number a match note of record n takes.
 int patchedNumber(int n);
 
+// The mark the renumbering leaves in the notes folder once it has run, or once
+// a start finds the settings file saying it ran before: Review/renumbered-55.txt.
+// The renumbering runs only where there is no mark, so deleting the settings
+// file never moves the notes a second time.
+QString renumberMarkPath(const QString &programFolder);
+bool renumberingDone(const QString &programFolder);
+// Writes the mark (and the Review folder) if it is not there; false when it
+// cannot be written.
+bool markRenumbered(const QString &programFolder);
+
 } // namespace movrek

@@ -16,16 +16,17 @@ namespace {
 constexpr std::size_t kMaxValueBytes = 1023;
 constexpr std::size_t npos = std::string_view::npos;
 
+// What the Windows profile functions trim around names and values.
 bool isSpace(char c)
 {
-    return c == ' ' || c == '\t';
+    return (c >= 0x09 && c <= 0x0D) || c == 0x1A || c == ' ';
 }
 
 std::string_view trim(std::string_view s)
 {
     while (!s.empty() && isSpace(s.front()))
         s.remove_prefix(1);
-    while (!s.empty() && (isSpace(s.back()) || s.back() == '\r' || s.back() == '\n'))
+    while (!s.empty() && isSpace(s.back()))
         s.remove_suffix(1);
     return s;
 }
@@ -60,22 +61,24 @@ bool sameName(std::string_view a, std::string_view b)
     return true;
 }
 
-// The name of a section header line, or nullopt for any other line.
+// The name of a section header line, or nullopt for any other line: "[" and
+// the text up to the last "]" of the line.
 std::optional<std::string_view> sectionName(std::string_view line)
 {
     line = trim(line);
     if (line.empty() || line.front() != '[')
         return std::nullopt;
-    line.remove_prefix(1);
-    const std::size_t close = line.find(']');
-    return trim(close == npos ? line : line.substr(0, close));
+    const std::size_t close = line.rfind(']');
+    if (close == npos)
+        return std::nullopt;
+    return trim(line.substr(1, close - 1));
 }
 
 // Key and raw value of a key line; a line without "=" or a comment has no key.
 bool keyLine(std::string_view line, std::string_view &key, std::string_view &value)
 {
     const std::string_view t = trim(line);
-    if (t.empty() || t.front() == ';' || t.front() == '[')
+    if (t.empty() || t.front() == ';' || sectionName(t))
         return false;
     const std::size_t eq = t.find('=');
     if (eq == npos)
@@ -92,36 +95,68 @@ std::string enc(QStringView s)
 
 } // namespace
 
-IniWriteError::IniWriteError(QString path) : path_(std::move(path)), what_(text().toStdString()) {}
+IniWriteError::IniWriteError(QString path, QString reason) : path_(std::move(path)), reason_(std::move(reason)) {}
 
 QString IniWriteError::text() const
 {
     return u"%1 に書き込めません"_s.arg(path_);
 }
 
+namespace {
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+} // namespace
+
 IniFile::IniFile(QString path) : path_(std::move(path))
 {
     std::string bytes;
     try {
         bytes = std::string(readWholeFile(path_).view());
-    } catch (const IoError &) {
-        return; // no settings file yet: every read gives its default
+    } catch (const IoError &e) {
+        // No settings file yet: every read gives its default. One that is there
+        // and cannot be read must not be replaced by a file of defaults.
+        if (e.code() != iocode::FileNotFound)
+            problem_ = e.text();
+        return;
     }
+    if (bytes.starts_with(kUtf8Bom)) {
+        encoding_ = Encoding::Utf8;
+        bytes.erase(0, kUtf8Bom.size());
+    } else if (bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF")) {
+        encoding_ = bytes[0] == '\xFF' ? Encoding::Utf16LE : Encoding::Utf16BE;
+        bytes = codec::fromUtf16(std::string_view(bytes).substr(2), encoding_ == Encoding::Utf16BE).toStdString();
+    }
+    // A line ends at any run of CR and LF bytes, which is kept as it was.
     std::size_t pos = 0;
     while (pos < bytes.size()) {
-        std::size_t end = bytes.find('\n', pos);
-        const bool hasEnd = end != std::string::npos;
-        if (!hasEnd)
+        std::size_t end = bytes.find_first_of("\r\n", pos);
+        if (end == std::string::npos)
             end = bytes.size();
-        std::string_view line(bytes.data() + pos, end - pos);
-        std::string lineEnd = hasEnd ? "\n" : "";
-        if (!line.empty() && line.back() == '\r') {
-            line.remove_suffix(1);
-            lineEnd = hasEnd ? "\r\n" : "\r";
-        }
-        lines_.push_back({std::string(line), std::move(lineEnd)});
-        pos = hasEnd ? end + 1 : end;
+        std::size_t next = end;
+        while (next < bytes.size() && (bytes[next] == '\r' || bytes[next] == '\n'))
+            ++next;
+        lines_.push_back({bytes.substr(pos, end - pos), bytes.substr(end, next - end)});
+        pos = next;
     }
+}
+
+std::string IniFile::name(QStringView text) const
+{
+    return encoding_ == Encoding::ShiftJis ? enc(text) : text.toString().toStdString();
+}
+
+std::string IniFile::toLines(std::string_view sjis) const
+{
+    if (encoding_ == Encoding::ShiftJis)
+        return std::string(sjis);
+    return codec::toDisplay(sjis).toStdString();
+}
+
+std::string IniFile::fromLines(std::string_view bytes, std::string_view def) const
+{
+    if (encoding_ == Encoding::ShiftJis)
+        return std::string(bytes);
+    // A character Shift-JIS lacks cannot reach the program's fields.
+    return codec::fromDisplay(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))).value_or(std::string(def));
 }
 
 bool IniFile::findSection(std::string_view name, Span &span) const
@@ -153,17 +188,18 @@ std::size_t IniFile::findKey(const Span &span, std::string_view key) const
 std::string IniFile::readBytes(QStringView section, QStringView key, std::string_view def) const
 {
     Span span{};
-    std::string_view value = def;
-    if (findSection(enc(section), span)) {
-        const std::size_t at = findKey(span, enc(key));
+    if (findSection(name(section), span)) {
+        const std::size_t at = findKey(span, name(key));
         if (at != npos) {
             std::string_view k;
+            std::string_view value;
             keyLine(lines_[at].text, k, value);
             if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
                 value = value.substr(1, value.size() - 2);
+            return fromLines(value, def).substr(0, kMaxValueBytes);
         }
     }
-    return std::string(value.substr(0, kMaxValueBytes));
+    return std::string(def.substr(0, kMaxValueBytes));
 }
 
 QString IniFile::readString(QStringView section, QStringView key, QStringView def) const
@@ -173,10 +209,9 @@ QString IniFile::readString(QStringView section, QStringView key, QStringView de
 
 std::int32_t IniFile::readInteger(QStringView section, QStringView key, std::int32_t def) const
 {
-    std::string s = readBytes(section, key, fmt::decimal(def));
-    if (s.size() > 2 && s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
-        s = "$" + s.substr(2);
-    return text::toInteger(s).value_or(def);
+    // Decimal, or hexadecimal after "0x", "x" or "$", as Windows and the
+    // Pascal runtime read it.
+    return text::toInteger(readBytes(section, key, fmt::decimal(def))).value_or(def);
 }
 
 bool IniFile::readBool(QStringView section, QStringView key, bool def) const
@@ -184,12 +219,15 @@ bool IniFile::readBool(QStringView section, QStringView key, bool def) const
     return readInteger(section, key, def ? 1 : 0) != 0;
 }
 
-void IniFile::writeBytes(QStringView section, QStringView key, std::string_view value)
+void IniFile::writeBytes(QStringView section, QStringView key, std::string_view sjisValue)
 {
+    if (!readable())
+        throw IniWriteError(path_, problem_);
     const std::vector<Line> before = lines_;
-    const std::string sec = enc(section);
-    const std::string k = enc(key);
-    Line line{k + "=" + std::string(value), "\r\n"};
+    const std::string sec = name(section);
+    const std::string k = name(key);
+    const std::string value = toLines(sjisValue);
+    Line line{k + "=" + value, "\r\n"};
     Span span{};
     if (!findSection(sec, span)) {
         // A last line without an end gets one before anything follows it.
@@ -205,21 +243,30 @@ void IniFile::writeBytes(QStringView section, QStringView key, std::string_view 
         std::string_view oldKey;
         std::string_view oldValue;
         keyLine(lines_[at].text, oldKey, oldValue);
-        lines_[at].text = std::string(oldKey) + "=" + std::string(value);
+        lines_[at].text = std::string(oldKey) + "=" + value;
     } else {
         // After the section's last line that is not blank.
         std::size_t after = span.end;
         while (after > span.header + 1 && trim(lines_[after - 1].text).empty())
             --after;
-        if (after > 0 && lines_[after - 1].end.empty())
-            lines_[after - 1].end = "\r\n";
+        if (after > 0) {
+            std::string &end = lines_[after - 1].end;
+            if (end.empty()) {
+                end = "\r\n";
+            } else {
+                // Blank lines in the run of line ends stay after the new key.
+                const std::size_t first = end.starts_with("\r\n") ? 2 : 1;
+                line.end += end.substr(first);
+                end.resize(first);
+            }
+        }
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(after), std::move(line));
     }
     try {
         save();
-    } catch (const IoError &) {
+    } catch (const IoError &e) {
         lines_ = before;
-        throw IniWriteError(path_);
+        throw IniWriteError(path_, e.text());
     }
 }
 
@@ -244,11 +291,24 @@ void IniFile::writeBool(QStringView section, QStringView key, bool value)
 
 void IniFile::save() const
 {
-    SaveFile out(path_);
-    std::string &buf = out.buffer();
+    std::string text;
     for (const Line &l : lines_) {
-        buf += l.text;
-        buf += l.end;
+        text += l.text;
+        text += l.end;
+    }
+    SaveFile out(path_);
+    switch (encoding_) {
+    case Encoding::ShiftJis:
+        out.write(text);
+        break;
+    case Encoding::Utf8:
+        out.write(kUtf8Bom);
+        out.write(text);
+        break;
+    case Encoding::Utf16LE:
+    case Encoding::Utf16BE:
+        out.write(codec::toUtf16(QString::fromStdString(text), encoding_ == Encoding::Utf16BE));
+        break;
     }
     out.commit();
 }

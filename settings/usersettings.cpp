@@ -46,6 +46,10 @@ UserSettings IniLoad(const IniFile &ini)
     s.TTime = ini.readBool(TaikaiG, MatchTime, false);
     s.TWinCD = ini.readBool(TaikaiG, WinCD, false);
     s.NameOrder = ini.readInteger(Index, IndexName, 1);
+    // A size from the file is used to make fonts; one no font can have would
+    // overflow the pixel arithmetic, so it is held to what a screen can show.
+    s.ReviewFontSize = std::clamp(s.ReviewFontSize, MinFontPoints, MaxFontPoints);
+    s.ListFontSize = std::clamp(s.ListFontSize, MinFontPoints, MaxFontPoints);
     return s;
 }
 

@@ -55,7 +55,12 @@ inline constexpr QStringView TopIndex = u"TopIndex";
 // The default face name of both fonts.
 inline constexpr QStringView DefaultFontName = u"ＭＳ Ｐゴシック";
 
-// Reads the thirteen user settings, each with its default.
+// The font sizes IniLoad passes on; a stored size outside is held to them.
+inline constexpr std::int32_t MinFontPoints = 6;
+inline constexpr std::int32_t MaxFontPoints = 72;
+
+// Reads the thirteen user settings, each with its default; font sizes are
+// held to MinFontPoints..MaxFontPoints.
 UserSettings IniLoad(const IniFile &ini);
 
 // The version step of start-up: reads "Application"/"Version" (default 50), and

@@ -212,4 +212,17 @@ QString describe(char32_t codePoint)
     return u"「%1」（U+%2）"_s.arg(QString::fromUcs4(&codePoint, 1), hex);
 }
 
+QString fromUtf16(std::string_view bytes, bool bigEndian)
+{
+    QStringDecoder dec(bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE, QStringConverter::Flag::Stateless);
+    return dec(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::string toUtf16(const QString &text, bool bigEndian)
+{
+    QStringEncoder enc(bigEndian ? QStringEncoder::Utf16BE : QStringEncoder::Utf16LE, QStringConverter::Flag::WriteBom);
+    const QByteArray b = enc(text);
+    return std::string(b.constData(), static_cast<std::size_t>(b.size()));
+}
+
 } // namespace movrek::codec

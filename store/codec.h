@@ -36,6 +36,11 @@ std::optional<std::string> fromDisplay(QStringView text, Unmappable *bad = nullp
 // abort with a message when the text holds a character that cp932 lacks.
 std::string encodeLiteral(QStringView text);
 
+// Text in UTF-16 (without its byte-order mark), for files that carry one.
+QString fromUtf16(std::string_view bytes, bool bigEndian);
+// The text as UTF-16 with a byte-order mark.
+std::string toUtf16(const QString &text, bool bigEndian);
+
 // "U+1F600 「😀」" style description of a character, for messages.
 QString describe(char32_t codePoint);
 

@@ -112,8 +112,14 @@ std::optional<std::int32_t> toIntegerSlow(std::string_view text)
     if (i == n)
         return std::nullopt;
     std::uint64_t v = 0;
-    if (text[i] == '$') {
-        ++i;
+    // Hexadecimal after "$", "x", "X", "0x" or "0X", as the Pascal runtime reads it.
+    std::size_t hexFrom = 0;
+    if (text[i] == '$' || text[i] == 'x' || text[i] == 'X')
+        hexFrom = i + 1;
+    else if (text[i] == '0' && i + 1 < n && (text[i + 1] == 'x' || text[i + 1] == 'X'))
+        hexFrom = i + 2;
+    if (hexFrom) {
+        i = hexFrom;
         if (i == n)
             return std::nullopt;
         for (; i < n; ++i) {

@@ -38,9 +38,10 @@ private:
 };
 
 // Integer conversion: optional leading spaces, an optional "+" or "-", then
-// decimal digits, or hexadecimal digits after "$". The value must fit in 32 bits
-// with sign (hexadecimal up to $FFFFFFFF, taken as its 32-bit pattern). Empty
-// text or any other character gives std::nullopt.
+// decimal digits, or hexadecimal digits after "$", "x", "X", "0x" or "0X". The
+// value must fit in 32 bits with sign (hexadecimal up to $FFFFFFFF, taken as
+// its 32-bit pattern: $80000000 is -2147483648). Empty text or any other
+// character gives std::nullopt.
 std::optional<std::int32_t> toIntegerSlow(std::string_view text);
 inline std::optional<std::int32_t> toInteger(std::string_view text)
 {

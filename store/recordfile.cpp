@@ -66,7 +66,11 @@ void RecordFile::open(std::size_t recordSize)
 {
     closeQuietly();
     const QByteArray p = nativePath(path_);
-    const int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
+    int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
+    // Nothing writes an open record file; in a folder that may only be read
+    // (a CD, a copy on a read-only mount) it is browsed all the same.
+    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+        fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throwErrno(errno, path_);
     struct stat st {};

@@ -43,6 +43,11 @@ void removeLeftovers(const QString &path)
 
 SaveFile::SaveFile(QString path) : path_(std::move(path))
 {
+    // The rename would replace a file its owner made read-only; refuse it, as
+    // a plain write would.
+    const QByteArray target = QFile::encodeName(path_);
+    if (::access(target.constData(), F_OK) == 0 && ::access(target.constData(), W_OK) != 0)
+        throwErrno(errno, path_);
     removeLeftovers(path_);
     const QFileInfo info(path_);
     const QString templ = info.path() + u"/." + info.fileName() + u".XXXXXX";
@@ -53,7 +58,6 @@ SaveFile::SaveFile(QString path) : path_(std::move(path))
     ::fcntl(fd_, F_SETFD, FD_CLOEXEC);
     // The new file gets the old one's permissions, or those of a newly created file.
     struct stat st {};
-    const QByteArray target = QFile::encodeName(path_);
     const mode_t mode = ::stat(target.constData(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~currentUmask());
     ::fchmod(fd_, mode);
     buf_.reserve(kBufferBytes + 8192);

@@ -16,7 +16,9 @@ namespace movrek {
 
 class SaveFile {
 public:
-    explicit SaveFile(QString path); // IoError when the temporary file cannot be made
+    // IoError when the file is there and may not be written (read-only), or
+    // when the temporary file cannot be made.
+    explicit SaveFile(QString path);
     ~SaveFile();
     SaveFile(const SaveFile &) = delete;
     SaveFile &operator=(const SaveFile &) = delete;

@@ -6,6 +6,7 @@
 #include "store/ioerror.h"
 
 #include <QDebug>
+#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -35,9 +36,53 @@ QString errorBoxText(std::exception_ptr error)
     return text;
 }
 
+namespace {
+struct ShutdownState {
+    bool shuttingDown = false;
+    QSet<QString> reportedSettings;
+};
+ShutdownState &shutdownState()
+{
+    static ShutdownState s;
+    return s;
+}
+
+// A settings file the user already knows cannot be written, met again while
+// the windows write their places on the way out.
+bool toldBefore(std::exception_ptr error)
+{
+    ShutdownState &s = shutdownState();
+    try {
+        std::rethrow_exception(error);
+    } catch (const IniWriteError &e) {
+        if (!s.shuttingDown)
+            return false;
+        if (s.reportedSettings.contains(e.path()))
+            return true;
+        s.reportedSettings.insert(e.path());
+    } catch (...) {
+    }
+    return false;
+}
+} // namespace
+
+void setShuttingDown(bool on)
+{
+    shutdownState().shuttingDown = on;
+}
+
+void settingsFailureReported(const QString &settingsPath)
+{
+    shutdownState().reportedSettings.insert(settingsPath);
+}
+
 void showError(QWidget *parent, std::exception_ptr error)
 {
     const QString text = errorBoxText(error);
+    if (toldBefore(error)) {
+        qWarning().noquote() << text;
+        return;
+    }
     try {
         std::rethrow_exception(error);
     } catch (const IoError &e) {

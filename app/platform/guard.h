@@ -12,6 +12,12 @@ class QWidget;
 
 namespace movrek::ui {
 
+// While the program shuts down, each window writes its place to the settings
+// file; when that file cannot be written, the user hears it once (at start-up,
+// or at the first window), not once per window.
+void setShuttingDown(bool on);
+void settingsFailureReported(const QString &settingsPath);
+
 // The text of an error, as the error box shows it (with its full stop).
 QString errorBoxText(std::exception_ptr error);
 void showError(QWidget *parent, std::exception_ptr error);

@@ -168,12 +168,12 @@ void TestMainWindow::missingTextFileStopsStartupButTheWindowCloses()
     Program p;
     QFile::remove(p.path(u"TKT.TXT"_s));
     p.start();
-    // The start-up error, then the event search's, which cannot read TK.Dat.
+    // One error, naming the file; the event search, which cannot read TK.Dat,
+    // does not say it again.
     const auto shown = msg::takeRecords();
-    QCOMPARE(shown.size(), 2);
+    QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, msg::Record::Error);
-    QCOMPARE(shown[0].text, u"ﾌｧｲﾙが見つかりません."_s);
-    QCOMPARE(shown[1].text, u"I/O ｴﾗｰ (103)"_s); // no full stop after a closing parenthesis
+    QVERIFY2(shown[0].text.startsWith(p.path(u"TKT.TXT"_s) + u": ﾌｧｲﾙが見つかりません。"_s), qPrintable(shown[0].text));
     DataStore &s = p.main().store();
     QVERIFY(s.RK().isOpen() && s.SK().isOpen());
     QVERIFY(!s.TK().isOpen() && !s.MK().isOpen());
@@ -306,13 +306,18 @@ void TestMainWindow::unwritableSettingsNeverRenumberTwice()
     test::writeBytes(p.path(u"Review/0100/M0100_00.TXT"_s), "note");
     const QString unwritable = p.path(u"no-such-folder/movrek.INI"_s);
     p.start(unwritable);
-    // The settings error; then both searches find no record file open.
-    const auto shown = msg::takeRecords();
-    QCOMPARE(shown.size(), 3);
-    QCOMPARE(shown[0].text, unwritable + u" に書き込めません."_s);
-    QCOMPARE(shown[1].text, u"I/O ｴﾗｰ (103)"_s); // no full stop after a closing parenthesis
+    // Said once, with the cause; the database is opened all the same.
+    auto shown = msg::takeRecords();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].text, unwritable + u" に書き込めません（フォルダ %1 がありません）。設定と画面の位置は保存されません。"_s.arg(
+                                              p.path(u"no-such-folder"_s)));
     QVERIFY(QFileInfo::exists(p.path(u"Review/0100/M0100_00.TXT"_s)));
-    QVERIFY(!p.main().store().RK().isOpen());
+    QVERIFY(p.main().recordFilesOpen());
+    // Not again for every window that writes its place at the end.
+    p.main().show();
+    QVERIFY(p.main().close());
+    p.forms.reset();
+    QCOMPARE(msg::takeRecords().size(), 0);
 }
 
 void TestMainWindow::helpOpensAtTheTopics()

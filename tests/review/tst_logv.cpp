@@ -291,11 +291,11 @@ void TestLogV::firstNoteOfMatch12()
     Program p;
     p.start();
     TfmLogV &w = p.log();
-    QVERIFY(!QFileInfo::exists(p.dir + u"/Review"_s));
+    QVERIFY(!QFileInfo::exists(p.folder(12)));
     w.DataSet(12, u"M"_s);
     QVERIFY(w.isVisible());
     // Looking makes no folder; the first note does.
-    QVERIFY(!QFileInfo::exists(p.dir + u"/Review"_s));
+    QVERIFY(!QFileInfo::exists(p.folder(12)));
     QCOMPARE(p.folder(12), p.dir + u"/Review/0012"_s);
     QCOMPARE(enabled(w), u"010001"_s);
 

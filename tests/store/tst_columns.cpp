@@ -104,7 +104,17 @@ void TestColumns::integer_data()
     QTest::newRow("letter") << QByteArray("a") << false << 0ll;
     QTest::newRow("decimal point") << QByteArray("1.5") << false << 0ll;
     QTest::newRow("tab is not a space here") << QByteArray("\t1") << false << 0ll;
-    QTest::newRow("0x is not accepted") << QByteArray("0x10") << false << 0ll;
+    QTest::newRow("0x") << QByteArray("0x1F") << true << 31ll;
+    QTest::newRow("0X, either case of digit") << QByteArray("0X1f") << true << 31ll;
+    QTest::newRow("x") << QByteArray("x1F") << true << 31ll;
+    QTest::newRow("X") << QByteArray("X1F") << true << 31ll;
+    QTest::newRow("0x, the sign bit") << QByteArray("0x80000000") << true << -2147483648ll;
+    QTest::newRow("negative 0x") << QByteArray(" -0x10") << true << -16ll;
+    QTest::newRow("0x only") << QByteArray("0x") << false << 0ll;
+    QTest::newRow("x only") << QByteArray("x") << false << 0ll;
+    QTest::newRow("0x too big") << QByteArray("0x100000000") << false << 0ll;
+    QTest::newRow("0x with a bad digit") << QByteArray("0x1G") << false << 0ll;
+    QTest::newRow("00x is decimal") << QByteArray("00x1") << false << 0ll;
     QTest::newRow("full-width digit") << QByteArray::fromStdString(test::sj(u"１")) << false << 0ll;
 }
 
