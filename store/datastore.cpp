@@ -518,6 +518,10 @@ ExportResult exportAll(DataStore &store, bool force)
     res.problems = exportProblems(store);
     if (!res.problems.empty())
         return res;
+    // A read-only file among the five would stop the export half-way.
+    for (const TextFile f : AllTextFiles)
+        requireWritable(store.filePath(textFileName(f)));
+    requireWritable(store.filePath(u"TARSA.TXT"_s));
     for (const TextFile f : AllTextFiles)
         res.counts[static_cast<std::size_t>(f)] = store.write(f);
     res.counts[4] = store.ResultListWrite();

@@ -41,13 +41,19 @@ void removeLeftovers(const QString &path)
     }
 }
 
+void requireWritable(const QString &path)
+{
+    const QByteArray target = QFile::encodeName(path);
+    if (::access(target.constData(), F_OK) == 0 && ::access(target.constData(), W_OK) != 0)
+        throwErrno(errno, path);
+}
+
 SaveFile::SaveFile(QString path) : path_(std::move(path))
 {
     // The rename would replace a file its owner made read-only; refuse it, as
     // a plain write would.
+    requireWritable(path_);
     const QByteArray target = QFile::encodeName(path_);
-    if (::access(target.constData(), F_OK) == 0 && ::access(target.constData(), W_OK) != 0)
-        throwErrno(errno, path_);
     removeLeftovers(path_);
     const QFileInfo info(path_);
     const QString templ = info.path() + u"/." + info.fileName() + u".XXXXXX";

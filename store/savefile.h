@@ -45,6 +45,10 @@ private:
     FileState state_;
 };
 
+// IoError when the file is there and may not be written (read-only), as a
+// plain write would find it.
+void requireWritable(const QString &path);
+
 // Removes the temporary files that killed writes of that file left behind.
 void removeLeftovers(const QString &path);
 

@@ -75,6 +75,7 @@ private slots:
     void menuExportOffersAnImportFirst();
     void positionIsKept();
     void renumberingRunsOnceOnAnOldSettingsFile();
+    void aRenumberedFolderIsMarkedFromItsSettings();
     void unwritableSettingsNeverRenumberTwice();
     void helpOpensAtTheTopics();
     void settingsDialogReloadsAndReopensTheFighterSearch();
@@ -297,6 +298,30 @@ void TestMainWindow::renumberingRunsOnceOnAnOldSettingsFile()
     p.start();
     QVERIFY(QFileInfo::exists(p.path(u"Review/0101/M0101_00.TXT"_s)));
     QVERIFY(!QFileInfo::exists(p.path(u"Review/0102/M0102_00.TXT"_s)));
+    // The notes stay put when the settings file is deleted to start afresh:
+    // the notes folder remembers that they were renumbered.
+    p.forms.reset();
+    QVERIFY(QFile::remove(p.ini));
+    p.start();
+    QCOMPARE(IniFile(p.ini).readInteger(u"Application", u"Version", 0), 55);
+    QVERIFY(QFileInfo::exists(p.path(u"Review/0101/M0101_00.TXT"_s)));
+    QVERIFY(!QFileInfo::exists(p.path(u"Review/0102/M0102_00.TXT"_s)));
+}
+
+void TestMainWindow::aRenumberedFolderIsMarkedFromItsSettings()
+{
+    // A folder whose settings file already says 55 (the notes were renumbered
+    // by an earlier version) gets the mark at its next start.
+    Program p;
+    test::writeBytes(p.ini, "[Application]\r\nVersion=55\r\n");
+    QDir().mkpath(p.path(u"Review/0100"_s));
+    test::writeBytes(p.path(u"Review/0100/M0100_00.TXT"_s), "note");
+    p.start();
+    p.forms.reset();
+    QVERIFY(QFile::remove(p.ini));
+    p.start();
+    QVERIFY(QFileInfo::exists(p.path(u"Review/0100/M0100_00.TXT"_s)));
+    QVERIFY(QFileInfo::exists(p.path(u"Review/renumbered-55.txt"_s)));
 }
 
 void TestMainWindow::unwritableSettingsNeverRenumberTwice()

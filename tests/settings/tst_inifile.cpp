@@ -29,6 +29,8 @@ private slots:
     void writeAddsKeyAtEndOfSection();
     void writeAddsSectionAndCreatesFile();
     void refusedWriteLeavesFileWhole();
+    void sectionsAndLinesAsWindowsReadsThem_data();
+    void sectionsAndLinesAsWindowsReadsThem();
 };
 
 void TestIniFile::readsWhatWindowsWrote()
@@ -66,6 +68,10 @@ void TestIniFile::integers_data()
     QTest::newRow("empty") << QByteArray("") << -99;
     QTest::newRow("too big") << QByteArray("99999999999") << -99;
     QTest::newRow("blanks around") << QByteArray("   8   ") << 8;
+    QTest::newRow("a DOS end mark after it") << QByteArray("8\x1a") << 8;
+    QTest::newRow("control blanks around") << QByteArray("\x0b" "8\x0c") << 8;
+    QTest::newRow("x hexadecimal") << QByteArray("x32") << 50;
+    QTest::newRow("the sign bit") << QByteArray("0x80000000") << -2147483647 - 1;
 }
 
 void TestIniFile::integers()
@@ -172,6 +178,37 @@ void TestIniFile::refusedWriteLeavesFileWhole()
     QCOMPARE(message, u"/nonexistent-folder/MOVREK.INI に書き込めません"_s);
     // The failed write is not remembered either.
     QCOMPARE(ini.readInteger(u"fmMain", u"Top", 3), 3);
+}
+
+void TestIniFile::sectionsAndLinesAsWindowsReadsThem_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("read");
+    QTest::newRow("a name runs to the last ]") << QByteArray("[Brack]et]\r\nK=1\r\n") << u"Brack]et"_s << 1;
+    QTest::newRow("text after the last ] is no part of it") << QByteArray("[A] ; note\r\nK=2\r\n") << u"A"_s << 2;
+    QTest::newRow("[ without ] is no header") << QByteArray("[A]\r\n[B\r\nK=3\r\n") << u"A"_s << 3;
+    QTest::newRow("CR line ends") << QByteArray("[X]\rK=4\r[A]\rK=5\r") << u"A"_s << 5;
+    QTest::newRow("LF line ends") << QByteArray("[X]\nK=4\n[A]\nK=6") << u"A"_s << 6;
+    QTest::newRow("runs of line ends") << QByteArray("[A]\r\r\n\n\rK=7\n\r") << u"A"_s << 7;
+    QTest::newRow("a UTF-8 mark") << QByteArray("\xEF\xBB\xBF[A]\r\nK=8\r\n") << u"A"_s << 8;
+}
+
+void TestIniFile::sectionsAndLinesAsWindowsReadsThem()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(int, read);
+    QTemporaryDir dir;
+    const QString p = writeIni(dir, file.toStdString());
+    IniFile ini(p);
+    QCOMPARE(ini.readInteger(section, u"K", -1), read);
+    // Written back, every other byte stays as it was.
+    ini.writeInteger(section, u"K", 99);
+    QByteArray expected = file;
+    const QByteArray old = "K=" + QByteArray::number(read);
+    expected.replace(expected.lastIndexOf(old), old.size(), "K=99");
+    QCOMPARE(QByteArray::fromStdString(test::readBytes(p)), expected);
 }
 
 QTEST_APPLESS_MAIN(TestIniFile)
