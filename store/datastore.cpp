@@ -65,11 +65,13 @@ ImportResult importText(RecordFile &rf, const QString &textPath, int mode)
 }
 
 template <class R>
-int exportText(RecordFile &rf, const QString &path, FileState &written)
+int exportText(RecordFile &rf, const QString &path, FileState &written,
+               const std::function<void(const FileState &)> &beforeReplace)
 {
     rf.seek(0);
     const RecordImage records = rf.snapshot();
     SaveFile out(path);
+    out.beforeReplace(beforeReplace);
     std::string &buf = out.buffer();
     text::LineBuilder line;
     R rec{};
@@ -159,7 +161,10 @@ int DataStore::exportFile()
     constexpr TextFile file = TextFileOf<R>::value;
     auto &state = written_[static_cast<std::size_t>(file)];
     state = {};
-    return exportText<R>(recordFile(file), filePath(textFileName(file)), state);
+    std::function<void(const FileState &)> hook;
+    if (beforeReplace_)
+        hook = [this, file](const FileState &s) { beforeReplace_(file, s); };
+    return exportText<R>(recordFile(file), filePath(textFileName(file)), state, hook);
 }
 
 int DataStore::RKTWrite() { return exportFile<TTarsaRec>(); }
@@ -320,7 +325,10 @@ void checkText(DataStore &store, const ImportStamp &stamp, ExportReadiness &r)
 {
     for (const TextFile f : AllTextFiles) {
         const StampEntry &e = stamp[f];
-        if (!(currentFileState(store.filePath(textFileName(f))) == e.text))
+        const FileState now = currentFileState(store.filePath(textFileName(f)));
+        if (e.exported.size >= 0 && now == e.exported)
+            continue; // written by an export of these record files that did not finish
+        if (!(now == e.text))
             r.issues.push_back({ExportReadiness::TextChanged, f});
         else if (e.stopLine)
             r.issues.push_back({ExportReadiness::Stopped, f, e.stopLine, e.stopReason});
@@ -522,19 +530,34 @@ ExportResult exportAll(DataStore &store, bool force)
     for (const TextFile f : AllTextFiles)
         requireWritable(store.filePath(textFileName(f)));
     requireWritable(store.filePath(u"TARSA.TXT"_s));
+    // Before each text file is replaced, the stamp learns what it will hold,
+    // so an export that is killed or fails half-way leaves a folder the next
+    // export takes as it is.
+    std::optional<ImportStamp> stamp;
+    if (res.readiness.ready())
+        stamp = readImportStamp(store.dataFolder());
+    if (stamp)
+        store.setBeforeReplace([&](TextFile f, const FileState &s) {
+            (*stamp)[f].exported = s;
+            writeImportStamp(store.dataFolder(), *stamp);
+        });
+    struct Reset {
+        DataStore &s;
+        ~Reset() { s.setBeforeReplace({}); }
+    } reset{store};
     for (const TextFile f : AllTextFiles)
         res.counts[static_cast<std::size_t>(f)] = store.write(f);
     res.counts[4] = store.ResultListWrite();
     res.written = true;
     // The text files now hold exactly what the record files hold.
-    ImportStamp stamp;
+    ImportStamp done;
     for (const TextFile f : AllTextFiles) {
-        StampEntry &e = stamp[f];
+        StampEntry &e = done[f];
         e.text = store.writtenState(f);
         e.lines = res.counts[static_cast<std::size_t>(f)];
         recordEntry(e, store.recordFile(f).snapshot());
     }
-    writeImportStamp(store.dataFolder(), stamp);
+    writeImportStamp(store.dataFolder(), done);
     return res;
 }
 

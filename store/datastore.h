@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace movrek {
@@ -77,6 +78,9 @@ public:
 
     // What the text file written last by RKTWrite..MKTWrite now holds.
     const FileState &writtenState(TextFile f) const { return written_[static_cast<std::size_t>(f)]; }
+    // Called by RKTWrite..MKTWrite when a new text file is whole on disk and
+    // about to replace the old one.
+    void setBeforeReplace(std::function<void(TextFile, const FileState &)> hook) { beforeReplace_ = std::move(hook); }
 
 private:
     template <class R>
@@ -89,6 +93,7 @@ private:
     std::array<RecordFile, 4> files_;
     std::array<std::optional<LineFailure>, 4> lastFailure_;
     std::array<FileState, 4> written_;
+    std::function<void(TextFile, const FileState &)> beforeReplace_;
 };
 
 // The lines of the menu import's message: "所属管理ファイル　12件取り込み" ...

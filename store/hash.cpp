@@ -1,6 +1,10 @@
 #include "store/hash.h"
 
+#include "store/parallel.h"
+
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace movrek {
 
@@ -36,9 +40,9 @@ inline std::uint64_t merge(std::uint64_t h, std::uint64_t v)
 
 } // namespace
 
-ContentHash::ContentHash() : v_{P1 + P2, P2, 0, 0ull - P1} {}
+BlockHash::BlockHash() : v_{P1 + P2, P2, 0, 0ull - P1} {}
 
-void ContentHash::update(const void *data, std::size_t n)
+void BlockHash::update(const void *data, std::size_t n)
 {
     const auto *p = static_cast<const unsigned char *>(data);
     total_ += n;
@@ -70,7 +74,7 @@ void ContentHash::update(const void *data, std::size_t n)
     }
 }
 
-std::uint64_t ContentHash::digest() const
+std::uint64_t BlockHash::digest() const
 {
     std::uint64_t h = rotl(v_[0], 1) + rotl(v_[1], 7) + rotl(v_[2], 12) + rotl(v_[3], 18);
     for (const std::uint64_t v : v_)
@@ -97,11 +101,53 @@ std::uint64_t ContentHash::digest() const
     return h;
 }
 
+void ContentHash::update(const void *data, std::size_t n)
+{
+    const auto *p = static_cast<const unsigned char *>(data);
+    total_ += n;
+    while (n) {
+        const std::size_t take = std::min<std::size_t>(n, Leaf - leaf_.bytes());
+        leaf_.update(p, take);
+        p += take;
+        n -= take;
+        if (leaf_.bytes() == Leaf) {
+            const std::uint64_t d = leaf_.digest();
+            top_.update(&d, sizeof d);
+            leaf_ = BlockHash();
+        }
+    }
+}
+
+std::uint64_t ContentHash::digest() const
+{
+    BlockHash top = top_;
+    if (leaf_.bytes()) {
+        const std::uint64_t d = leaf_.digest();
+        top.update(&d, sizeof d);
+    }
+    top.update(&total_, sizeof total_);
+    return top.digest();
+}
+
 std::uint64_t contentHash(std::string_view bytes)
 {
-    ContentHash h;
-    h.update(bytes);
-    return h.digest();
+    const std::size_t leaves = (bytes.size() + ContentHash::Leaf - 1) / ContentHash::Leaf;
+    if (leaves < 8) {
+        ContentHash h;
+        h.update(bytes);
+        return h.digest();
+    }
+    std::vector<std::uint64_t> digests(leaves);
+    parallelFor(leaves, [&](std::size_t i) {
+        BlockHash leaf;
+        leaf.update(bytes.substr(i * ContentHash::Leaf, ContentHash::Leaf));
+        digests[i] = leaf.digest();
+    });
+    BlockHash top;
+    top.update(digests.data(), digests.size() * sizeof digests[0]);
+    const std::uint64_t total = bytes.size();
+    top.update(&total, sizeof total);
+    return top.digest();
 }
 
 } // namespace movrek

@@ -1,8 +1,11 @@
 #pragma once
-// A fast 64-bit checksum of file contents, in the manner of xxHash64: four
-// lanes of multiply-rotate rounds over 32-byte blocks, then a final mix. It
-// tells whether a file still holds the bytes it held; it is no defence against
-// someone who wants to forge a file.
+// A fast 64-bit checksum of file contents. Each MiB of the content is hashed
+// in the manner of xxHash64 (four lanes of multiply-rotate rounds over 32-byte
+// blocks, then a final mix), and the checksum is the same hash over those
+// digests and the length: the MiBs can be hashed on several cores at once, and
+// written files can be hashed as they are written. It tells whether a file
+// still holds the bytes it held; it is no defence against someone who wants to
+// forge a file.
 
 #include <cstddef>
 #include <cstdint>
@@ -10,9 +13,10 @@
 
 namespace movrek {
 
-class ContentHash {
+// The hash of one run of bytes, fed in pieces.
+class BlockHash {
 public:
-    ContentHash();
+    BlockHash();
     void update(const void *data, std::size_t n);
     void update(std::string_view bytes) { update(bytes.data(), bytes.size()); }
     std::uint64_t digest() const;
@@ -25,6 +29,22 @@ private:
     std::uint64_t total_ = 0;
 };
 
+// The checksum of a file's content, fed in pieces as it is written.
+class ContentHash {
+public:
+    static constexpr std::size_t Leaf = std::size_t{1} << 20;
+    void update(const void *data, std::size_t n);
+    void update(std::string_view bytes) { update(bytes.data(), bytes.size()); }
+    std::uint64_t digest() const;
+    std::uint64_t bytes() const { return total_; }
+
+private:
+    BlockHash leaf_;
+    BlockHash top_;
+    std::uint64_t total_ = 0;
+};
+
+// The same checksum of bytes held whole, on several cores when there are many.
 std::uint64_t contentHash(std::string_view bytes);
 
 // A file's content, as far as a later look needs to tell it again.

@@ -79,6 +79,10 @@ std::optional<ImportStamp> readImportStamp(const QString &dataFolder)
             e.lines = static_cast<int>(num(5));
             e.stopLine = static_cast<int>(num(6));
             seen[static_cast<std::size_t>(*file)] |= 1;
+        } else if (f[0] == "exported" && f.size() == 5) {
+            e.exported.size = num(2);
+            e.exported.mtimeNs = num(3);
+            e.exported.hash = hex(4);
         } else if (f[0] == "record" && f.size() == 4) {
             e.recordBytes = num(2);
             e.recordHash = hex(3);
@@ -107,6 +111,9 @@ void writeImportStamp(const QString &dataFolder, const ImportStamp &st)
         const std::string name = textFileName(f).toStdString();
         out += "text " + name + ' ' + std::to_string(e.text.size) + ' ' + std::to_string(e.text.mtimeNs) + ' '
             + hex(e.text.hash) + ' ' + std::to_string(e.lines) + ' ' + std::to_string(e.stopLine) + '\n';
+        if (e.exported.size >= 0)
+            out += "exported " + name + ' ' + std::to_string(e.exported.size) + ' ' + std::to_string(e.exported.mtimeNs)
+                + ' ' + hex(e.exported.hash) + '\n';
         out += "record " + recordFileName(f).toStdString() + ' ' + std::to_string(e.recordBytes) + ' ' + hex(e.recordHash) + '\n';
         if (e.stopLine)
             out += "stop " + name + ' ' + QString(e.stopReason).replace(u'\n', u' ').toStdString() + '\n';

@@ -24,6 +24,10 @@ namespace movrek {
 
 struct StampEntry {
     FileState text;               // the text file as read
+    // The same text file as an export of these record files is writing it:
+    // until the stamp is brought up to date after the export, either form
+    // of the file goes with the record files.
+    FileState exported;
     int lines = 0;                // lines read, a failing one included
     int stopLine = 0;             // the line that stopped the import (from 1), or 0
     QString stopReason;           // what was wrong with it, as the messages say

@@ -122,6 +122,14 @@ void SaveFile::commit()
         throwErrno(err, path_);
     }
     fd_ = -1;
+    if (beforeReplace_) {
+        try {
+            beforeReplace_(done);
+        } catch (...) {
+            ::unlink(tempName_.constData());
+            throw;
+        }
+    }
     const QByteArray target = QFile::encodeName(path_);
     if (::rename(tempName_.constData(), target.constData()) != 0) {
         const int err = errno;

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <string>
 #include <string_view>
 
@@ -28,6 +30,10 @@ public:
     std::string &buffer() { return buf_; }
     void flushIfFull();
     void commit();
+    // Called by commit() with what the new file holds, once it is whole on
+    // disk and before it replaces the old one; an exception from it keeps the
+    // old file.
+    void beforeReplace(std::function<void(const FileState &)> hook) { beforeReplace_ = std::move(hook); }
 
     const QString &path() const { return path_; }
     // After commit(): what the file now holds.
@@ -43,6 +49,7 @@ private:
     std::string buf_;
     ContentHash hash_;
     FileState state_;
+    std::function<void(const FileState &)> beforeReplace_;
 };
 
 // IoError when the file is there and may not be written (read-only), as a

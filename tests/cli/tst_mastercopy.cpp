@@ -149,6 +149,7 @@ private slots:
     void lineEndsAsPeopleWriteThem();
     void exportKeepsTheStampCurrent();
     void viewsNeedACompleteImport();
+    void anExportThatFailedHalfWayCanBeRepeated();
 };
 
 void TestMasterCopy::neverCutShort_data()
@@ -249,6 +250,34 @@ void TestMasterCopy::viewsNeedACompleteImport()
     importing.unlock();
     QCOMPARE(db.cli({u"import"_s}).exit, 0);
     QCOMPARE(db.cli({u"matches"_s}).lines().size(), 401);
+}
+
+void TestMasterCopy::anExportThatFailedHalfWayCanBeRepeated()
+{
+    // From files an editor saved with LF ends, so the export's bytes differ.
+    Db db;
+    for (const QString &n : kTextFiles)
+        db.write(n, QByteArray::fromStdString(db.read(n)).replace("\r\n", "\n").toStdString());
+    QCOMPARE(db.cli({u"import"_s}).exit, 0);
+    // Room for RKT.TXT, SKT.TXT and TKT.TXT, not for MKT.TXT.
+    const QString sample = QStringLiteral(MOVREK_SAMPLE_DIR) + u'/';
+    qint64 room = 0;
+    for (const QString &n : {u"RKT.TXT"_s, u"SKT.TXT"_s, u"TKT.TXT"_s})
+        room = std::max(room, QFileInfo(sample + n).size() + 64);
+    QVERIFY(room < QFileInfo(sample + u"MKT.TXT"_s).size());
+    const Run failed = db.cli({u"export"_s}, [room] {
+        ::signal(SIGXFSZ, SIG_IGN);
+        rlimit lim{static_cast<rlim_t>(room), static_cast<rlim_t>(room)};
+        ::setrlimit(RLIMIT_FSIZE, &lim);
+    });
+    QCOMPARE(failed.exit, 2);
+    QVERIFY(db.read(u"SKT.TXT"_s).find("\r\n") != std::string::npos); // replaced
+    QVERIFY(db.read(u"MKT.TXT"_s).find("\r\n") == std::string::npos); // not yet
+    // The text files replaced on the way are the records' own: no import needed.
+    const Run again = db.cli({u"export"_s});
+    QCOMPARE(again.exit, 0);
+    for (const QString &n : kTextFiles)
+        QCOMPARE(db.read(n), movrek::test::readBytes(QStringLiteral(MOVREK_SAMPLE_DIR) + u'/' + n));
 }
 
 QTEST_GUILESS_MAIN(TestMasterCopy)
