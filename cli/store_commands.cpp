@@ -25,6 +25,7 @@ int importCommand(Context &c)
     try {
         if (!lockFolder(c, store, FolderLock::Exclusive))
             return Failed;
+        store.setOpenAfterImport(false);
         const ImportAllResult all = importAll(store, 0);
         c.out.lines(importMessageLines(all.counts));
         c.out.flush();

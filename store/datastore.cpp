@@ -5,64 +5,13 @@
 #include "store/format.h"
 #include "store/hash.h"
 #include "store/savefile.h"
+#include "store/textimport.h"
 
 using namespace Qt::StringLiterals;
 
 namespace movrek {
 
 namespace {
-
-template <class R>
-ImportResult importText(RecordFile &rf, const QString &textPath, int mode)
-{
-    constexpr TextFile file = TextFileOf<R>::value;
-    if (mode == 1 && rf.isOpen())
-        rf.close();
-    ImportResult res;
-    const ByteImage bytes = readWholeFile(textPath, &res.source.mtimeNs);
-    const std::string_view text = bytes.view();
-    res.source.size = static_cast<std::int64_t>(text.size());
-    res.source.hash = contentHash(text);
-    rf.create(R::Size, LineReader(text).lineEstimate());
-
-    auto writeFailed = [&](const IoError &e) {
-        // Only the records that reached the disk whole stay; the first one that
-        // did not is the failing line.
-        const auto durable = static_cast<int>(rf.durableRecords());
-        res.count = durable + 1;
-        LineFault fault;
-        fault.kind = LineFault::WriteFailed;
-        fault.ioCode = e.code();
-        res.failure = LineFailure{file, durable + 1, std::move(fault)};
-    };
-
-    R rec{};
-    res.count = readLines(
-        text, rec,
-        [&](int, const R &r) {
-            try {
-                rf.write(r);
-                return true;
-            } catch (const IoError &e) {
-                writeFailed(e);
-                return false;
-            }
-        },
-        [&](LineFailure f) {
-            res.failure = std::move(f);
-            return false;
-        });
-    if (res.failure && res.failure->fault.kind == LineFault::WriteFailed)
-        res.count = res.failure->line;
-    try {
-        rf.close();
-    } catch (const IoError &e) {
-        if (!res.failure)
-            writeFailed(e);
-    }
-    rf.open(R::Size);
-    return res;
-}
 
 template <class R>
 int exportText(RecordFile &rf, const QString &path, FileState &written,
@@ -130,9 +79,14 @@ ImportResult DataStore::importFile(int mode)
     auto &last = lastFailure_[static_cast<std::size_t>(file)];
     last.reset();
     removeImportStamp(folder_);
-    ImportResult r = importText<R>(recordFile(file), filePath(textFileName(file)), mode);
-    last = r.failure;
-    return r;
+    RecordFile &rf = recordFile(file);
+    if (mode == 1 && rf.isOpen())
+        rf.close();
+    TextImport t = importTextFile<R>(filePath(textFileName(file)), rf, openAfterImport_);
+    if (openAfterImport_)
+        rf.open(R::Size);
+    last = t.failure;
+    return {t.count, std::move(t.failure), t.source, t.recordBytes, t.recordHash};
 }
 
 ImportResult DataStore::RKTRead(int mode) { return importFile<TTarsaRec>(mode); }
@@ -304,6 +258,8 @@ ImportAllResult importAll(DataStore &store, int mode)
         StampEntry &e = stamp[f];
         e.text = r.source;
         e.lines = r.count;
+        e.recordBytes = r.recordBytes;
+        e.recordHash = r.recordHash;
         if (r.failure) {
             e.stopLine = r.failure->line;
             e.stopReason = describe(f, r.failure->fault);
@@ -312,8 +268,6 @@ ImportAllResult importAll(DataStore &store, int mode)
     }
     if (all.writeFailed())
         return all; // not a complete import: no stamp
-    for (const TextFile f : AllTextFiles)
-        recordEntry(stamp[f], store.recordFile(f).snapshot());
     writeImportStamp(store.dataFolder(), stamp);
     return all;
 }

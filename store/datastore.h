@@ -20,6 +20,8 @@ struct ImportResult {
     int count = 0;                       // lines read, the failing line included
     std::optional<LineFailure> failure;  // the line that stopped the import
     FileState source;                    // the text file as it was read
+    std::int64_t recordBytes = 0;        // the record file as written
+    std::uint64_t recordHash = 0;
 };
 
 class DataStore {
@@ -33,6 +35,10 @@ public:
     QString filePath(const QString &fileName) const;
     // The lock of the data folder, held by whoever works on it (see FolderLock).
     FolderLock &folderLock() { return lock_; }
+    // Whether an import opens each record file again when it is written (the
+    // program's way; the default). The command-line import only writes them,
+    // and need not hold their records in memory.
+    void setOpenAfterImport(bool on) { openAfterImport_ = on; }
 
     RecordFile &RK() { return files_[0]; }
     RecordFile &SK() { return files_[1]; }
@@ -90,6 +96,7 @@ private:
 
     QString folder_;
     FolderLock lock_;
+    bool openAfterImport_ = true;
     std::array<RecordFile, 4> files_;
     std::array<std::optional<LineFailure>, 4> lastFailure_;
     std::array<FileState, 4> written_;
@@ -135,6 +142,7 @@ struct ExportReadiness {
         Stopped,         // a line stopped the import of a text file: the rest is missing
     };
     struct Issue {
+        Issue(Kind k, TextFile f, int stopLine = 0, QString why = {}) : kind(k), file(f), line(stopLine), reason(std::move(why)) {}
         Kind kind;
         TextFile file;
         int line = 0;        // Stopped

@@ -41,6 +41,7 @@ void RecordFile::closeQuietly() noexcept
         ::close(fd_);
     fd_ = -1;
     creating_ = false;
+    rebuilding_ = false;
     image_ = std::make_shared<ByteImage>();
     flushed_ = 0;
     pos_ = 0;
@@ -60,6 +61,57 @@ void RecordFile::create(std::size_t recordSize, std::size_t expected)
     durable_ = 0;
     if (expected)
         image_->reserve(expected * recordSize);
+}
+
+void RecordFile::rebuild(std::size_t recordSize)
+{
+    closeQuietly();
+    written_ = {};
+    const QByteArray p = nativePath(path_);
+    const int fd = ::open(p.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        throwErrno(errno, path_);
+    fd_ = fd;
+    rebuilding_ = true;
+    size_ = recordSize;
+    durable_ = 0;
+}
+
+void RecordFile::writeRecords(const std::uint8_t *bytes, std::size_t count)
+{
+    requireOpen();
+    if (!rebuilding_)
+        throw IoError(iocode::DeviceError, path_);
+    const auto at = static_cast<long long>(static_cast<std::size_t>(durable_) * size_);
+    const WriteResult w = writeAll(fd_, bytes, count * size_, at);
+    durable_ += static_cast<std::int64_t>(w.written / size_);
+    if (w.error) {
+        // Keep only the records that reached the disk whole.
+        (void)::ftruncate(fd_, static_cast<off_t>(static_cast<std::size_t>(durable_) * size_));
+        throwErrno(w.error, path_);
+    }
+}
+
+void RecordFile::finishRebuild(std::shared_ptr<ByteImage> image)
+{
+    requireOpen();
+    const auto end = static_cast<std::size_t>(durable_) * size_;
+    int err = 0;
+    if (::ftruncate(fd_, static_cast<off_t>(end)) != 0)
+        err = errno;
+    struct stat st {};
+    if (!err && image && image->size() == end && ::fstat(fd_, &st) == 0)
+        written_ = {std::move(image), static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+                    static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
+                    st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+    if (::close(fd_) != 0 && !err && errno != EINTR)
+        err = errno;
+    fd_ = -1;
+    closeQuietly();
+    if (err) {
+        written_ = {};
+        throwErrno(err, path_);
+    }
 }
 
 void RecordFile::open(std::size_t recordSize)

@@ -103,6 +103,19 @@ public:
     void flush();
     std::int64_t durableRecords() const { return durable_; }
 
+    // Rebuilding, as the import does it: the file (created when missing) is
+    // written over in place from record 0, in runs of records, and cut to the
+    // records written at the end. Writing over the old blocks costs the file
+    // system less than emptying the file first. Until the import stamp says
+    // otherwise, what the file holds meanwhile counts for nothing.
+    void rebuild(std::size_t recordSize);
+    // The next `count` records. On a failure the file is cut back to the
+    // records whole on disk (durableRecords()) and the error raised.
+    void writeRecords(const std::uint8_t *bytes, std::size_t count);
+    // Cuts the file to the records written and closes it. `image`, when given,
+    // holds exactly those records and is what the next open() takes.
+    void finishRebuild(std::shared_ptr<ByteImage> image);
+
     std::int64_t recordCount() const;
     std::size_t recordSize() const { return size_; }
 
@@ -144,6 +157,7 @@ private:
     QString path_;
     int fd_ = -1;
     bool creating_ = false;
+    bool rebuilding_ = false;
     std::size_t size_ = 0;
     std::int64_t pos_ = 0;             // in records
     // The whole file, as written or read; shared with the snapshots taken of it.

@@ -320,6 +320,13 @@ LineReader::LineReader(std::string_view bytes) : bytes_(bytes)
     }
 }
 
+LineReader::LineReader(std::string_view bytes, bool markAtEnd, std::int64_t afterMark)
+    : bytes_(bytes), end_(bytes.size()), markPending_(markAtEnd), afterMark_(afterMark)
+{
+    nextCr_ = find('\r', 0);
+    nextLf_ = find('\n', 0);
+}
+
 std::size_t LineReader::find(char c, std::size_t from) const
 {
     if (from >= end_)
@@ -355,7 +362,7 @@ LineFault LineReader::markFault() const
 {
     LineFault f;
     f.kind = LineFault::EndMark;
-    f.after = static_cast<std::int64_t>(bytes_.size() - end_ - 1);
+    f.after = afterMark_ >= 0 ? afterMark_ : static_cast<std::int64_t>(bytes_.size() - end_ - 1);
     return f;
 }
 

@@ -85,6 +85,9 @@ template <> struct TextFileOf<TMatchRec> { static constexpr TextFile value = Tex
 class LineReader {
 public:
     explicit LineReader(std::string_view bytes);
+    // Lines of bytes that hold no Ctrl-Z; markAtEnd: a Ctrl-Z with more text
+    // after it follows them (the bytes are the part of a file before its mark).
+    LineReader(std::string_view bytes, bool markAtEnd, std::int64_t afterMark = 0);
     bool atEnd() const { return pos_ > end_ || (pos_ == end_ && !markPending_); }
     std::string_view next();
     // The line just given is the one the Ctrl-Z cut short.
@@ -104,6 +107,7 @@ private:
     std::size_t nextLf_ = 0;
     bool markPending_ = false;  // a mark with text after it is still to come
     bool markLine_ = false;
+    std::int64_t afterMark_ = -1; // the bytes after the mark, when not in bytes_
 };
 
 // Reads the lines of a text file into records, as the import does: calls

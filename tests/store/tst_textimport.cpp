@@ -1,4 +1,5 @@
 #include "store/datastore.h"
+#include "store/textimport.h"
 #include "testutil.h"
 
 #include <QTest>
@@ -59,6 +60,8 @@ private slots:
     void writeFailureStopsAtTheLine();
     void messageLines();
     void startupOpensACurrentImport();
+    void chunksReadAsOneFile_data();
+    void chunksReadAsOneFile();
 };
 
 void TestTextImport::lineEnds_data()
@@ -381,6 +384,80 @@ void TestTextImport::startupOpensACurrentImport()
     DataStore s(f.dir.path());
     QCOMPARE(openOrImport(s).counts[3], 1);
     QCOMPARE(s.MK().recordCount(), 1);
+}
+
+void TestTextImport::chunksReadAsOneFile_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    auto lines = [](int n, const char *end) {
+        QByteArray t;
+        for (int i = 0; i < n; ++i)
+            t += QByteArray::number(i) + ",1,name" + QByteArray::number(i % 17) + end;
+        return t;
+    };
+    QByteArray mixed;
+    for (int i = 0; i < 300; ++i)
+        mixed += QByteArray::number(i) + ",0,m" + (i % 3 == 0 ? "\r\n" : i % 3 == 1 ? "\n" : "\r");
+    QTest::newRow("CR LF") << lines(300, "\r\n");
+    QTest::newRow("LF") << lines(300, "\n");
+    QTest::newRow("CR") << lines(300, "\r");
+    QTest::newRow("mixed") << mixed;
+    QTest::newRow("a bad line") << lines(150, "\r\n") + "x,1,bad\r\n" + lines(100, "\r\n");
+    QTest::newRow("an empty line") << lines(120, "\n") + "\n" + lines(100, "\n");
+    QTest::newRow("a mark with text after it") << lines(200, "\r\n") + "\x1a" + lines(50, "\r\n");
+    QTest::newRow("a mark in a line") << lines(200, "\r\n") + "7,1,ab\x1a" "cd\r\n";
+    QTest::newRow("the DOS end of file") << lines(200, "\r\n") + "\x1a";
+    QTest::newRow("no end on the last line") << lines(99, "\r\n") + "99,0,last";
+    QTest::newRow("a line longer than the buffer") << lines(50, "\r\n") + "50,0,\"" + QByteArray(5000, 'L') + "\"\r\n"
+                                                   + lines(50, "\r\n");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestTextImport::chunksReadAsOneFile()
+{
+    // However the text is cut into windows and chunks, the import reads what
+    // a reading from the first byte to the last reads.
+    QFETCH(QByteArray, text);
+    const std::string_view all(text.constData(), static_cast<std::size_t>(text.size()));
+    std::string expected;
+    std::optional<LineFailure> expectedFailure;
+    TTarsaRec rec{};
+    const int expectedCount = readLines(
+        all, rec,
+        [&](int, const TTarsaRec &r) {
+            std::uint8_t b[TTarsaRec::Size];
+            store(r, b);
+            expected.append(reinterpret_cast<const char *>(b), sizeof b);
+            return true;
+        },
+        [&](LineFailure f) {
+            expectedFailure = std::move(f);
+            return false;
+        });
+    for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{64}, DefaultChunkBytes}) {
+        QTemporaryDir dir;
+        test::writeBytes(dir.filePath(u"RKT.TXT"_s), all);
+        RecordFile rf;
+        rf.bind(dir.filePath(u"RK.Dat"_s));
+        const TextImport got = importTextFile<TTarsaRec>(dir.filePath(u"RKT.TXT"_s), rf, true, chunk);
+        const QByteArray tag = "chunk " + QByteArray::number(qulonglong(chunk));
+        QVERIFY2(got.count == expectedCount, tag.constData());
+        QVERIFY2(got.failure.has_value() == expectedFailure.has_value(), tag.constData());
+        if (got.failure) {
+            QVERIFY2(got.failure->line == expectedFailure->line, tag.constData());
+            QVERIFY2(got.failure->fault.kind == expectedFailure->fault.kind, tag.constData());
+            QVERIFY2(got.failure->fault.after == expectedFailure->fault.after, tag.constData());
+        }
+        const std::string written = test::readBytes(dir.filePath(u"RK.Dat"_s));
+        QVERIFY2(written == expected, tag.constData());
+        QCOMPARE(got.source.size, static_cast<std::int64_t>(text.size()));
+        QCOMPARE(got.source.hash, contentHash(all));
+        QCOMPARE(got.recordBytes, static_cast<std::int64_t>(written.size()));
+        QCOMPARE(got.recordHash, contentHash(written));
+        // The image kept is what the next open() reads.
+        rf.open(TTarsaRec::Size);
+        QCOMPARE(rf.snapshot().bytes(), std::string_view(written));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestTextImport)
