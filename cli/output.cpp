@@ -32,11 +32,33 @@ Output &Output::text(const QString &s)
 
 Output &Output::bytes(std::string_view sjisBytes)
 {
-    if (sjis_)
-        buf_.append(sjisBytes);
-    else
-        codec::appendUtf8(buf_, sjisBytes);
+    encode(buf_, sjisBytes);
     spill();
+    return *this;
+}
+
+void Output::encode(std::string &out, std::string_view sjisBytes) const
+{
+    if (sjis_)
+        out.append(sjisBytes);
+    else
+        codec::appendUtf8(out, sjisBytes);
+}
+
+Output &Output::raw(std::string_view bytes)
+{
+    if (bytes.size() < (1 << 16)) {
+        buf_.append(bytes);
+        spill();
+        return *this;
+    }
+    // Large pieces go out as they are, after what is buffered.
+    flush();
+    if (!failed_ && std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) {
+        failed_ = true;
+        if (strict_)
+            throwErrno(errno ? errno : EIO, name_);
+    }
     return *this;
 }
 

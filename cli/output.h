@@ -32,7 +32,8 @@ public:
     // Shift-JIS bytes from the database: passed through with --sjis, shown as
     // UTF-8 otherwise.
     Output &bytes(std::string_view sjisBytes);
-    Output &raw(std::string_view ascii) { buf_.append(ascii); spill(); return *this; }
+    // Bytes as they are: text already in the output's form.
+    Output &raw(std::string_view bytes);
     Output &tab() { buf_.push_back('\t'); return *this; }
     Output &endl() { buf_.push_back('\n'); spill(); return *this; }
     Output &line(const QString &s) { return text(s).endl(); }
@@ -44,6 +45,8 @@ public:
     }
     void flush();
     bool failed() const { return failed_; }
+    // Shift-JIS bytes from the database in the output's form, appended to out.
+    void encode(std::string &out, std::string_view sjisBytes) const;
 
 private:
     int flushQuietly() noexcept;

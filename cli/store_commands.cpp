@@ -56,6 +56,7 @@ int exportCommand(Context &c)
     try {
         if (!lockFolder(c, store, FolderLock::Exclusive))
             return Failed;
+        store.setMapRecordFiles(true);
         store.openAll();
         const ExportResult r = exportAll(store, force);
         if (!r.problems.empty()) {

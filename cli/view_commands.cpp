@@ -9,6 +9,7 @@
 #include "search/resultgrids.h"
 #include "settings/usersettings.h"
 #include "store/codec.h"
+#include "store/parallel.h"
 
 #include <QDir>
 #include <QLocale>
@@ -29,6 +30,8 @@ int view(Context &c, DataStore &store, F &&body)
     try {
         if (!lockFolder(c, store, FolderLock::Shared))
             return Failed;
+        // Under the lock nobody rebuilds them: reading them mapped costs nothing.
+        store.setMapRecordFiles(true);
         store.openAll();
         if (const QString why = recordsIncomplete(store); !why.isEmpty()) {
             c.err.line(why);
@@ -113,13 +116,63 @@ int settingsNameOrder(const QString &folder)
 
 } // namespace
 
+// The all-matches grid, which may hold a million rows: windows of rows are
+// formatted on every core, each fighter's name converted for the output once.
+void writeMatches(Output &out, const ZenkenGrid &g, const RecordImage &sk)
+{
+    const QStringList &h = ZenkenGrid::headers();
+    for (int col = 0; col < ZenkenGrid::Columns; ++col) {
+        if (col)
+            out.tab();
+        out.text(h[col]);
+    }
+    out.endl();
+    const ListNames names(sk);
+    std::vector<std::string> shown(static_cast<std::size_t>(sk.count()));
+    parallelFor(shown.size(), [&](std::size_t n) { out.encode(shown[n], names[static_cast<std::uint32_t>(n)]); });
+
+    constexpr int kRows = 16384;
+    const auto workers = static_cast<int>(workerCount());
+    std::vector<std::string> bufs(static_cast<std::size_t>(workers));
+    for (int from = 0; from < g.rows(); from += kRows * workers) {
+        const int parts = std::min(workers, (g.rows() - from + kRows - 1) / kRows);
+        parallelFor(static_cast<std::size_t>(parts), [&](std::size_t i) {
+            std::string &b = bufs[i];
+            b.clear();
+            std::array<std::string, ZenkenGrid::Columns> cells;
+            const int first = from + static_cast<int>(i) * kRows;
+            const int last = std::min(g.rows(), first + kRows);
+            for (int r = first; r < last; ++r) {
+                g.cells(r, cells);
+                const auto hidden = g.hidden(r);
+                for (int col = 0; col < ZenkenGrid::Columns; ++col) {
+                    if (col)
+                        b.push_back('\t');
+                    if (col == 2 || col == 4)
+                        b.append(shown[hidden[col == 2 ? 2 : 3]]);
+                    else
+                        out.encode(b, cells[static_cast<std::size_t>(col)]);
+                }
+                for (const std::uint32_t n : hidden) {
+                    b.push_back('\t');
+                    b.append(std::to_string(n));
+                }
+                b.push_back('\n');
+            }
+        });
+        for (int i = 0; i < parts; ++i)
+            out.raw(bufs[static_cast<std::size_t>(i)]);
+    }
+}
+
 int matchesCommand(Context &c)
 {
     if (!noArguments(c, u"matches"_s))
         return Failed;
     DataStore store(c.dataFolder);
     return view(c, store, [&] {
-        writeGrid(c.out, ZenkenGrid::fill(GridSource::of(store)));
+        const GridSource src = GridSource::of(store);
+        writeMatches(c.out, ZenkenGrid::fill(src), src.sk);
     });
 }
 

@@ -30,6 +30,17 @@ std::string finishText(const TMatchRec &m)
 
 } // namespace
 
+ListNames::ListNames(const RecordImage &sk)
+{
+    const std::int64_t n = sk.count();
+    names_.reserve(static_cast<std::size_t>(n));
+    TBatlerRec b;
+    for (std::int64_t i = 0; i < n; ++i) {
+        load(b, sk.raw(i));
+        names_.emplace_back(ListName(b));
+    }
+}
+
 GridSource GridSource::of(DataStore &store)
 {
     return {store.MK().snapshot(), store.TK().snapshot(), store.SK().snapshot()};
@@ -60,6 +71,7 @@ ZenkenGrid ZenkenGrid::fill(const GridSource &src)
         src.sk.check(src.mk.u16(m, kBatlerB));
         g.rows_.push_back({static_cast<std::uint32_t>(m), show});
     }
+    g.names_ = ListNames(src.sk);
     return g;
 }
 
@@ -76,13 +88,29 @@ std::string ZenkenGrid::cell(int row, int column) const
     switch (column) {
     case 0: return r.showEvent ? eventLine(src_.tk.at<TTaikaiRec>(m.TaikaiNo)) : std::string();
     case 1: return m.Draw ? markDraw() : markWin();
-    case 2: return fighterName(src_.sk, m.BatlerA);
+    case 2: return std::string(names_[m.BatlerA]);
     case 3: return m.Draw ? markDraw() : markLoss();
-    case 4: return fighterName(src_.sk, m.BatlerB);
+    case 4: return std::string(names_[m.BatlerB]);
     case 5: return finishText(m);
     case 6: return std::string(m.WinCD.view());
     default: return {};
     }
+}
+
+void ZenkenGrid::cells(int row, std::array<std::string, Columns> &out) const
+{
+    const Row &r = rows_[static_cast<std::size_t>(row)];
+    const TMatchRec m = src_.mk.at<TMatchRec>(r.match);
+    out[0].clear();
+    if (r.showEvent)
+        appendEventLine(out[0], src_.tk.at<TTaikaiRec>(m.TaikaiNo));
+    out[1] = m.Draw ? markDraw() : markWin();
+    out[2] = names_[m.BatlerA];
+    out[3] = m.Draw ? markDraw() : markLoss();
+    out[4] = names_[m.BatlerB];
+    out[5].clear();
+    appendShortFinish(out[5], m);
+    out[6] = m.WinCD.view();
 }
 
 std::array<std::uint32_t, ZenkenGrid::Hidden> ZenkenGrid::hidden(int row) const

@@ -49,6 +49,19 @@ struct ColumnSwitches {
 // The grids' row height from the list font's pixel height: |height| + 2.
 int gridRowHeight(int fontPixelHeight);
 
+// Every fighter's name as the grids show it (ListName), made once per fighter
+// instead of once per match.
+class ListNames {
+public:
+    ListNames() = default;
+    explicit ListNames(const RecordImage &sk);
+    // Fighter n, which must exist.
+    const std::string &operator[](std::uint32_t n) const { return names_[n]; }
+
+private:
+    std::vector<std::string> names_;
+};
+
 // All matches in file order: 大会, mark A, 選手A, mark B, 選手B, 試合時間, 決め技;
 // hidden TaikaiNo, match number, BatlerA, BatlerB.
 class ZenkenGrid {
@@ -63,6 +76,8 @@ public:
     int rows() const { return static_cast<int>(rows_.size()); }
     static const QStringList &headers();
     std::string cell(int row, int column) const;
+    // Every cell of a row at once, the match read once (Shift-JIS).
+    void cells(int row, std::array<std::string, Columns> &out) const;
     std::array<std::uint32_t, Hidden> hidden(int row) const;
     static std::vector<int> columnWidths(int h, const ColumnSwitches &s);
 
@@ -72,6 +87,7 @@ private:
         bool showEvent;
     };
     GridSource src_;
+    ListNames names_;
     std::vector<Row> rows_;
 };
 

@@ -26,6 +26,28 @@ ByteImage::Block ByteImage::Block::allocate(std::size_t bytes)
     return b;
 }
 
+ByteImage::Block ByteImage::Block::map(int fd, std::size_t bytes)
+{
+    Block b;
+    void *m = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (m != MAP_FAILED) {
+        b.p_ = static_cast<std::uint8_t *>(m);
+        b.mapped_ = bytes;
+    }
+    return b;
+}
+
+ByteImage ByteImage::mapFile(int fd, std::size_t size)
+{
+    ByteImage img;
+    if (size == 0)
+        return img;
+    img.data_ = Block::map(fd, size);
+    if (img.data_.get())
+        img.size_ = img.cap_ = size;
+    return img;
+}
+
 void ByteImage::Block::release() noexcept
 {
     if (!p_)

@@ -18,6 +18,12 @@ class ByteImage {
 public:
     ByteImage() = default;
     explicit ByteImage(std::size_t capacity) { reserve(capacity); }
+    // The first `size` bytes of an open file, mapped for reading: nothing is
+    // copied or cleared, and the pages are those of the file system's cache.
+    // The file must not shrink while the image lives (the folder lock sees to
+    // that). Growing the image moves it into memory of its own. Empty when the
+    // file cannot be mapped.
+    static ByteImage mapFile(int fd, std::size_t size);
 
     const std::uint8_t *data() const { return data_.get(); }
     std::uint8_t *data() { return data_.get(); }
@@ -64,6 +70,7 @@ private:
     public:
         Block() = default;
         static Block allocate(std::size_t bytes);
+        static Block map(int fd, std::size_t bytes);
         Block(Block &&o) noexcept : p_(std::exchange(o.p_, nullptr)), mapped_(std::exchange(o.mapped_, 0)) {}
         Block &operator=(Block &&o) noexcept
         {

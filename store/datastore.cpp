@@ -2,8 +2,10 @@
 
 #include "detail/timeedit.h"
 #include "store/codec.h"
+#include "store/filereader.h"
 #include "store/format.h"
 #include "store/hash.h"
+#include "store/parallel.h"
 #include "store/savefile.h"
 #include "store/textimport.h"
 
@@ -13,6 +15,27 @@ namespace movrek {
 
 namespace {
 
+// Writes the lines of rows [0, n) to out: windows of rows are formatted on
+// every core, each range into a buffer of its own, and written in order.
+template <class Format>
+void writeRows(SaveFile &out, std::int64_t n, Format &&format)
+{
+    constexpr std::int64_t kRows = 8192;
+    const auto workers = static_cast<std::int64_t>(workerCount());
+    std::vector<std::string> bufs(static_cast<std::size_t>(workers));
+    for (std::int64_t from = 0; from < n; from += kRows * workers) {
+        const std::int64_t parts = std::min(workers, (n - from + kRows - 1) / kRows);
+        parallelFor(static_cast<std::size_t>(parts), [&](std::size_t i) {
+            std::string &b = bufs[i];
+            b.clear();
+            const std::int64_t a = from + static_cast<std::int64_t>(i) * kRows;
+            format(a, std::min(n, a + kRows), b);
+        });
+        for (std::int64_t i = 0; i < parts; ++i)
+            out.write(bufs[static_cast<std::size_t>(i)]);
+    }
+}
+
 template <class R>
 int exportText(RecordFile &rf, const QString &path, FileState &written,
                const std::function<void(const FileState &)> &beforeReplace)
@@ -21,30 +44,55 @@ int exportText(RecordFile &rf, const QString &path, FileState &written,
     const RecordImage records = rf.snapshot();
     SaveFile out(path);
     out.beforeReplace(beforeReplace);
-    std::string &buf = out.buffer();
-    text::LineBuilder line;
-    R rec{};
     const std::int64_t n = records.count();
-    for (std::int64_t row = 0; row < n; ++row) {
-        load(rec, records.raw(row));
-        line.clear();
-        formatLine(line, row, rec);
-        buf.append(line.view());
-        buf.append(text::LineEnd);
-        out.flushIfFull();
-    }
+    writeRows(out, n, [&](std::int64_t from, std::int64_t to, std::string &buf) {
+        text::LineBuilder line;
+        R rec{};
+        for (std::int64_t row = from; row < to; ++row) {
+            load(rec, records.raw(row));
+            line.clear();
+            formatLine(line, row, rec);
+            buf.append(line.view());
+            buf.append(text::LineEnd);
+        }
+    });
     out.commit();
     written = out.state();
     return static_cast<int>(n);
 }
 
-// A fighter's full name straight from the record's bytes.
-std::string_view nipName(const RecordImage &sk, std::int64_t n)
-{
-    sk.check(n);
-    const std::uint8_t *p = sk.raw(n);
-    return {reinterpret_cast<const char *>(p + 2), std::min<std::size_t>(p[1], 40)};
-}
+// Every fighter's full name as a column of the result list (quoted where the
+// join rules want it), made once for all the matches that name them.
+class NameColumns {
+public:
+    explicit NameColumns(const RecordImage &sk)
+    {
+        const std::int64_t n = sk.count();
+        at_.reserve(static_cast<std::size_t>(n) + 1);
+        text::LineBuilder col;
+        for (std::int64_t i = 0; i < n; ++i) {
+            const std::uint8_t *p = sk.raw(i);
+            col.clear();
+            col.text({reinterpret_cast<const char *>(p + 2), std::min<std::size_t>(p[1], 40)}, true);
+            at_.push_back(bytes_.size());
+            bytes_.append(col.view());
+        }
+        at_.push_back(bytes_.size());
+        path_ = sk.path();
+    }
+    std::string_view operator[](std::int64_t n) const
+    {
+        if (n < 0 || n + 1 >= static_cast<std::int64_t>(at_.size()))
+            throw IoError(iocode::ReadPastEnd, path_);
+        const auto i = static_cast<std::size_t>(n);
+        return std::string_view(bytes_).substr(at_[i], at_[i + 1] - at_[i]);
+    }
+
+private:
+    std::string bytes_;
+    std::vector<std::size_t> at_;
+    QString path_;
+};
 
 } // namespace
 
@@ -146,7 +194,6 @@ int DataStore::ResultListWrite()
     MK().seek(0);
     const RecordImage mk = MK().snapshot();
     SaveFile out(filePath(u"TARSA.TXT"_s));
-    std::string &buf = out.buffer();
     const std::int64_t n = mk.count();
     RecordImage tk;
     RecordImage sk;
@@ -154,47 +201,49 @@ int DataStore::ResultListWrite()
         tk = TK().snapshot();
         sk = SK().snapshot();
     }
-    // Matches come in runs of one event: its four columns are joined once a run.
-    text::LineBuilder eventColumns;
-    std::int64_t lastEvent = -1;
-    text::LineBuilder line;
-    std::string time;
-    TMatchRec m;
-    TTaikaiRec ev;
-    for (std::int64_t row = 0; row < n; ++row) {
-        load(m, mk.raw(row));
-        if (m.TaikaiNo != lastEvent) {
-            tk.read(m.TaikaiNo, ev);
-            eventColumns.clear();
-            eventColumns.put(',');
-            eventColumns.number(ev.Year, true);
-            eventColumns.put('/');
-            eventColumns.number(ev.Month, true);
-            eventColumns.put('/');
-            eventColumns.number(ev.Day, true);
-            eventColumns.text(ev.Kaijo.view());
-            eventColumns.text(ev.TaikaiName.view());
-            eventColumns.text(ev.ShortName.view());
-            lastEvent = m.TaikaiNo;
+    const NameColumns names(sk);
+    writeRows(out, n, [&](std::int64_t from, std::int64_t to, std::string &buf) {
+        // Matches come in runs of one event: its four columns are joined once a run.
+        text::LineBuilder eventColumns;
+        std::int64_t lastEvent = -1;
+        text::LineBuilder line;
+        std::string time;
+        TMatchRec m;
+        TTaikaiRec ev;
+        for (std::int64_t row = from; row < to; ++row) {
+            load(m, mk.raw(row));
+            if (m.TaikaiNo != lastEvent) {
+                tk.read(m.TaikaiNo, ev);
+                eventColumns.clear();
+                eventColumns.put(',');
+                eventColumns.number(ev.Year, true);
+                eventColumns.put('/');
+                eventColumns.number(ev.Month, true);
+                eventColumns.put('/');
+                eventColumns.number(ev.Day, true);
+                eventColumns.text(ev.Kaijo.view());
+                eventColumns.text(ev.TaikaiName.view());
+                eventColumns.text(ev.ShortName.view());
+                lastEvent = m.TaikaiNo;
+            }
+            time.clear();
+            appendShortFinish(time, m);
+            line.clear();
+            line.number(static_cast<std::uint64_t>(row), true);
+            line.raw(eventColumns.view());
+            line.number(m.MatchNo);
+            line.text(m.Draw ? draw : win);
+            line.put(',');
+            line.raw(names[m.BatlerA]);
+            line.put(',');
+            line.raw(names[m.BatlerB]);
+            line.text(m.Draw ? draw : loss);
+            line.text(time);
+            line.text(m.WinCD.view());
+            buf.append(line.view());
+            buf.append(text::LineEnd);
         }
-        const std::string_view a = nipName(sk, m.BatlerA);
-        const std::string_view b = nipName(sk, m.BatlerB);
-        time.clear();
-        appendShortFinish(time, m);
-        line.clear();
-        line.number(static_cast<std::uint64_t>(row), true);
-        line.raw(eventColumns.view());
-        line.number(m.MatchNo);
-        line.text(m.Draw ? draw : win);
-        line.text(a);
-        line.text(b);
-        line.text(m.Draw ? draw : loss);
-        line.text(time);
-        line.text(m.WinCD.view());
-        buf.append(line.view());
-        buf.append(text::LineEnd);
-        out.flushIfFull();
-    }
+    });
     out.commit();
     return static_cast<int>(n);
 }
@@ -277,9 +326,12 @@ namespace {
 // The text files' part of a stamp, against what they hold now.
 void checkText(DataStore &store, const ImportStamp &stamp, ExportReadiness &r)
 {
+    // The four files are read side by side.
+    std::array<FileState, 4> current;
+    parallelFor(4, [&](std::size_t i) { current[i] = currentFileState(store.filePath(textFileName(AllTextFiles[i]))); });
     for (const TextFile f : AllTextFiles) {
         const StampEntry &e = stamp[f];
-        const FileState now = currentFileState(store.filePath(textFileName(f)));
+        const FileState &now = current[static_cast<std::size_t>(f)];
         if (e.exported.size >= 0 && now == e.exported)
             continue; // written by an export of these record files that did not finish
         if (!(now == e.text))
@@ -449,16 +501,29 @@ std::vector<ExportProblem> exportProblems(DataStore &store, std::size_t limit)
         scan.string(n, 6, e.TaikaiName.view());
         scan.string(n, 7, e.ShortName.view());
     }
-    scan.file = TextFile::MKT;
-    TMatchRec m;
-    for (std::int64_t n = 0; n < mk.count() && !scan.full(); ++n) {
-        load(m, mk.raw(n));
-        scan.reference(n, 2, m.TaikaiNo, TextFile::TKT, tk.count());
-        scan.reference(n, 4, m.BatlerA, TextFile::SKT, sk.count());
-        scan.reference(n, 5, m.BatlerB, TextFile::SKT, sk.count());
-        scan.string(n, 11, m.WinCD.view());
-        scan.string(n, 18, m.Biko.view());
-    }
+    // The matches, by far the most records, in ranges side by side; the
+    // problems come out in record order all the same.
+    const std::int64_t count = mk.count();
+    const std::int64_t ranges = std::max<std::int64_t>(1, std::min<std::int64_t>(64, count / 16384));
+    std::vector<std::vector<ExportProblem>> found(static_cast<std::size_t>(ranges));
+    parallelFor(found.size(), [&](std::size_t i) {
+        ProblemScan part{found[i], limit - std::min(limit, out.size()), TextFile::MKT};
+        TMatchRec m;
+        const std::int64_t from = count * static_cast<std::int64_t>(i) / ranges;
+        const std::int64_t to = count * static_cast<std::int64_t>(i + 1) / ranges;
+        for (std::int64_t n = from; n < to && !part.full(); ++n) {
+            load(m, mk.raw(n));
+            part.reference(n, 2, m.TaikaiNo, TextFile::TKT, tk.count());
+            part.reference(n, 4, m.BatlerA, TextFile::SKT, sk.count());
+            part.reference(n, 5, m.BatlerB, TextFile::SKT, sk.count());
+            part.string(n, 11, m.WinCD.view());
+            part.string(n, 18, m.Biko.view());
+        }
+    });
+    for (const auto &f : found)
+        for (const ExportProblem &p : f)
+            if (out.size() < limit)
+                out.push_back(p);
     return out;
 }
 
@@ -503,13 +568,19 @@ ExportResult exportAll(DataStore &store, bool force)
         res.counts[static_cast<std::size_t>(f)] = store.write(f);
     res.counts[4] = store.ResultListWrite();
     res.written = true;
-    // The text files now hold exactly what the record files hold.
+    // The text files now hold exactly what the record files hold. The record
+    // files' part stands as it was, unless the export was forced past it.
     ImportStamp done;
     for (const TextFile f : AllTextFiles) {
         StampEntry &e = done[f];
         e.text = store.writtenState(f);
         e.lines = res.counts[static_cast<std::size_t>(f)];
-        recordEntry(e, store.recordFile(f).snapshot());
+        if (stamp) {
+            e.recordBytes = (*stamp)[f].recordBytes;
+            e.recordHash = (*stamp)[f].recordHash;
+        } else {
+            recordEntry(e, store.recordFile(f).snapshot());
+        }
     }
     writeImportStamp(store.dataFolder(), done);
     return res;

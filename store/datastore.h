@@ -39,6 +39,12 @@ public:
     // program's way; the default). The command-line import only writes them,
     // and need not hold their records in memory.
     void setOpenAfterImport(bool on) { openAfterImport_ = on; }
+    // The record files are mapped rather than read (RecordFile::setMapped).
+    void setMapRecordFiles(bool on)
+    {
+        for (RecordFile &rf : files_)
+            rf.setMapped(on);
+    }
 
     RecordFile &RK() { return files_[0]; }
     RecordFile &SK() { return files_[1]; }

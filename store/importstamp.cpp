@@ -130,20 +130,4 @@ void removeImportStamp(const QString &dataFolder)
         throwErrno(errno, stampPath(dataFolder));
 }
 
-FileState currentFileState(const QString &path)
-{
-    FileState st;
-    ByteImage bytes;
-    try {
-        bytes = readWholeFile(path, &st.mtimeNs);
-    } catch (const IoError &e) {
-        if (e.code() == iocode::FileNotFound)
-            return {};
-        throw;
-    }
-    st.size = static_cast<std::int64_t>(bytes.size());
-    st.hash = contentHash(bytes.view());
-    return st;
-}
-
 } // namespace movrek

@@ -52,8 +52,4 @@ void writeImportStamp(const QString &dataFolder, const ImportStamp &stamp);
 // IoError when a stamp is there and cannot be removed.
 void removeImportStamp(const QString &dataFolder);
 
-// The text file as it is on disk now (size -1 when it is missing); IoError
-// when it is there but cannot be read.
-FileState currentFileState(const QString &path);
-
 } // namespace movrek

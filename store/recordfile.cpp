@@ -143,6 +143,16 @@ void RecordFile::open(std::size_t recordSize)
         return;
     }
     written_ = {};
+    if (map_ && st.st_size > 0) {
+        auto mapped = std::make_shared<ByteImage>(ByteImage::mapFile(fd, static_cast<std::size_t>(st.st_size)));
+        if (mapped->size() == static_cast<std::size_t>(st.st_size)) {
+            fd_ = fd;
+            size_ = recordSize;
+            image_ = std::move(mapped);
+            durable_ = recordCount();
+            return;
+        }
+    }
     std::shared_ptr<ByteImage> image;
     try {
         checkWholeFileSize(static_cast<std::uint64_t>(st.st_size), path_);

@@ -92,6 +92,11 @@ public:
     void open(std::size_t recordSize);
     void close();
     bool isOpen() const { return fd_ >= 0; }
+    // open() maps the file instead of reading it into memory: for a process
+    // that only reads the file while it holds the folder lock (the
+    // command-line tool). The program reads its files into memory, so that
+    // nothing done to the file on disk can reach the windows' snapshots.
+    void setMapped(bool on) { map_ = on; }
 
     void seek(std::int64_t n);
     void read(std::uint8_t *buffer);
@@ -158,6 +163,7 @@ private:
     int fd_ = -1;
     bool creating_ = false;
     bool rebuilding_ = false;
+    bool map_ = false;
     std::size_t size_ = 0;
     std::int64_t pos_ = 0;             // in records
     // The whole file, as written or read; shared with the snapshots taken of it.

@@ -18,10 +18,15 @@ namespace movrek {
 namespace {
 constexpr std::size_t kBufferBytes = 1 << 20;
 
+// The process's umask, read once: umask() can only be read by setting it,
+// which must not race with files being made on other threads.
 mode_t currentUmask()
 {
-    const mode_t m = ::umask(0);
-    ::umask(m);
+    static const mode_t m = [] {
+        const mode_t old = ::umask(0);
+        ::umask(old);
+        return old;
+    }();
     return m;
 }
 } // namespace
@@ -98,6 +103,13 @@ void SaveFile::flushIfFull()
 
 void SaveFile::write(std::string_view bytes)
 {
+    if (bytes.size() >= kBufferBytes) {
+        // Large pieces go out as they are, without a copy into the buffer.
+        flushBuffer();
+        writeAllOrThrow(fd_, bytes.data(), bytes.size(), path_);
+        hash_.update(bytes);
+        return;
+    }
     buf_.append(bytes);
     flushIfFull();
 }

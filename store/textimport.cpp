@@ -1,5 +1,6 @@
 #include "store/textimport.h"
 
+#include "store/filereader.h"
 #include "store/ioerror.h"
 #include "store/parallel.h"
 
@@ -19,84 +20,6 @@ bool isLineEnd(char c)
 {
     return c == '\r' || c == '\n';
 }
-
-// The text file, read in pieces; everything read is counted into its checksum.
-class TextSource {
-public:
-    explicit TextSource(const QString &path) : path_(path)
-    {
-        const QByteArray p = QFile::encodeName(path);
-        fd_ = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd_ < 0)
-            throwErrno(errno, path);
-        struct stat st {};
-        if (::fstat(fd_, &st) == 0) {
-            state_.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-            size_ = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
-        }
-    }
-    ~TextSource() { ::close(fd_); }
-    TextSource(const TextSource &) = delete;
-    TextSource &operator=(const TextSource &) = delete;
-
-    std::uint64_t sizeHint() const { return size_; }
-    bool atEnd() const { return eof_; }
-
-    // Fills out[0, n) as far as the file goes.
-    std::size_t read(char *out, std::size_t n)
-    {
-        std::size_t got = 0;
-        while (got < n && !eof_) {
-            const ssize_t k = ::read(fd_, out + got, n - got);
-            if (k < 0 && errno == EINTR)
-                continue;
-            if (k < 0)
-                throwErrno(errno, path_);
-            if (k == 0) {
-                eof_ = true;
-                break;
-            }
-            got += static_cast<std::size_t>(k);
-        }
-        hash_.update(out, got);
-        checkWholeFileSize(hash_.bytes(), path_);
-        return got;
-    }
-
-    // After a Ctrl-Z: reads the rest (into the checksum) and says how many bytes
-    // follow the mark and whether any of them is more than a line end.
-    bool restHasText(std::string_view seen, std::int64_t &after)
-    {
-        bool text = false;
-        for (const char c : seen)
-            text = text || (!isLineEnd(c) && c != 0x1A);
-        after = static_cast<std::int64_t>(seen.size());
-        char buf[1 << 16];
-        while (!eof_) {
-            const std::size_t n = read(buf, sizeof buf);
-            after += static_cast<std::int64_t>(n);
-            for (std::size_t i = 0; i < n && !text; ++i)
-                text = !isLineEnd(buf[i]) && buf[i] != 0x1A;
-        }
-        return text;
-    }
-
-    FileState state() const
-    {
-        FileState s = state_;
-        s.size = static_cast<std::int64_t>(hash_.bytes());
-        s.hash = hash_.digest();
-        return s;
-    }
-
-private:
-    QString path_;
-    int fd_ = -1;
-    bool eof_ = false;
-    std::uint64_t size_ = 0;
-    FileState state_;
-    ContentHash hash_;
-};
 
 // Past the line end that starts at `at`: CR LF counts as one.
 std::size_t pastLineEnd(std::string_view text, std::size_t at)
@@ -190,7 +113,7 @@ TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImag
 {
     constexpr TextFile file = TextFileOf<R>::value;
     TextImport res;
-    TextSource in(textPath);
+    FileReader in(textPath);
     rf.rebuild(R::Size);
 
     std::shared_ptr<ByteImage> image;

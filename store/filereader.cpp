@@ -1,0 +1,102 @@
+#include "store/filereader.h"
+
+#include "store/ioerror.h"
+#include "store/textfiles.h"
+
+#include <QFile>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace movrek {
+
+namespace {
+bool lineEndOrMark(char c)
+{
+    return c == '\r' || c == '\n' || c == 0x1A;
+}
+} // namespace
+
+FileReader::FileReader(const QString &path) : path_(path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    fd_ = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0)
+        throwErrno(errno, path);
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0) {
+        mtimeNs_ = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        size_ = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+    }
+}
+
+FileReader::~FileReader()
+{
+    ::close(fd_);
+}
+
+std::size_t FileReader::read(char *out, std::size_t n)
+{
+    std::size_t got = 0;
+    while (got < n && !eof_) {
+        const ssize_t k = ::read(fd_, out + got, n - got);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k < 0)
+            throwErrno(errno, path_);
+        if (k == 0) {
+            eof_ = true;
+            break;
+        }
+        got += static_cast<std::size_t>(k);
+    }
+    hash_.update(out, got);
+    checkWholeFileSize(hash_.bytes(), path_);
+    return got;
+}
+
+bool FileReader::restHasText(std::string_view seen, std::int64_t &after)
+{
+    bool text = false;
+    for (const char c : seen)
+        text = text || !lineEndOrMark(c);
+    after = static_cast<std::int64_t>(seen.size());
+    char buf[1 << 16];
+    while (!eof_) {
+        const std::size_t n = read(buf, sizeof buf);
+        after += static_cast<std::int64_t>(n);
+        for (std::size_t i = 0; i < n && !text; ++i)
+            text = !lineEndOrMark(buf[i]);
+    }
+    return text;
+}
+
+FileState FileReader::state() const
+{
+    FileState s;
+    s.size = static_cast<std::int64_t>(hash_.bytes());
+    s.mtimeNs = mtimeNs_;
+    s.hash = hash_.digest();
+    return s;
+}
+
+FileState currentFileState(const QString &path)
+{
+    try {
+        FileReader in(path);
+        constexpr std::size_t kPiece = std::size_t{1} << 20;
+        const std::unique_ptr<char[]> buf(new char[kPiece]);
+        while (!in.atEnd())
+            in.read(buf.get(), kPiece);
+        return in.state();
+    } catch (const IoError &e) {
+        if (e.code() == iocode::FileNotFound)
+            return {};
+        throw;
+    }
+}
+
+} // namespace movrek

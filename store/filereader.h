@@ -1,0 +1,52 @@
+#pragma once
+// A file read in pieces through the caller's buffer, everything read counted
+// into its checksum: the text files as the import reads them, and as the
+// export's check reads them again.
+
+#include "store/hash.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <string_view>
+
+namespace movrek {
+
+class FileReader {
+public:
+    // IoError when the file cannot be opened.
+    explicit FileReader(const QString &path);
+    ~FileReader();
+    FileReader(const FileReader &) = delete;
+    FileReader &operator=(const FileReader &) = delete;
+
+    // The file's size when it is a plain file, else 0.
+    std::uint64_t sizeHint() const { return size_; }
+    bool atEnd() const { return eof_; }
+
+    // Fills out[0, n) as far as the file goes; IoError when a read fails, or
+    // when the file grows past what a whole-file read may take.
+    std::size_t read(char *out, std::size_t n);
+
+    // After a Ctrl-Z: reads the rest (into the checksum); `after` is how many
+    // bytes follow the mark (`seen`, the ones already read, and the rest), and
+    // the result says whether any of them is more than a line end.
+    bool restHasText(std::string_view seen, std::int64_t &after);
+
+    // What was read: size, time and checksum.
+    FileState state() const;
+
+private:
+    QString path_;
+    int fd_ = -1;
+    bool eof_ = false;
+    std::uint64_t size_ = 0;
+    std::int64_t mtimeNs_ = 0;
+    ContentHash hash_;
+};
+
+// The file's content as it is now (size -1 when it is missing); IoError when
+// it is there but cannot be read.
+FileState currentFileState(const QString &path);
+
+} // namespace movrek
