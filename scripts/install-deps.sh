@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-translations-l10n   # Qt 6 Widgets, and its own texts in Japanese
     fonts-ipafont-gothic                 # a Japanese font for the screen
     xvfb xauth x11-utils imagemagick     # a display for tests and screenshots
+    openbox                              # a window manager: window places, frame included
     sqlite3                              # the benchmark's yardstick
 )
 

@@ -3,10 +3,17 @@
 namespace movrek::ui {
 
 namespace {
-QMargins &knownMargins()
+// The margins last seen on a framed window, fixed and resizable.
+QMargins &knownMargins(const QWidget *w)
 {
-    static QMargins m;
-    return m;
+    static QMargins fixed, resizable;
+    return w->minimumSize() == w->maximumSize() ? fixed : resizable;
+}
+QMargins ownMargins(const QWidget *w)
+{
+    const QRect f = w->frameGeometry();
+    const QRect g = w->geometry();
+    return {g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom()};
 }
 const QWidget *&lastActive()
 {
@@ -35,21 +42,32 @@ void showInFront(QWidget *w)
     w->activateWindow();
 }
 
+bool isFramed(const QWidget *w)
+{
+    return !ownMargins(w).isNull();
+}
+
+bool inStepWithScreen(const QWidget *w)
+{
+    const QWindow *h = w->windowHandle();
+    return h && h->geometry() == w->geometry() && h->frameGeometry() == w->frameGeometry();
+}
+
 QMargins frameMargins(const QWidget *w)
 {
-    if (w->isVisible()) {
-        const QRect f = w->frameGeometry();
-        const QRect g = w->geometry();
-        const QMargins m(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-        if (!m.isNull())
-            knownMargins() = m;
-        return m.isNull() ? knownMargins() : m;
-    }
-    return knownMargins();
+    const QMargins m = ownMargins(w);
+    if (m.isNull())
+        return knownMargins(w);
+    knownMargins(w) = m;
+    return m;
 }
 
 WindowGeometry outerGeometry(const QWidget *w)
 {
+    if (isFramed(w)) {
+        const QRect f = w->frameGeometry();
+        return {f.left(), f.top(), f.width(), f.height()};
+    }
     const QMargins m = frameMargins(w);
     const QRect g = w->geometry();
     return {g.left() - m.left(), g.top() - m.top(), g.width() + m.left() + m.right(), g.height() + m.top() + m.bottom()};
@@ -57,10 +75,18 @@ WindowGeometry outerGeometry(const QWidget *w)
 
 void applyOuterGeometry(QWidget *w, const WindowGeometry &g, bool resizable)
 {
-    const QMargins m = frameMargins(w);
-    w->move(g.left, g.top);
-    if (resizable)
-        w->resize(std::max(1, g.width - m.left() - m.right()), std::max(1, g.height - m.top() - m.bottom()));
+    // Before the window exists on the screen, move() places its frame (Qt
+    // positions the frame once the window manager has made it); once framed,
+    // move() places the frame as well.
+    const bool framed = isFramed(w);
+    if (!framed || w->frameGeometry().topLeft() != QPoint(g.left, g.top))
+        w->move(g.left, g.top);
+    if (resizable) {
+        const QMargins m = frameMargins(w);
+        const QSize inner(std::max(1, g.width - m.left() - m.right()), std::max(1, g.height - m.top() - m.bottom()));
+        if (!framed || w->size() != inner)
+            w->resize(inner);
+    }
 }
 
 bool becameActive(const QWidget *w)

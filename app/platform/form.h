@@ -17,6 +17,7 @@
 #include <QPointer>
 #include <QShowEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <functional>
 
@@ -29,13 +30,24 @@ void onClick(QAbstractButton *button, QWidget *window, std::function<void()> han
 // Shows a window in front of the others and makes it the active one.
 void showInFront(QWidget *w);
 
-// Frame margins of a window: known once a window manager has framed one of the
-// program's windows; until then the last ones seen (or none).
+// Whether a window manager has framed the window: Qt knows the frame around it.
+// Without a window manager there is none: the outer rectangle is the window's own.
+bool isFramed(const QWidget *w);
+
+// Whether Qt's widget has taken in where the window system has the window and
+// its frame (after a change, the window's events may still be on their way).
+bool inStepWithScreen(const QWidget *w);
+
+// Frame margins of a window: its own once it is framed; until then those last
+// seen on a framed window of the same kind (fixed or resizable: window managers
+// give resizable windows wider borders), or none.
 QMargins frameMargins(const QWidget *w);
 
 // The window's outer rectangle: left and top of its frame, and its outer size.
 WindowGeometry outerGeometry(const QWidget *w);
-// Places a window so that its outer rectangle is g (a fixed window keeps its size).
+// Places a window so that its outer rectangle is g (a fixed window keeps its
+// size): before it is first shown, and once it is framed. (In between, on X11,
+// a move would place the window itself, not its frame, at g.)
 void applyOuterGeometry(QWidget *w, const WindowGeometry &g, bool resizable);
 
 // Tracks the program's active window, so that a window's FormActivate runs when
@@ -52,12 +64,35 @@ public:
 
     Forms &forms() const { return forms_; }
 
+    // A window is shown before the window manager has framed it. Its first
+    // show places the frame at the stored left and top and gives the window
+    // the stored outer size less the frames seen so far; once it is framed (it
+    // is exposed, and Qt has taken in where the window manager put it) its
+    // place and size are made exact, on every show. Geometry set in between
+    // would, on X11, place the window itself rather than its frame.
+    void setVisible(bool visible) override
+    {
+        if (visible && !shown_ && !section_.isEmpty() && !Base::testAttribute(Qt::WA_WState_Created))
+            applyOuterGeometry(this, place_, resizable_);
+        Base::setVisible(visible);
+    }
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (placing_ == Placing::Shown && e->type() == QEvent::Expose && watched == Base::windowHandle()
+            && Base::windowHandle()->isExposed()) {
+            placing_ = Placing::Exposed;
+            settlePlace();
+        }
+        return Base::eventFilter(watched, e);
+    }
+
 protected:
     virtual void FormShow() {}
     virtual void FormActivate() {}
     virtual void FormClose() {}
 
     // Creation: the designed place, then what the settings file holds for it.
+    // The values are the window's outer rectangle; they are applied unchecked.
     void restorePlace(QStringView section, bool resizable, WindowGeometry designed)
     {
         section_ = section.toString();
@@ -66,7 +101,6 @@ protected:
             designed.width = Base::width();
             designed.height = Base::height();
         }
-        place_ = designed;
         place_ = readGeometry(IniFile(forms_.paths().settingsPath), section_, resizable_, designed);
         applyOuterGeometry(this, place_, resizable_);
     }
@@ -76,17 +110,28 @@ protected:
         if (section_.isEmpty())
             return;
         IniFile ini(forms_.paths().settingsPath);
-        writeGeometry(ini, section_, resizable_, shown_ ? outerGeometry(this) : place_);
+        writeGeometry(ini, section_, resizable_, !shown_ ? place_ : Base::isVisible() ? outerGeometry(this) : hiddenAt_);
     }
 
     void showEvent(QShowEvent *e) override
     {
         Base::showEvent(e);
-        if (!shown_ && !section_.isEmpty())
-            applyOuterGeometry(this, place_, resizable_);
+        if (!section_.isEmpty() && !e->spontaneous()) {
+            wanted_ = shown_ ? hiddenAt_ : place_;
+            placing_ = Placing::Shown;
+            if (QWindow *handle = Base::windowHandle())
+                handle->installEventFilter(this);
+        }
         shown_ = true;
         if (!e->spontaneous())
             guarded(this, [this] { FormShow(); });
+    }
+    bool event(QEvent *e) override
+    {
+        const bool handled = Base::event(e);
+        if (placing_ == Placing::Exposed && (e->type() == QEvent::Move || e->type() == QEvent::Resize))
+            settlePlace();
+        return handled;
     }
     void changeEvent(QEvent *e) override
     {
@@ -96,6 +141,9 @@ protected:
     }
     void hideEvent(QHideEvent *e) override
     {
+        // Still framed: the window manager takes the frame away afterwards.
+        if (shown_)
+            hiddenAt_ = outerGeometry(this);
         Base::hideEvent(e);
         if (!e->spontaneous())
             forgetActive(this);
@@ -107,11 +155,25 @@ protected:
     }
 
 private:
+    void settlePlace()
+    {
+        if (!inStepWithScreen(this))
+            return;
+        placing_ = Placing::No;
+        if (isFramed(this))
+            applyOuterGeometry(this, wanted_, resizable_);
+    }
+
     Forms &forms_;
     QString section_;
     bool resizable_ = false;
     bool shown_ = false;
-    WindowGeometry place_;
+    // Shown: waiting to be exposed; exposed: waiting for Qt to take in where
+    // the window is (its window-system events come after the exposure).
+    enum class Placing { No, Shown, Exposed } placing_ = Placing::No;
+    WindowGeometry place_;     // read at creation
+    WindowGeometry wanted_;    // where the window is being shown
+    WindowGeometry hiddenAt_;  // its outer rectangle when last hidden
 };
 
 using Form = FormOf<QWidget>;
