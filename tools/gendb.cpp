@@ -17,13 +17,17 @@ namespace {
 constexpr const char *kUsage =
     "usage: movrek-gendb --out DIR [--preset sample|large|ceiling]\n"
     "                    [--tarsa N] [--fighters N] [--events N] [--matches N] [--seed S]\n"
+    "                    [--spread]\n"
     "\n"
     "Writes RKT.TXT, SKT.TXT, TKT.TXT and MKT.TXT (Shift-JIS, CR LF) into DIR.\n"
     "Presets: sample   10 affiliations, 80 fighters, 40 events, 400 matches (the default)\n"
     "         large    100, 10000, 15000, 100000\n"
     "         ceiling  200, 65535, 65535, 1000000\n"
     "The counts given override the preset's. The same sizes and seed (default 1)\n"
-    "always give the same files.\n";
+    "always give the same files.\n"
+    "Each fighter's career runs over a stretch of the events, as in life, so that a\n"
+    "match's two fighters stand near each other in SKT.TXT; --spread scatters every\n"
+    "fighter over all the events instead (the harder case for the record caches).\n";
 
 template <class T>
 bool parseNumber(std::string_view text, T &out)
@@ -47,12 +51,17 @@ int main(int argc, char **argv)
     std::string preset = "sample";
     std::int64_t tarsa = -1, fighters = -1, events = -1, matches = -1;
     std::uint64_t seed = 1;
+    gen::Careers careers = gen::Careers::Clustered;
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (arg == "--spread") {
+            careers = gen::Careers::Spread;
+            continue;
         }
         if (i + 1 >= argc)
             return usageError("missing value after " + std::string(arg));
@@ -99,7 +108,7 @@ int main(int argc, char **argv)
         return 1;
     }
     try {
-        const gen::Written w = gen::writeDatabase(folder, *sizes, seed);
+        const gen::Written w = gen::writeDatabase(folder, *sizes, seed, careers);
         for (const TextFile f : AllTextFiles) {
             const auto k = static_cast<std::size_t>(f);
             std::printf("%-8s %9lld records %12lld bytes\n", textFileName(f).toUtf8().constData(),

@@ -746,7 +746,7 @@ std::vector<int> matchesPerEvent(const std::vector<EventPlan> &plans, std::int64
 
 class MatchMaker {
 public:
-    MatchMaker(const Sizes &sizes, const std::vector<Traits> &traits, Rng &r)
+    MatchMaker(const Sizes &sizes, const std::vector<Traits> &traits, Rng &r, Careers careers)
         : F_(sizes.fighters), E_(sizes.events), traits_(traits), r_(r), v_(vocabulary())
     {
         for (std::size_t i = 0; i < traits.size(); ++i)
@@ -762,6 +762,8 @@ public:
             all_[i] = static_cast<std::uint16_t>(i);
         // Fighters active at one time: a window over the fighters in order of debut.
         pool_ = std::clamp<std::int64_t>(std::max<std::int64_t>(40, F_ * 8 / 100), std::min<std::int64_t>(F_, 2), F_);
+        if (careers == Careers::Spread)
+            pool_ = F_; // every fighter active at every event
         drawPerMille_ = 56;      // of the matches outside tournaments: about 5% of all
         rankingPerMille_ = 167;  // of the matches outside tournaments: about 15% of all
     }
@@ -954,11 +956,11 @@ private:
 };
 
 std::int64_t writeMatches(const QString &folder, const Sizes &sizes, Rng r, const std::vector<Traits> &traits,
-                          const std::vector<EventPlan> &plans, std::int64_t &bytes)
+                          const std::vector<EventPlan> &plans, Careers careers, std::int64_t &bytes)
 {
     TextWriter out(pathIn(folder, TextFile::MKT));
     const std::vector<int> perEvent = matchesPerEvent(plans, sizes.matches, r);
-    MatchMaker maker(sizes, traits, r);
+    MatchMaker maker(sizes, traits, r, careers);
     std::vector<TMatchRec> card;
     for (std::size_t e = 0; e < plans.size(); ++e) {
         if (perEvent[e] == 0)
@@ -1002,7 +1004,7 @@ std::string checkSizes(const Sizes &s)
     return {};
 }
 
-Written writeDatabase(const QString &folder, const Sizes &sizes, std::uint64_t seed)
+Written writeDatabase(const QString &folder, const Sizes &sizes, std::uint64_t seed, Careers careers)
 {
     Written w;
     std::vector<Traits> traits;
@@ -1010,7 +1012,7 @@ Written writeDatabase(const QString &folder, const Sizes &sizes, std::uint64_t s
     w.records[0] = writeAffiliations(folder, sizes.tarsa, stream(seed, 1), w.bytes[0]);
     w.records[1] = writeFighters(folder, sizes, stream(seed, 2), traits, w.bytes[1]);
     w.records[2] = writeEvents(folder, sizes, stream(seed, 3), plans, w.bytes[2]);
-    w.records[3] = writeMatches(folder, sizes, stream(seed, 4), traits, plans, w.bytes[3]);
+    w.records[3] = writeMatches(folder, sizes, stream(seed, 4), traits, plans, careers, w.bytes[3]);
     return w;
 }
 

@@ -34,9 +34,16 @@ struct Written {
     std::array<std::int64_t, 4> bytes{};
 };
 
+// How the fighters' matches lie over the events: each fighter's career a run of
+// the organisation's history (as in life: a match's fighters are near each
+// other in the fighter file), or spread evenly over all of it (a match's two
+// fighters anywhere in the file, which is the harder case for the caches).
+enum class Careers { Clustered, Spread };
+
 // Writes RKT.TXT, SKT.TXT, TKT.TXT and MKT.TXT into the folder (which must
 // exist), replacing files of those names. Raises IoError when a file cannot be
 // written; the sizes must pass checkSizes.
-Written writeDatabase(const QString &folder, const Sizes &sizes, std::uint64_t seed);
+Written writeDatabase(const QString &folder, const Sizes &sizes, std::uint64_t seed,
+                      Careers careers = Careers::Clustered);
 
 } // namespace movrek::gen
