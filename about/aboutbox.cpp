@@ -1,19 +1,16 @@
 #include "about/aboutbox.h"
 
 #include "about/marquee.h"
+#include "app/glyphs.h"
+#include "app/platform/buttons.h"
+#include "app/platform/centre.h"
 #include "app/platform/fonts.h"
 
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
-#include <QPolygon>
 #include <QPushButton>
-#include <QScreen>
-
-#include <cmath>
-#include <numbers>
 
 using namespace Qt::StringLiterals;
 
@@ -22,53 +19,6 @@ namespace movrek::ui {
 namespace {
 
 const QString kFace = u"ＭＳ Ｐゴシック"_s;
-
-// The program's emblem, 32 x 32 in the sixteen colours of the old palette: a
-// ring seen from above, its corner posts red and blue, a gold star on the mat.
-QPixmap programPicture()
-{
-    const QColor navy(0x00, 0x00, 0x80), white(0xFF, 0xFF, 0xFF), silver(0xC0, 0xC0, 0xC0),
-        grey(0x80, 0x80, 0x80), red(0xFF, 0x00, 0x00), blue(0x00, 0x00, 0xFF), yellow(0xFF, 0xFF, 0x00),
-        olive(0x80, 0x80, 0x00), black(0x00, 0x00, 0x00);
-    QPixmap pm(32, 32);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing, false);
-
-    // Apron and mat.
-    p.fillRect(1, 1, 30, 30, grey);
-    p.fillRect(4, 4, 24, 24, navy);
-    // Two ropes on each side.
-    for (const int d : {5, 7}) {
-        const QColor rope = d == 5 ? white : silver;
-        p.fillRect(3, d - 1, 26, 1, rope);
-        p.fillRect(3, 32 - d, 26, 1, rope);
-        p.fillRect(d - 1, 3, 1, 26, rope);
-        p.fillRect(32 - d, 3, 1, 26, rope);
-    }
-    // Corner posts: red and blue corners facing each other, white neutral ones.
-    const struct {
-        int x, y;
-        QColor c;
-    } posts[] = {{1, 1, red}, {27, 27, blue}, {27, 1, white}, {1, 27, white}};
-    for (const auto &post : posts) {
-        p.fillRect(post.x, post.y, 4, 4, black);
-        p.fillRect(post.x + 1, post.y + 1, 2, 2, post.c);
-    }
-    // The star.
-    QPolygon star;
-    for (int i = 0; i < 10; ++i) {
-        const double r = i % 2 ? 3.6 : 8.5;
-        const double a = -std::numbers::pi / 2 + i * std::numbers::pi / 5;
-        star << QPoint(static_cast<int>(std::lround(15.5 + r * std::cos(a))),
-                       static_cast<int>(std::lround(16.5 + r * std::sin(a))));
-    }
-    p.setPen(olive);
-    p.setBrush(yellow);
-    p.drawPolygon(star);
-    p.end();
-    return pm;
-}
 
 QLabel *label(QWidget *parent, const QString &text, int x, int y)
 {
@@ -129,8 +79,8 @@ TfmAbout::TfmAbout(Forms &forms, QWidget *parent) : FormOf<QDialog>(forms, paren
 
     ProgramIcon = new QLabel(Panel1);
     ProgramIcon->setGeometry(6, 6, 52, 52);
-    // Stretched pixel for pixel, as the picture has always been shown.
-    ProgramIcon->setPixmap(programPicture().scaled(52, 52, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    // The program's icon, drawn at the image's size.
+    ProgramIcon->setPixmap(programIcon().pixmap(QSize(52, 52)).scaled(52, 52, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 
     ProductName = label(Panel1, u"MOVREK"_s, 102, 26);
     ProductName->setFont(pixelFont(kFace, 21));
@@ -160,13 +110,11 @@ TfmAbout::TfmAbout(Forms &forms, QWidget *parent) : FormOf<QDialog>(forms, paren
     mq01->Items = aboutCredits();
     mq01->hide();
 
-    OKButton = new QPushButton(u"OK"_s, this);
-    OKButton->setGeometry(48, 160, 64, 25);
+    OKButton = bitmapButton(this, std::nullopt, u"OK"_s, QString(), {48, 160, 64, 25});
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { OKButtonClick(); }); });
 
-    BitBtn1 = new QPushButton(u"謝辞"_s, this);
-    BitBtn1->setGeometry(160, 160, 64, 25);
+    BitBtn1 = bitmapButton(this, std::nullopt, u"謝辞"_s, QString(), {160, 160, 64, 25});
     BitBtn1->setFont(pixelFont(kFace, 12));
     setTextColor(BitBtn1, QPalette::ButtonText, Qt::blue);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtn1Click(); }); });
@@ -207,16 +155,7 @@ void TfmAbout::putCreditsAway()
 
 void TfmAbout::FormShow()
 {
-    // Centred on the screen of the window that opens it, frame included.
-    const QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    const QScreen *screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->geometry();
-        const QMargins m = frameMargins(this);
-        const int outerWidth = width() + m.left() + m.right();
-        const int outerHeight = height() + m.top() + m.bottom();
-        move(area.left() + (area.width() - outerWidth) / 2, area.top() + (area.height() - outerHeight) / 2);
-    }
+    centreOnScreen(this);
     OKButton->setFocus();
 }
 

@@ -116,4 +116,12 @@ QIcon glyph(Glyph g)
     return icon;
 }
 
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/movrek-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
 } // namespace movrek::ui

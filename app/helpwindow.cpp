@@ -1,11 +1,13 @@
 #include "app/helpwindow.h"
 
+#include "app/platform/fittext.h"
 #include "app/platform/fonts.h"
 
 #include <QFile>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QSplitter>
 #include <QTextBrowser>
 #include <QUrl>
@@ -14,6 +16,11 @@ using namespace Qt::StringLiterals;
 
 namespace movrek::ui {
 
+namespace {
+// The designed width of the topic list.
+constexpr int kListWidth = 180;
+} // namespace
+
 HelpWindow::HelpWindow(Forms &forms) : Form(forms)
 {
     setWindowTitle(u"Movrek ヘルプ"_s);
@@ -21,10 +28,15 @@ HelpWindow::HelpWindow(Forms &forms) : Form(forms)
     auto *split = new QSplitter(this);
     list_ = new QListWidget(split);
     list_->setToolTip(u"トピックを選ぶと、その説明を表示します"_s);
+    // A topic wider than the list ends in "…" and shows whole as its tooltip.
+    list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list_->setTextElideMode(Qt::ElideRight);
+    tipCutItems(list_);
     browser_ = new QTextBrowser(split);
     browser_->setOpenExternalLinks(false);
     split->setStretchFactor(1, 1);
-    split->setSizes({180, 520});
+    split->setSizes({kListWidth, 520});
+    split_ = split;
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(split);
@@ -58,6 +70,24 @@ void HelpWindow::load()
         anchors_ << m.captured(1);
         list_->addItem(QString(m.captured(2)).remove(tags).trimmed());
     }
+    fitTopics();
+}
+
+void HelpWindow::fitTopics()
+{
+    // The list is as wide as its longest topic, where the window has room for
+    // that beside the text; never narrower than designed.
+    const QFontMetrics fm(list_->font());
+    int longest = 0;
+    for (int i = 0; i < list_->count(); ++i)
+        longest = std::max(longest, textWidth(fm, list_->item(i)->text()));
+    const int margins = 2 * list_->frameWidth() + 2 * (list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1)
+                        + list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_) + 2;
+    // The window may not be laid out yet: its own width is what the two share.
+    const int total = std::max(split_->width(), width() - 8) - split_->handleWidth();
+    const int wanted = std::clamp(longest + margins, kListWidth, std::max(kListWidth, total * 2 / 5));
+    split_->setSizes({wanted, std::max(1, total - wanted)});
+    updateCutItemTips(list_);
 }
 
 QStringList HelpWindow::topics() const

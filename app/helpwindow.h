@@ -5,6 +5,7 @@
 #include "app/platform/form.h"
 
 class QListWidget;
+class QSplitter;
 class QTextBrowser;
 
 namespace movrek::ui {
@@ -20,10 +21,13 @@ public:
     // Topic titles in document order.
     QStringList topics() const;
     QTextBrowser *browser() const { return browser_; }
+    QListWidget *topicList() const { return list_; }
 
 private:
     void load();
+    void fitTopics();
 
+    QSplitter *split_ = nullptr;
     QListWidget *list_ = nullptr;
     QTextBrowser *browser_ = nullptr;
     QStringList anchors_;

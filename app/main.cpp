@@ -5,6 +5,7 @@
 // start, the result list, the settings file and the review notes.
 
 #include "app/forms.h"
+#include "app/glyphs.h"
 #include "app/mainwindow.h"
 #include "app/platform/fonts.h"
 #include "app/platform/messages.h"
@@ -29,6 +30,8 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(u"Movrek"_s);
     QApplication::setApplicationVersion(u"0.56"_s);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every window, and the desktop's list of them, shows the program's icon.
+    QApplication::setWindowIcon(movrek::ui::programIcon());
 
     // A run for the tests: message boxes are written to standard output and
     // answered (OK, or the answers given in MOVREK_TEST_ANSWERS, "y" and "n").

@@ -2,6 +2,7 @@
 
 #include "app/glyphs.h"
 #include "app/helpwindow.h"
+#include "app/platform/buttons.h"
 #include "app/platform/fonts.h"
 #include "app/platform/messages.h"
 #include "review/datapatch.h"
@@ -29,24 +30,6 @@ constexpr int kLockWaitMs = 3000;
 constexpr int kClientWidth = 232;
 constexpr int kClientHeight = 108;
 
-QPushButton *bitmapButton(QWidget *parent, Glyph g, const QString &caption, const QString &hint, QRect r)
-{
-    auto *b = new QPushButton(glyph(g), caption, parent);
-    b->setGeometry(r);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QToolButton *speedButton(QWidget *parent, const QString &hint, QRect r)
-{
-    auto *b = new QToolButton(parent);
-    b->setGeometry(r);
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus); // speed buttons take no focus
-    b->setIconSize(QSize(16, 16));
-    return b;
-}
 } // namespace
 
 TfmMain::TfmMain(Forms &forms)
@@ -77,12 +60,13 @@ void TfmMain::buildControls()
     bbBatler = bitmapButton(client, Glyph::Fighter, u"選手検索"_s, u"選手ごとの戦績を検索します"_s, {8, 40, 121, 25});
     bbTaikai = bitmapButton(client, Glyph::Event, u"大会検索"_s, u"大会ごとの試合結果を検索します"_s, {8, 72, 121, 25});
     bbClose = bitmapButton(client, Glyph::Exit, u"終了"_s, u"処理を終了します"_s, {136, 72, 81, 25});
-    sbEnv = speedButton(client, u"動作環境の設定を行います"_s, {136, 40, 25, 25});
-    sbEnv->setText(u"環"_s);
-    sbHelp = speedButton(client, u"Helpを表示します"_s, {192, 40, 25, 25});
-    sbHelp->setIcon(glyph(Glyph::Help));
-    sbAbout = speedButton(client, u"MOVREKについて"_s, {192, 8, 25, 25});
-    sbAbout->setIcon(glyph(Glyph::About));
+    sbEnv = speedButton(client, std::nullopt, u"環"_s, u"動作環境の設定を行います"_s, {136, 40, 25, 25});
+    sbHelp = speedButton(client, Glyph::Help, QString(), u"Helpを表示します"_s, {192, 40, 25, 25});
+    sbAbout = speedButton(client, Glyph::About, QString(), u"MOVREKについて"_s, {192, 8, 25, 25});
+    bbZenken->setObjectName(u"bbZenken"_s);
+    bbBatler->setObjectName(u"bbBatler"_s);
+    bbTaikai->setObjectName(u"bbTaikai"_s);
+    bbClose->setObjectName(u"bbClose"_s);
     QWidget::setTabOrder(bbZenken, bbBatler);
     QWidget::setTabOrder(bbBatler, bbTaikai);
     QWidget::setTabOrder(bbTaikai, bbClose);

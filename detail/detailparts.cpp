@@ -1,5 +1,7 @@
 #include "detail/detailparts.h"
 
+#include "app/platform/buttons.h"
+#include "app/platform/fittext.h"
 #include "app/platform/fonts.h"
 #include "store/codec.h"
 
@@ -26,7 +28,7 @@ void setupDetailWindow(QWidget *w, const QString &caption, int clientW, int clie
 
 QLabel *fixedLabel(QWidget *parent, const QString &text, QRect r, Qt::Alignment a)
 {
-    auto *l = new QLabel(text, parent);
+    auto *l = new FitLabel(text, parent);
     l->setGeometry(r);
     l->setAlignment(a);
     l->setTextFormat(Qt::PlainText);
@@ -41,18 +43,34 @@ QLineEdit *readOnlyEdit(QWidget *parent, QRect r)
     e->setFocusPolicy(Qt::ClickFocus);
     const QPalette &p = e->palette();
     setBoxColors(e, p.color(QPalette::Button), p.color(QPalette::ButtonText));
+    tipWhenCut(e);
     return e;
 }
 
 QToolButton *reviewButton(QWidget *parent, QRect r)
 {
-    auto *b = new QToolButton(parent);
-    b->setGeometry(r);
-    b->setText(u"記"_s);
-    b->setToolTip(u"この試合の観戦記を表示します"_s);
-    b->setFocusPolicy(Qt::NoFocus); // speed buttons take no focus
-    b->setAutoRaise(false);
-    return b;
+    return speedButton(parent, std::nullopt, u"記"_s, u"この試合の観戦記を表示します"_s, r);
+}
+
+void shareLine(QLabel *first, QLabel *second, int x0, int mid, int x1, int gap)
+{
+    auto need = [](const QLabel *l) { return l->text().isEmpty() ? 0 : textWidth(l->fontMetrics(), l->text()); };
+    const int a = need(first);
+    const int b = need(second);
+    int start = mid;
+    if (a + gap + b <= x1 - x0) {
+        // Room for both: the second moves only as far as it must.
+        if (x0 + a + gap > start)
+            start = x0 + a + gap;
+        if (start + b > x1)
+            start = x1 - b;
+    } else if (x0 + a + gap <= mid) {
+        start = x0 + a + gap; // the first fits its half: the second has the rest
+    } else if (mid + b <= x1) {
+        start = x1 - b;       // the second fits its half: the first has the rest
+    }
+    first->setGeometry(x0, first->y(), std::max(0, start - gap - x0), first->height());
+    second->setGeometry(start, second->y(), x1 - start, second->height());
 }
 
 void setBoxColors(QLineEdit *e, const QColor &back, const QColor &text)

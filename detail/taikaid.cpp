@@ -45,9 +45,15 @@ TfmTaikaiD::TfmTaikaiD(Forms &forms) : Form(forms)
     laTaikaiName->setPalette(p);
     setNameFont(14);
 
+    laDate->setObjectName(u"laDate"_s);
+    laKaijo->setObjectName(u"laKaijo"_s);
+    SpeedButton1->setObjectName(u"SpeedButton1"_s);
+    Panel1->setObjectName(u"Panel1"_s);
+    laTaikaiName->setObjectName(u"laTaikaiName"_s);
+
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded(this, [this] { SpeedButton1Click(); }); });
 
-    restorePlace(u"fmTaikaiD", false, {6, 149, width(), height()});
+    restorePlace(u"fmTaikaiD", false, {.left = 149, .top = 6, .width = width(), .height = height()});
 }
 
 TfmTaikaiD::~TfmTaikaiD()
@@ -70,6 +76,8 @@ void TfmTaikaiD::DataSet(int t)
     event_ = t;
     setSjisText(laDate, d.laDate);
     setSjisText(laKaijo, d.laKaijo);
+    // A long venue moves towards the date as far as the date leaves room.
+    shareLine(laDate, laKaijo, 8, kClientWidth / 2, kClientWidth - 36, 8);
     setNameFont(d.nameFontPoints);
     setSjisText(laTaikaiName, d.laTaikaiName);
     showInFront(this);

@@ -1,16 +1,16 @@
 #include "review/logv.h"
 
-#include "app/glyphs.h"
 #include "app/mainwindow.h"
+#include "app/platform/buttons.h"
 #include "app/platform/fonts.h"
 #include "app/platform/messages.h"
+#include "app/platform/panel.h"
 #include "review/notes.h"
 #include "search/texts.h"
 #include "store/codec.h"
 
 #include <QDir>
 #include <QFile>
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -22,26 +22,6 @@ namespace movrek::ui {
 
 namespace {
 constexpr int kPanelHeight = 33;
-
-QPushButton *bitmapButton(QWidget *parent, Glyph g, const QString &caption, const QString &hint, QRect r)
-{
-    auto *b = new QPushButton(glyph(g), caption, parent);
-    b->setGeometry(r);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QToolButton *speedButton(QWidget *parent, Glyph g, const QString &hint, QRect r)
-{
-    auto *b = new QToolButton(parent);
-    b->setGeometry(r);
-    b->setIcon(glyph(g));
-    b->setIconSize(QSize(16, 16));
-    b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus); // speed buttons take no focus
-    return b;
-}
 
 // "%4.4d/%2.2d/%2.2d %-10.10s" of an event: one blank between date and name.
 std::string eventCaption(const TTaikaiRec &e)
@@ -79,19 +59,21 @@ TfmLogV::TfmLogV(Forms &forms) : Form(forms)
     // Japanese is typed into the memo: the input method stays on there.
     mmData->setAttribute(Qt::WA_InputMethodEnabled, true);
 
-    pnTop = new QLabel(this);
+    // The bottom panel: the buttons from the left at their designed places,
+    // the shown note's name on the right. With a larger review font the panel
+    // and its buttons grow, and the name keeps to the room the buttons leave.
+    pnTop = new CaptionPanel(this, kPanelHeight, {8, 4, 8, 4});
     pnTop->setObjectName(u"pnTop"_s);
-    pnTop->setFixedHeight(kPanelHeight);
-    pnTop->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    pnTop->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    pnTop->setIndent(8);
-    pnTop->setTextFormat(Qt::PlainText);
-
-    bbNew = bitmapButton(pnTop, Glyph::New, u"新規(&N)"_s, u"観戦記の新規作成"_s, {8, 4, 89, 25});
-    bbDelete = bitmapButton(pnTop, Glyph::Delete, u"削除(&D)"_s, u"今表示している観戦記を削除"_s, {104, 4, 89, 25});
-    sbBack = speedButton(pnTop, Glyph::Back, u"前の観戦記"_s, {208, 4, 20, 25});
-    sbNext = speedButton(pnTop, Glyph::Next, u"次の観戦記"_s, {228, 4, 20, 25});
-    bbClose = bitmapButton(pnTop, Glyph::Close, u"閉じる(&C)"_s, u"観戦記ログを閉じます"_s, {264, 4, 97, 25});
+    bbNew = bitmapButton(pnTop, Glyph::New, u"新規(&N)"_s, u"観戦記の新規作成"_s);
+    bbDelete = bitmapButton(pnTop, Glyph::Delete, u"削除(&D)"_s, u"今表示している観戦記を削除"_s);
+    sbBack = speedButton(pnTop, Glyph::Back, QString(), u"前の観戦記"_s);
+    sbNext = speedButton(pnTop, Glyph::Next, QString(), u"次の観戦記"_s);
+    bbClose = bitmapButton(pnTop, Glyph::Close, u"閉じる(&C)"_s, u"観戦記ログを閉じます"_s);
+    pnTop->addControl(bbNew, 0, {89, 25});
+    pnTop->addControl(bbDelete, 7, {89, 25});
+    pnTop->addControl(sbBack, 15, {20, 25});
+    pnTop->addControl(sbNext, 0, {20, 25});
+    pnTop->addControl(bbClose, 16, {97, 25});
     bbNew->setObjectName(u"bbNew"_s);
     bbDelete->setObjectName(u"bbDelete"_s);
     sbBack->setObjectName(u"sbBack"_s);

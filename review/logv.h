@@ -4,10 +4,10 @@
 // themselves are handled by review/notes.h.
 
 #include "app/platform/form.h"
+#include "app/platform/panel.h"
 
 #include <QStringList>
 
-class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class QToolButton;
@@ -46,7 +46,7 @@ public:
     int shownIndex() const { return index_; }
 
     QPlainTextEdit *mmData = nullptr;
-    QLabel *pnTop = nullptr;
+    CaptionPanel *pnTop = nullptr; // its caption is the shown note's file name
     QPushButton *bbNew = nullptr;
     QPushButton *bbDelete = nullptr;
     QToolButton *sbBack = nullptr;

@@ -1,6 +1,7 @@
 #include "search/batler.h"
 
 #include "app/mainwindow.h"
+#include "app/platform/fittext.h"
 #include "app/platform/messages.h"
 #include "detail/batlerd.h"
 #include "search/batlerg.h"
@@ -37,9 +38,13 @@ TfmBatler::TfmBatler(Forms &forms) : Form(forms)
     lbBatler->setSortingEnabled(false); // the order is the collation's, not the control's
     lbBatler->setSelectionMode(QAbstractItemView::SingleSelection);
     lbBatler->setUniformItemSizes(true);
+    // A name wider than the list ends in "…" and shows whole as its tooltip.
+    lbBatler->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lbBatler->setTextElideMode(Qt::ElideRight);
+    tipCutItems(lbBatler);
 
-    bbGo = bitButton(this, Glyph::Go, u"実行(&G)"_s, u"この選手の成績を検索します"_s);
-    bbClose = bitButton(this, Glyph::Close, u"閉じる(&C)"_s, u"処理を終了してメニューに戻ります"_s);
+    bbGo = bitmapButton(this, Glyph::Go, u"実行(&G)"_s, u"この選手の成績を検索します"_s);
+    bbClose = bitmapButton(this, Glyph::Close, u"閉じる(&C)"_s, u"処理を終了してメニューに戻ります"_s);
 
     laTarsa->setObjectName(u"laTarsa"_s);
     cbTarsa->setObjectName(u"cbTarsa"_s);
@@ -88,6 +93,7 @@ void TfmBatler::DataSet(int filter)
     const QStringList shown = sortedForList(fighterEntries(forms().store().SK().snapshot(), filter, order), collationLocale());
     lbBatler->clear();
     lbBatler->addItems(shown);
+    updateCutItemTips(lbBatler);
 }
 
 void TfmBatler::cbTarsaChange()

@@ -31,9 +31,9 @@ TfmBatlerG::TfmBatlerG(Forms &forms) : Form(forms)
 
     model_ = new GridModel(GridModel::over(grid_), this);
     sg01 = stringGrid(this, model_);
-    bbMatch = bitButton(this, Glyph::Match, u"試合内容(&M)"_s, u"試合内容を検索します"_s);
-    bbTaikai = bitButton(this, Glyph::Event, u"大会(&T)"_s, u"大会の内容を検索します"_s);
-    bbBatlerB = bitButton(this, Glyph::Fighter, u"選手B(&B)"_s, u"対戦相手の戦績を検索します"_s);
+    bbMatch = bitmapButton(this, Glyph::Match, u"試合内容(&M)"_s, u"試合内容を検索します"_s);
+    bbTaikai = bitmapButton(this, Glyph::Event, u"大会(&T)"_s, u"大会の内容を検索します"_s);
+    bbBatlerB = bitmapButton(this, Glyph::Fighter, u"選手B(&B)"_s, u"対戦相手の戦績を検索します"_s);
     sg01->setObjectName(u"sg01"_s);
     bbMatch->setObjectName(u"bbMatch"_s);
     bbTaikai->setObjectName(u"bbTaikai"_s);

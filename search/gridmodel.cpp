@@ -1,6 +1,9 @@
 #include "search/gridmodel.h"
 
+#include "app/platform/fittext.h"
 #include "store/codec.h"
+
+#include <QFontMetrics>
 
 namespace movrek::ui {
 
@@ -25,6 +28,18 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     const bool blankRow = index.row() >= source_.rows();
     if (role == Qt::DisplayRole)
         return blankRow ? QString() : codec::toDisplay(source_.cell(index.row(), index.column()));
+    if (role == Qt::ToolTipRole) {
+        const auto c = static_cast<std::size_t>(index.column());
+        if (blankRow || c >= room_.size() || room_[c] <= 0)
+            return {};
+        // Blanks that pad a text to its width count for nothing.
+        QString text = codec::toDisplay(source_.cell(index.row(), index.column()));
+        while (text.endsWith(u' '))
+            text.chop(1);
+        if (textWidth(QFontMetrics(font_), text) <= room_[c])
+            return {};
+        return text;
+    }
     const int k = role - HiddenRole;
     if (k >= 0 && k < source_.hiddenCount && !blankRow)
         return QVariant::fromValue(source_.hidden(index.row(), k));
@@ -43,6 +58,12 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+void GridModel::setTextRoom(const QFont &font, std::vector<int> room)
+{
+    font_ = font;
+    room_ = std::move(room);
 }
 
 void GridModel::replace(const std::function<void()> &swapIn)

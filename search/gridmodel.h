@@ -2,12 +2,14 @@
 // The table model of the result grids. It shows one filled grid of the core
 // (ZenkenGrid, BatlerGrid, TaikaiGrid) through a handful of callbacks, forms the
 // cell texts when the view asks for them, and keeps each row's record numbers
-// (the grid's hidden cells) in a role of their own.
+// (the grid's hidden cells) in a role of their own. A text cut by its column
+// is its cell's tooltip.
 //
 // An empty result still shows one row: the blank row, every cell empty and no
 // record numbers behind it.
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QStringList>
 
 #include <array>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace movrek::ui {
 
@@ -76,8 +79,16 @@ public:
     // old one (it must not fail); views are told of the whole change.
     void replace(const std::function<void()> &swapIn);
 
+    // The font the cells are drawn in and the width each column leaves its
+    // text (0 for a hidden column). A cell whose text is wider than its
+    // column's room gives the whole text as its tooltip (Qt::ToolTipRole);
+    // others give none.
+    void setTextRoom(const QFont &font, std::vector<int> room);
+
 private:
     Source source_;
+    QFont font_;
+    std::vector<int> room_;
 };
 
 } // namespace movrek::ui

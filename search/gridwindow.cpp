@@ -14,6 +14,7 @@
 #include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
@@ -26,6 +27,12 @@ namespace movrek::ui {
 
 namespace {
 
+bool isEnter(const QKeyEvent *k)
+{
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)
+           && (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
 class DoubleClickFilter : public QObject {
 public:
     DoubleClickFilter(QObject *parent, QWidget *window, std::function<void()> handler)
@@ -36,8 +43,11 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        if (e->type() != QEvent::MouseButtonDblClick)
+        const bool enter = e->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent *>(e));
+        if (e->type() != QEvent::MouseButtonDblClick && !enter)
             return QObject::eventFilter(watched, e);
+        if (enter && static_cast<QKeyEvent *>(e)->isAutoRepeat())
+            return true;
         // The first click of the double-click has already moved the current
         // cell or selected the line; the command takes it from there.
         guarded(window_, handler_);
@@ -48,6 +58,11 @@ private:
     QWidget *window_;
     std::function<void()> handler_;
 };
+
+// A cell's text starts this far from its left edge; the grid line takes one
+// pixel of the column's width.
+constexpr int kTextIndent = 2;
+constexpr int kGridLine = 1;
 
 // Cells drawn as a string grid draws them: the text 2 pixels from the left
 // edge, cut at the cell's right edge, never shortened with an ellipsis. The
@@ -72,7 +87,7 @@ public:
         p->setClipRect(opt.rect);
         p->setFont(opt.font);
         p->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        p->drawText(opt.rect.adjusted(2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        p->drawText(opt.rect.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         p->restore();
     }
 };
@@ -93,18 +108,6 @@ QFont listFont(const Forms &forms, const QWidget *on)
     return pointFont(s.listFontName(), s.ListFontSize, on);
 }
 
-QPushButton *bitButton(QWidget *parent, Glyph g, const QString &caption, const QString &hint)
-{
-    auto *b = new QPushButton(glyph(g), caption, parent);
-    b->setToolTip(hint);
-    b->setAutoDefault(false);
-    // The buttons keep this font when the window takes the list font.
-    b->setFont(designedFont());
-    b->setFixedHeight(kButtonHeight);
-    b->setMinimumWidth(b->sizeHint().width());
-    return b;
-}
-
 QWidget *buttonPanel(QWidget *window, std::initializer_list<QPushButton *> buttons)
 {
     auto *panel = new QWidget(window);
@@ -114,6 +117,9 @@ QWidget *buttonPanel(QWidget *window, std::initializer_list<QPushButton *> butto
     row->setSpacing(8);
     for (QPushButton *b : buttons) {
         b->setParent(panel);
+        b->setFont(designedFont());
+        b->setFixedHeight(kButtonHeight);
+        b->setMinimumWidth(b->sizeHint().width());
         row->addWidget(b);
     }
     row->addStretch(1);
@@ -151,12 +157,17 @@ void applyGridMetrics(QTableView *grid, const QFont &font, int h, const std::vec
 {
     grid->setFont(font);
     grid->verticalHeader()->setDefaultSectionSize(h);
+    std::vector<int> room;
     for (int c = 0; c < static_cast<int>(widths.size()); ++c) {
         const int w = widths[static_cast<std::size_t>(c)];
         grid->setColumnHidden(c, w == 0);
         if (w != 0)
             grid->setColumnWidth(c, w);
+        room.push_back(w == 0 ? 0 : w - kGridLine - kTextIndent);
     }
+    // The columns are designed narrow: a text they cut shows whole as a tooltip.
+    if (auto *model = qobject_cast<GridModel *>(grid->model()))
+        model->setTextRoom(font, std::move(room));
 }
 
 void refill(QTableView *grid, GridModel *model, const std::function<void()> &swapIn)
@@ -172,11 +183,12 @@ void refill(QTableView *grid, GridModel *model, const std::function<void()> &swa
 
 void onDoubleClick(QWidget *control, QWidget *window, std::function<void()> handler)
 {
-    // Item views take their mouse events on the viewport.
-    QWidget *target = control;
+    // The keys come to the control; an item view takes its mouse events on
+    // its viewport.
+    auto *filter = new DoubleClickFilter(control, window, std::move(handler));
+    control->installEventFilter(filter);
     if (auto *view = qobject_cast<QAbstractItemView *>(control))
-        target = view->viewport();
-    target->installEventFilter(new DoubleClickFilter(control, window, std::move(handler)));
+        view->viewport()->installEventFilter(filter);
 }
 
 void attachPopup(QTableView *grid, QMenu *menu)

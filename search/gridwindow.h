@@ -4,7 +4,7 @@
 // control, and the list font of the settings.
 
 #include "app/forms.h"
-#include "app/glyphs.h"
+#include "app/platform/buttons.h"
 #include "app/platform/form.h"
 
 #include <QFont>
@@ -30,10 +30,8 @@ QFont designedFont();
 // The list font of the settings now loaded, on the screen of `on`.
 QFont listFont(const Forms &forms, const QWidget *on);
 
-// A bitmap button: glyph, caption with its accelerator, hint.
-QPushButton *bitButton(QWidget *parent, Glyph g, const QString &caption, const QString &hint);
-
-// The panel at the bottom of a window with its buttons left to right.
+// The panel at the bottom of a window with its buttons left to right. The
+// buttons keep the designed font when the window takes the list font.
 QWidget *buttonPanel(QWidget *window, std::initializer_list<QPushButton *> buttons);
 
 // A string grid over the model: cells selected one at a time with a current
@@ -48,7 +46,8 @@ void applyGridMetrics(QTableView *grid, const QFont &font, int h, const std::vec
 void refill(QTableView *grid, GridModel *model, const std::function<void()> &swapIn);
 
 // Runs handler (under the guard of `window`) on a double-click anywhere on the
-// control, also where there is no item.
+// control, also where there is no item, and on Enter while the control has the
+// focus: the keyboard's double-click.
 void onDoubleClick(QWidget *control, QWidget *window, std::function<void()> handler);
 
 // The popup menu of a grid, opened by the right mouse button or the menu key; it

@@ -27,8 +27,8 @@ TfmTaikai::TfmTaikai(Forms &forms) : Form(forms)
     lbTaikai->setSortingEnabled(false); // line i is event record i
     lbTaikai->setSelectionMode(QAbstractItemView::SingleSelection);
     lbTaikai->setUniformItemSizes(true);
-    bbGo = bitButton(this, Glyph::Go, u"実行(&G)"_s, u"大会の内容を検索します"_s);
-    bbClose = bitButton(this, Glyph::Close, u"閉じる(&C)"_s, u"処理を終了してメニューに戻ります"_s);
+    bbGo = bitmapButton(this, Glyph::Go, u"実行(&G)"_s, u"大会の内容を検索します"_s);
+    bbClose = bitmapButton(this, Glyph::Close, u"閉じる(&C)"_s, u"処理を終了してメニューに戻ります"_s);
 
     lbTaikai->setObjectName(u"lbTaikai"_s);
     bbGo->setObjectName(u"bbGo"_s);

@@ -32,9 +32,9 @@ TfmTaikaiG::TfmTaikaiG(Forms &forms) : Form(forms)
 
     model_ = new GridModel(GridModel::over(grid_), this);
     sg01 = stringGrid(this, model_);
-    bbMatch = bitButton(this, Glyph::Match, u"試合内容(&M)"_s, u"試合内容を表示します"_s);
-    bbBatlerA = bitButton(this, Glyph::Fighter, u"選手A(&A)"_s, u"選手Aの戦績を表示します"_s);
-    bbBatlerB = bitButton(this, Glyph::Fighter, u"選手B(&B)"_s, u"選手Bの戦績を表示します"_s);
+    bbMatch = bitmapButton(this, Glyph::Match, u"試合内容(&M)"_s, u"試合内容を表示します"_s);
+    bbBatlerA = bitmapButton(this, Glyph::Fighter, u"選手A(&A)"_s, u"選手Aの戦績を表示します"_s);
+    bbBatlerB = bitmapButton(this, Glyph::Fighter, u"選手B(&B)"_s, u"選手Bの戦績を表示します"_s);
     sg01->setObjectName(u"sg01"_s);
     bbMatch->setObjectName(u"bbMatch"_s);
     bbBatlerA->setObjectName(u"bbBatlerA"_s);

@@ -1,8 +1,11 @@
 #include "settings/envdialog.h"
 
-#include "app/glyphs.h"
+#include "app/platform/buttons.h"
+#include "app/platform/messages.h"
+#include "app/platform/centre.h"
 #include "app/platform/fonts.h"
 #include "settings/usersettings.h"
+#include "store/codec.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -13,7 +16,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTabWidget>
 
 using namespace Qt::StringLiterals;
@@ -48,13 +50,12 @@ QCheckBox *check(QWidget *parent, const QString &text, int x, int y)
     return c;
 }
 
-QPushButton *button(QWidget *parent, const QString &text, QRect r)
+// The face the settings name is drawn with: the stored Windows names
+// ("ＭＳ Ｐゴシック") stand for an installed Japanese font, and a name that is
+// not installed for the font the system puts in its place.
+QString shownFamily(const QString &stored)
 {
-    auto *b = new QPushButton(text, parent);
-    b->setGeometry(r);
-    b->setAutoDefault(false);
-    b->setDefault(false);
-    return b;
+    return QFontInfo(QFont(stored)).family();
 }
 
 } // namespace
@@ -77,15 +78,13 @@ TfmEnv::TfmEnv(Forms &forms, QWidget *parent) : FormOf<QDialog>(forms, parent)
     laGFontName = label(TabSheet1, DefaultFontName.toString(), 24, 40);
     laGFontSize = label(TabSheet1, u"10"_s, 200, 40);
     label(TabSheet1, u"ポイント"_s, 224, 40);
-    BitBtn3 = button(TabSheet1, u"設定"_s, {304, 40, 59, 25});
-    BitBtn3->setToolTip(u"一覧画面のフォントを選びます"_s);
+    BitBtn3 = bitmapButton(TabSheet1, std::nullopt, u"設定"_s, u"一覧画面のフォントを選びます"_s, {304, 40, 59, 25});
     label(TabSheet1, u"観戦記画面フォント"_s, 8, 88);
     bevel(TabSheet1, {8, 104, 281, 33});
     laLFontName = label(TabSheet1, DefaultFontName.toString(), 24, 112);
     laLFontSize = label(TabSheet1, u"10"_s, 200, 112);
     label(TabSheet1, u"ポイント"_s, 224, 112);
-    BitBtn4 = button(TabSheet1, u"設定"_s, {304, 112, 59, 25});
-    BitBtn4->setToolTip(u"観戦記画面のフォントを選びます"_s);
+    BitBtn4 = bitmapButton(TabSheet1, std::nullopt, u"設定"_s, u"観戦記画面のフォントを選びます"_s, {304, 112, 59, 25});
     for (QLabel *l : {laGFontName, laLFontName})
         l->setFixedWidth(170);
     PageControl1->addTab(TabSheet1, u"フォント"_s);
@@ -126,12 +125,9 @@ TfmEnv::TfmEnv(Forms &forms, QWidget *parent) : FormOf<QDialog>(forms, parent)
 
     auto *Panel1 = new QWidget(this);
     Panel1->setGeometry(0, 266 - 33, 392, 33);
-    BitBtn1 = button(Panel1, u"&OK"_s, {32, 4, 97, 25});
-    BitBtn1->setIcon(glyph(Glyph::Ok));
-    BitBtn1->setToolTip(u"設定を保存して閉じます"_s);
-    BitBtn2 = button(Panel1, u"ｷｬﾝｾﾙ(&C)"_s, {264, 4, 91, 25});
-    BitBtn2->setIcon(glyph(Glyph::Cancel));
-    BitBtn2->setToolTip(u"何も保存せずに閉じます"_s);
+    // Neither is the default button: Enter runs only the one that has the focus.
+    BitBtn1 = bitmapButton(Panel1, Glyph::Ok, u"&OK"_s, u"設定を保存して閉じます"_s, {32, 4, 97, 25});
+    BitBtn2 = bitmapButton(Panel1, Glyph::Cancel, u"ｷｬﾝｾﾙ(&C)"_s, u"何も保存せずに閉じます"_s, {264, 4, 91, 25});
 
     // The pages took the dialog's font when they were added: size the texts now.
     for (QLabel *l : PageControl1->findChildren<QLabel *>())
@@ -161,9 +157,8 @@ TfmEnv::TfmEnv(Forms &forms, QWidget *parent) : FormOf<QDialog>(forms, parent)
 
 void TfmEnv::showEvent(QShowEvent *e)
 {
-    // Centred on the screen each time it is shown.
-    if (const QScreen *s = screen())
-        move(s->availableGeometry().center() - rect().center());
+    // Centred on the screen each time it is shown, frame included.
+    centreOnScreen(this);
     FormOf<QDialog>::showEvent(e);
 }
 
@@ -189,9 +184,14 @@ void TfmEnv::FormActivate()
 {
     using namespace keys;
     const IniFile ini(forms().paths().settingsPath);
-    laLFontName->setText(ini.readString(ReviewFont, Name, DefaultFontName));
+    const auto readName = [&](QStringView section, QLabel *label, StoredName &stored) {
+        const std::string bytes = ini.readBytes(section, Name, codec::encodeLiteral(DefaultFontName));
+        label->setText(codec::toDisplay(bytes));
+        stored = {label->text(), label->text().contains(QChar::ReplacementCharacter)};
+    };
+    readName(ReviewFont, laLFontName, storedL_);
     laLFontSize->setText(QString::number(ini.readInteger(ReviewFont, Size, 10)));
-    laGFontName->setText(ini.readString(ListFont, Name, DefaultFontName));
+    readName(ListFont, laGFontName, storedG_);
     laGFontSize->setText(QString::number(ini.readInteger(ListFont, Size, 10)));
     ceZTaikai->setChecked(ini.readBool(ZenkenG, TaikaiName, true));
     ceZTime->setChecked(ini.readBool(ZenkenG, MatchTime, false));
@@ -207,15 +207,42 @@ void TfmEnv::FormActivate()
 
 void TfmEnv::chooseInto(QLabel *name, QLabel *size)
 {
+    // The dialog opens on the font the name is drawn with, so that OK there
+    // without a change keeps the name as it is stored.
     const QString stored = name->text();
-    QFont font(stored);
+    const QString shown = shownFamily(stored);
+    QFont font(shown);
     font.setPointSize(std::max(1, size->text().toInt()));
     if (!chooseFont(font, this))
         return;
-    // The stored Windows name stays when the user keeps the font it is shown with.
-    const bool same = font.family() == QFontInfo(QFont(stored)).family();
-    name->setText(same ? stored : font.family());
+    name->setText(font.family() == shown ? stored : font.family());
     size->setText(QString::number(font.pointSize()));
+}
+
+TfmEnv::FontProblem TfmEnv::unstorableFont() const
+{
+    struct Font {
+        const QLabel *name;
+        const StoredName &stored;
+        QString what;
+        QPushButton *choose;
+    };
+    for (const Font &f : {Font{laLFontName, storedL_, u"観戦記画面フォント"_s, BitBtn4},
+                          Font{laGFontName, storedG_, u"一覧画面フォント"_s, BitBtn3}}) {
+        const QString name = f.name->text();
+        if (name == f.stored.text && f.stored.unreadable)
+            return {u"設定ファイルにある%1の名前「%2」には Shift-JIS として読めないバイトがあるため、"
+                    u"このままでは書き込めません。別のフォントを選んでください。"_s
+                        .arg(f.what, name),
+                    f.choose};
+        codec::Unmappable bad;
+        if (!codec::fromDisplay(name, &bad))
+            return {u"%1「%2」は、名前の文字%3を Shift-JIS で表せないため、設定ファイルに書き込めません。"
+                    u"別のフォントを選んでください。"_s
+                        .arg(f.what, name, codec::describe(bad.codePoint)),
+                    f.choose};
+    }
+    return {};
 }
 
 void TfmEnv::BitBtn3Click()
@@ -231,6 +258,14 @@ void TfmEnv::BitBtn4Click()
 void TfmEnv::BitBtn1Click()
 {
     using namespace keys;
+    // A font name the settings file cannot hold is said first, and nothing is
+    // written: the user picks another font and presses OK again.
+    if (const FontProblem problem = unstorableFont(); problem.choose) {
+        PageControl1->setCurrentIndex(0);
+        msg::error(this, problem.text);
+        problem.choose->setFocus();
+        return;
+    }
     IniFile ini(forms().paths().settingsPath);
     ini.writeString(ReviewFont, Name, laLFontName->text());
     ini.writeInteger(ReviewFont, Size, laLFontSize->text().toInt());

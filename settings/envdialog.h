@@ -69,6 +69,24 @@ protected:
 
 private:
     void chooseInto(QLabel *name, QLabel *size);
+
+    // What OK says instead of writing: a font name that Shift-JIS cannot hold,
+    // or a stored one whose bytes are not Shift-JIS, with the button that
+    // chooses another; no button when both names can be written.
+    struct FontProblem {
+        QString text;
+        QPushButton *choose = nullptr;
+    };
+    FontProblem unstorableFont() const;
+
+    // A font name as the settings file gave it, and whether its bytes were
+    // Shift-JIS that reads back as the same bytes.
+    struct StoredName {
+        QString text;
+        bool unreadable = false;
+    };
+    StoredName storedL_;
+    StoredName storedG_;
     QButtonGroup *group_ = nullptr;
 };
 

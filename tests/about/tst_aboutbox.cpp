@@ -341,16 +341,28 @@ void TestAboutBox::escapeLeavesLikeOk()
 
 void TestAboutBox::centredWheneverShown()
 {
+    // Opened, moved away, closed and opened again: the frame stands centred on
+    // the screen each time, in the same place.
     TfmAbout &box = *box_;
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    for (int round = 0; round < 2; ++round) {
-        box.show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const auto offCentre = [&] {
         const QPoint off = box.frameGeometry().center() - screen.center();
-        QVERIFY2(std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1,
-                 qPrintable(u"%1, %2"_s.arg(off.x()).arg(off.y())));
+        return std::max(std::abs(off.x()), std::abs(off.y()));
+    };
+    QList<QRect> frames;
+    for (int round = 0; round < 3; ++round) {
+        box.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&box));
+        // A window manager frames the window a moment after it is shown.
+        QTRY_VERIFY2(offCentre() <= 1, qPrintable(u"round %1: %2 pixels off"_s.arg(round).arg(offCentre())));
+        frames << box.frameGeometry();
         box.move(screen.topLeft() + QPoint(5, 7));
-        press(box.OKButton);
+        press(round == 1 ? box.BitBtn1 : box.OKButton);
+        if (box.isVisible())
+            press(box.OKButton);
     }
+    for (const QRect &frame : frames)
+        QCOMPARE(frame, frames[0]);
 }
 
 QTEST_MAIN(TestAboutBox)

@@ -1,6 +1,8 @@
 #include "app/forms.h"
+#include "app/glyphs.h"
 #include "app/helpwindow.h"
 #include "app/mainwindow.h"
+#include "app/platform/fittext.h"
 #include "app/platform/messages.h"
 #include "review/logv.h"
 #include "search/batler.h"
@@ -8,12 +10,15 @@
 #include "testutil.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSplitter>
+#include <QTextBrowser>
 #include <QTest>
 #include <QToolButton>
 
@@ -80,6 +85,10 @@ private slots:
     void helpOpensAtTheTopics();
     void settingsDialogReloadsAndReopensTheFighterSearch();
     void closingSavesTheReviewLogsEdit();
+    void helpTopicsShowWhole();
+    void programIconInEverySize();
+    void enterRunsTheFocusedButton_data();
+    void enterRunsTheFocusedButton();
 };
 
 void TestMainWindow::controls()
@@ -412,6 +421,102 @@ void TestMainWindow::closingSavesTheReviewLogsEdit()
     QVERIFY(p.main().close());
     QVERIFY(!log.isVisible());
     QCOMPARE(test::readBytes(note), test::sj(u"最後まで目が離せない試合だった"));
+}
+
+void TestMainWindow::helpTopicsShowWhole()
+{
+    Program p;
+    p.start();
+    p.main().sbHelpClick();
+    HelpWindow *help = p.main().helpWindow();
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    QListWidget *list = help->topicList();
+    QVERIFY(list->count() > 10);
+    const auto shownWhole = [list](int i) {
+        const QRect r = list->visualItemRect(list->item(i));
+        return textWidth(list->fontMetrics(), list->item(i)->text()) <= list->viewport()->width() - 2 * (r.left() + 3);
+    };
+    // The window has room for every topic, the longest among them.
+    for (int i = 0; i < list->count(); ++i) {
+        QVERIFY2(shownWhole(i), qPrintable(list->item(i)->text()));
+        QCOMPARE(list->item(i)->toolTip(), QString());
+    }
+    QVERIFY(help->browser()->width() > list->width());
+    // Made narrow, the list cuts the long topics, and they show whole as tooltips.
+    auto *split = qobject_cast<QSplitter *>(list->parentWidget());
+    QVERIFY(split);
+    split->setSizes({110, 600});
+    QCoreApplication::processEvents();
+    int cut = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        const QString tip = list->item(i)->toolTip();
+        QCOMPARE(tip, shownWhole(i) ? QString() : list->item(i)->text());
+        cut += !tip.isEmpty();
+    }
+    QVERIFY(cut > 0);
+}
+
+void TestMainWindow::programIconInEverySize()
+{
+    const QIcon icon = programIcon();
+    QList<QSize> sizes;
+    for (const int s : {16, 22, 24, 32, 48, 64, 128, 256})
+        sizes << QSize(s, s);
+    QCOMPARE(icon.availableSizes(), sizes);
+    for (const QSize size : sizes) {
+        const QImage image = icon.pixmap(size).toImage();
+        QCOMPARE(image.size(), size);
+        // The ring: the mat in the middle, the red corner top left, the blue
+        // corner bottom right, the rounded edge of the apron left out.
+        const int s = size.width();
+        const auto at = [&](int x16, int y16) { return image.pixelColor(x16 * s / 16 + s / 32, y16 * s / 16 + s / 32); };
+        QCOMPARE(at(8, 8).alpha(), 255);
+        const QColor red = at(2, 2);
+        const QColor blue = at(13, 13);
+        QVERIFY2(red.red() > 180 && red.green() < 90 && red.blue() < 90, qPrintable(red.name()));
+        QVERIFY2(blue.blue() > 180 && blue.red() < 100, qPrintable(blue.name()));
+        QVERIFY(image.pixelColor(0, 0).alpha() < 255);
+    }
+}
+
+void TestMainWindow::enterRunsTheFocusedButton_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("opens"); // the window then on screen; empty: the program closes
+    QTest::newRow("全試合検索") << u"bbZenken"_s << int(Qt::Key_Return) << u"fmZenkenG"_s;
+    QTest::newRow("選手検索") << u"bbBatler"_s << int(Qt::Key_Return) << u"fmBatler"_s;
+    QTest::newRow("大会検索, the keypad's Enter") << u"bbTaikai"_s << int(Qt::Key_Enter) << u"fmTaikai"_s;
+    QTest::newRow("終了") << u"bbClose"_s << int(Qt::Key_Return) << QString();
+}
+
+void TestMainWindow::enterRunsTheFocusedButton()
+{
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(QString, opens);
+    Program p;
+    p.start();
+    TfmMain &m = p.main();
+    m.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m));
+    auto *b = m.findChild<QPushButton *>(button);
+    QVERIFY(b);
+    // Tab reaches the button; Enter on it runs it.
+    b->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(b));
+    QTest::keyClick(b, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    if (opens.isEmpty()) {
+        QVERIFY(!m.isVisible());
+        return;
+    }
+    QWidget *w = nullptr;
+    for (QWidget *t : QApplication::topLevelWidgets())
+        if (t->objectName() == opens)
+            w = t;
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QVERIFY(m.isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,5 +1,6 @@
 #include "app/forms.h"
 #include "app/mainwindow.h"
+#include "app/platform/fittext.h"
 #include "app/platform/fonts.h"
 #include "app/platform/messages.h"
 #include "detail/batlerd.h"
@@ -15,7 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QHelpEvent>
 #include <QTest>
+#include <QToolTip>
 #include <QToolButton>
 
 using namespace movrek;
@@ -41,15 +44,34 @@ const char16_t *const kMKT = u"0,0,0,1,0,1,0,2,30,0,0,腕ひしぎ逆十字固�
                              u"3,0,0,3,0,7,0,0,30,0,0,KO,0,1,0,0,0,0,\r\n"
                              u"4,0,9,4,0,0,0,0,30,0,0,KO,0,1,0,0,0,0,\r\n";
 
+// Texts as long as their fields hold: an affiliation of 50 bytes; fighter 0
+// with a full name of 40 bytes, a Latin name of 30 and remarks of 50; fighter 2
+// with a Latin name of 30 bytes beside a short affiliation; a venue of 30
+// bytes; tournament remarks of 50 and of 28 bytes, and a technique of 48.
+const char16_t *const kLongRKT = u"0,0,フリー\r\n"
+                                 u"1,0,グレート・ダイナマイト・ファイティング・アカデミー\r\n";
+const char16_t *const kLongSKT =
+    u"0,0,アレクサンドル・ヴォルコフスキーペトレン,ヴォルコフ,\"Aleksandr Volkovski-Petrenkova\",1,1970,5,9,0,"
+    u"元ヘビー級王者、現在はジムの代表を務める名選手です\r\n"
+    u"1,0,山田太郎,ヤマダ,\"Taro Yamada\",0,1975,1,2,0,右構え\r\n"
+    u"2,0,鈴木一郎,スズキ,\"Aleksandr Volkovski-Petrenkova\",0,1980,0,0,0,\r\n";
+const char16_t *const kLongTKT = u"0,0,2022,11,3,那覇サンプラザホール大ホール特,新春格闘祭,新春\r\n";
+const char16_t *const kLongMKT =
+    u"0,0,0,1,1,2,0,2,30,0,0,腕ひしぎ逆十字固め,0,5,3,0,0,0,ウェルター級王座決定トーナメント一回戦第三試合です\r\n"
+    u"1,0,0,2,1,2,0,2,30,0,0,腕ひしぎ逆十字固め,0,5,3,0,0,0,ウェルター級王座決定戦準決\r\n"
+    u"2,0,0,3,0,1,0,1,30,0,0,チョークスリーパーからの変形裸絞めで一本勝ちした,0,5,3,0,0,0,"
+    u"元ヘビー級王者、現在はジムの代表を務める名選手です\r\n";
+
 struct Program {
     QTemporaryDir dir;
     QString ini = dir.filePath(u"movrek.INI"_s);
     std::unique_ptr<Forms> forms;
 
-    Program()
+    explicit Program(const char16_t *rkt = kRKT, const char16_t *skt = kSKT, const char16_t *tkt = kTKT,
+                     const char16_t *mkt = kMKT)
     {
         const std::pair<const char16_t *, const char16_t *> files[] = {
-            {u"RKT.TXT", kRKT}, {u"SKT.TXT", kSKT}, {u"TKT.TXT", kTKT}, {u"MKT.TXT", kMKT}};
+            {u"RKT.TXT", rkt}, {u"SKT.TXT", skt}, {u"TKT.TXT", tkt}, {u"MKT.TXT", mkt}};
         for (const auto &[name, text] : files)
             test::writeBytes(dir.filePath(QString::fromUtf16(name)), test::sj(QStringView(text)));
     }
@@ -153,6 +175,8 @@ private slots:
     void reviewButtons();
     void positions_data();
     void positions();
+    void longTexts_data();
+    void longTexts();
     void closingClosesTheResultsGrid_data();
     void closingClosesTheResultsGrid();
 };
@@ -548,9 +572,10 @@ void TestDetailWindows::positions_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QPoint>("designed");
-    QTest::newRow("match") << u"fmMatchD"_s << QPoint(5, 260);
-    QTest::newRow("fighter") << u"fmBatlerD"_s << QPoint(4, 161);
-    QTest::newRow("event") << u"fmTaikaiD"_s << QPoint(6, 149);
+    // Left and top.
+    QTest::newRow("match") << u"fmMatchD"_s << QPoint(260, 5);
+    QTest::newRow("fighter") << u"fmBatlerD"_s << QPoint(161, 4);
+    QTest::newRow("event") << u"fmTaikaiD"_s << QPoint(149, 6);
 }
 
 void TestDetailWindows::positions()
@@ -584,6 +609,73 @@ void TestDetailWindows::positions()
     // The size is fixed and not kept: what stood there is left alone.
     QCOMPARE(ini.readInteger(name, u"Width", -1), 900);
     QCOMPARE(ini.readInteger(name, u"Height", -1), 900);
+}
+
+void TestDetailWindows::longTexts_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<int>("n");
+    QTest::addColumn<QStringList>("cut"); // the controls too short for their texts
+    QTest::newRow("match, a tournament remark of 50 bytes") << u"fmMatchD"_s << 0 << QStringList{u"laMatchName"_s};
+    QTest::newRow("match, one of 28 bytes") << u"fmMatchD"_s << 1 << QStringList{};
+    QTest::newRow("match, a full name of 40 bytes and a technique of 48")
+        << u"fmMatchD"_s << 2 << QStringList{u"edBatlerA"_s, u"edWinName"_s};
+    QTest::newRow("fighter, every text at full length")
+        << u"fmBatlerD"_s << 0 << QStringList{u"laAlpName"_s, u"laTarsa"_s, u"laBiko"_s};
+    QTest::newRow("fighter, a full-length Latin name and a short affiliation") << u"fmBatlerD"_s << 2 << QStringList{};
+    QTest::newRow("event, a venue of 30 bytes") << u"fmTaikaiD"_s << 0 << QStringList{};
+}
+
+void TestDetailWindows::longTexts()
+{
+    QFETCH(QString, window);
+    QFETCH(int, n);
+    QFETCH(QStringList, cut);
+    Program p(kLongRKT, kLongSKT, kLongTKT, kLongMKT);
+    p.start();
+    if (window == u"fmMatchD")
+        p.match().DataSet(n);
+    else if (window == u"fmBatlerD")
+        p.fighter().DataSet(n, counts({3, 1, 1}));
+    else
+        p.event().DataSet(n);
+    QWidget *w = p.window(window);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    // The designed size is kept, and nothing runs into anything else.
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    const QList<QWidget *> children = w->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *c : children) {
+        QVERIFY2(w->rect().contains(c->geometry()), qPrintable(where(c)));
+        for (QWidget *other : children)
+            if (other != c && !qobject_cast<TGauge *>(c) && !qobject_cast<TGauge *>(other))
+                QVERIFY2(!c->geometry().intersects(other->geometry()), qPrintable(where(c) + u" and "_s + where(other)));
+    }
+    // Each text shows whole where it has the room; where it is cut, resting
+    // the mouse on it shows the whole text.
+    QStringList wasCut;
+    for (QWidget *c : w->findChildren<QWidget *>()) {
+        QString text;
+        bool whole = true;
+        if (auto *l = qobject_cast<FitLabel *>(c)) {
+            text = l->text();
+            whole = !l->cut() && (l->wordWrap() || l->text().isEmpty() || l->sizeHint().width() <= l->width());
+        } else if (auto *e = qobject_cast<QLineEdit *>(c)) {
+            text = e->text();
+            whole = textFits(e);
+        } else {
+            continue;
+        }
+        // A tooltip of the test's own stands until the control shows one.
+        const QString none = u"(no tooltip)"_s;
+        QToolTip::showText(w->mapToGlobal(QPoint()), none, w);
+        QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), c->mapToGlobal(QPoint(2, 2)));
+        QCoreApplication::sendEvent(c, &help);
+        QCOMPARE(QToolTip::text(), whole ? none : text);
+        if (!whole)
+            wasCut << c->objectName();
+    }
+    QToolTip::hideText();
+    QCOMPARE(wasCut, cut);
 }
 
 void TestDetailWindows::closingClosesTheResultsGrid_data()

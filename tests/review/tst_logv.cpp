@@ -1,5 +1,6 @@
 #include "app/forms.h"
 #include "app/mainwindow.h"
+#include "app/platform/fittext.h"
 #include "app/platform/fonts.h"
 #include "app/platform/messages.h"
 #include "detail/matchd.h"
@@ -192,6 +193,8 @@ private slots:
     void cleanup() { QCOMPARE(errors(), QStringList()); }
 
     void windowAndControls();
+    void bottomPanelFollowsTheFont_data();
+    void bottomPanelFollowsTheFont();
     void placeKeptUnderItsSection();
     void reviewFontOnActivation();
     void firstNoteOfMatch12();
@@ -236,21 +239,87 @@ void TestLogV::windowAndControls()
     QCOMPARE(w.bbDelete->toolTip(), u"今表示している観戦記を削除"_s);
     QCOMPARE(w.sbBack->toolTip(), u"前の観戦記"_s);
     QCOMPARE(w.sbNext->toolTip(), u"次の観戦記"_s);
-    QCOMPARE(w.sbBack->size(), QSize(20, 25));
-    QCOMPARE(w.sbNext->size(), QSize(20, 25));
     QVERIFY(!w.sbBack->icon().isNull() && !w.sbNext->icon().isNull());
     QCOMPARE(w.mmData->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(w.mmData->testAttribute(Qt::WA_InputMethodEnabled));
     QVERIFY(w.pnTop->alignment() & Qt::AlignRight);
 
-    // The memo fills the window above the bottom panel, also when resized.
+    // In the designed font the buttons stand at their designed places, and
+    // the memo fills the window above the bottom panel, also when resized.
+    p.note(12, u"M0012_00.TXT"_s, u"一本目");
     w.DataSet(12, u"M"_s);
     for (const QSize size : {QSize(505, 411), QSize(700, 250)}) {
         w.resize(size);
         QCoreApplication::sendPostedEvents();
         QCOMPARE(w.pnTop->geometry(), QRect(0, size.height() - 33, size.width(), 33));
         QCOMPARE(w.mmData->geometry(), QRect(0, 0, size.width(), size.height() - 33));
+        QCOMPARE(w.bbNew->geometry(), QRect(8, 4, 89, 25));
+        QCOMPARE(w.bbDelete->geometry(), QRect(104, 4, 89, 25));
+        QCOMPARE(w.sbBack->geometry(), QRect(208, 4, 20, 25));
+        QCOMPARE(w.sbNext->geometry(), QRect(228, 4, 20, 25));
+        QCOMPARE(w.bbClose->geometry(), QRect(264, 4, 97, 25));
+        QVERIFY(!w.pnTop->captionBelow());
+        QVERIFY(!w.pnTop->caption()->cut());
     }
+}
+
+void TestLogV::bottomPanelFollowsTheFont_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<bool>("nameBelow"); // the note's name on a line of its own
+    QTest::newRow("10 pt") << 10 << 505 << false;
+    QTest::newRow("16 pt") << 16 << 505 << true;
+    QTest::newRow("16 pt, wide window") << 16 << 900 << false;
+    QTest::newRow("16 pt, window narrower than the buttons") << 16 << 200 << true;
+    QTest::newRow("24 pt") << 24 << 505 << true;
+}
+
+void TestLogV::bottomPanelFollowsTheFont()
+{
+    QFETCH(int, points);
+    QFETCH(int, width);
+    QFETCH(bool, nameBelow);
+    Program p;
+    test::writeBytes(p.ini, test::sj(u"[観戦記Font]\r\nName=ＭＳ Ｐゴシック\r\nSize=") + std::to_string(points) + "\r\n");
+    p.note(12, u"M0012_00.TXT"_s, u"一本目");
+    p.start();
+    TfmLogV &w = p.log();
+    w.DataSet(12, u"M"_s);
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QCOMPARE(w.font().pixelSize(), pixelsFromPoints(points, screenDpi(&w)));
+    w.resize(width, 411);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+
+    const CaptionPanel *panel = w.pnTop;
+    QCOMPARE(panel->geometry().bottom(), w.height() - 1);
+    QCOMPARE(panel->width(), w.width());
+    QCOMPARE(w.mmData->geometry(), QRect(0, 0, w.width(), panel->y()));
+    QVERIFY(panel->height() >= 33);
+    // Every button whole, as large as designed and as its text needs, inside
+    // the panel and clear of the others and of the note's name.
+    const QList<QWidget *> parts = {w.bbNew, w.bbDelete, w.sbBack, w.sbNext, w.bbClose, panel->caption()};
+    for (QWidget *c : parts) {
+        QVERIFY2(panel->rect().contains(c->geometry()), qPrintable(c->objectName()));
+        if (auto *b = qobject_cast<QAbstractButton *>(c)) {
+            QVERIFY(b->width() >= (qobject_cast<QToolButton *>(b) ? 20 : 89) && b->height() >= 25);
+            if (!b->text().isEmpty())
+                QVERIFY2(b->width() >= b->sizeHint().width() && b->height() >= b->sizeHint().height(),
+                         qPrintable(b->text()));
+        }
+        for (QWidget *other : parts)
+            QVERIFY2(c == other || !c->geometry().intersects(other->geometry()),
+                     qPrintable(c->objectName() + u" and "_s + other->objectName()));
+    }
+    QCOMPARE(w.bbNew->height(), w.bbClose->height());
+    // The name is always shown whole: beside the buttons, or below them.
+    QCOMPARE(panel->text(), u"M0012_00.TXT"_s);
+    QCOMPARE(panel->captionBelow(), nameBelow);
+    QVERIFY(!panel->caption()->cut());
+    QCOMPARE(panel->caption()->geometry().right(), panel->width() - 9);
+    if (points > 10)
+        QVERIFY(panel->height() > 33);
 }
 
 void TestLogV::placeKeptUnderItsSection()

@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 using namespace movrek;
 using namespace movrek::test;
@@ -244,6 +245,11 @@ private slots:
     void comboFollowsTheWidth();
     void positions_data();
     void positions();
+    void enterInTheSearches_data();
+    void enterInTheSearches();
+    void enterInAGrid_data();
+    void enterInAGrid();
+    void cutCellsHaveTheirTextAsTooltip();
 };
 
 void TestSearchWindows::model()
@@ -1050,6 +1056,132 @@ void TestSearchWindows::positions()
     QCOMPARE(moved.topLeft(), QPoint(50, 60));
     second.stop();
     QCOMPARE(place(readGeometry(IniFile(second.ini()), section, true, {})), moved);
+}
+
+void TestSearchWindows::enterInTheSearches_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("onButton"); // Enter on the focused 実行, else in the list
+    QTest::addColumn<int>("key");
+    QTest::newRow("fighter names") << u"fmBatler"_s << false << int(Qt::Key_Return);
+    QTest::newRow("fighter names, the keypad's Enter") << u"fmBatler"_s << false << int(Qt::Key_Enter);
+    QTest::newRow("fighter search, 実行") << u"fmBatler"_s << true << int(Qt::Key_Return);
+    QTest::newRow("events") << u"fmTaikai"_s << false << int(Qt::Key_Return);
+    QTest::newRow("event search, 実行") << u"fmTaikai"_s << true << int(Qt::Key_Enter);
+}
+
+void TestSearchWindows::enterInTheSearches()
+{
+    QFETCH(QString, window);
+    QFETCH(bool, onButton);
+    QFETCH(int, key);
+    const Qt::KeyboardModifiers mods = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    App app;
+    app.startStandard();
+    QWidget *w = window == u"fmBatler" ? static_cast<QWidget *>(app.batler()) : app.taikai();
+    QVERIFY(activate(app, w));
+    auto *list = w->findChild<QListWidget *>();
+    // The third line, chosen with the arrow keys.
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(selectedRow(list), 2);
+    if (onButton) {
+        auto *go = w->findChild<QPushButton *>(u"bbGo"_s);
+        QVERIFY(go->isEnabled());
+        go->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(go, Qt::Key(key), mods);
+    } else {
+        QTest::keyClick(list, Qt::Key(key), mods);
+    }
+    if (window == u"fmBatler") {
+        // The fighter of that name, as a double-click opens it.
+        const QString name = list->item(2)->text();
+        int n = -1;
+        for (int i = 0; i < kFighters.size(); ++i)
+            if (std::get<1>(kFighters[i]) == name)
+                n = i;
+        QVERIFY(n >= 0);
+        QCOMPARE(app.batlerG()->grid().fighter(), n);
+        QVERIFY(app.batlerD()->isVisible());
+        QCOMPARE(app.batlerD()->edNipName->text(), std::get<0>(kFighters[n]));
+    } else {
+        QCOMPARE(app.taikaiD()->eventNumber(), 2);
+        QVERIFY(app.taikaiG()->isVisible());
+    }
+    QCOMPARE(messages(), QStringList());
+}
+
+void TestSearchWindows::enterInAGrid_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("opened"); // the windows on screen afterwards
+    QTest::newRow("event column") << 0 << QStringList{u"fmZenkenG"_s, u"fmTaikaiG"_s, u"fmTaikaiD"_s};
+    QTest::newRow("fighter B column") << 4 << QStringList{u"fmZenkenG"_s, u"fmBatlerG"_s, u"fmBatlerD"_s};
+    QTest::newRow("time column") << 5 << QStringList{u"fmZenkenG"_s, u"fmMatchD"_s};
+}
+
+void TestSearchWindows::enterInAGrid()
+{
+    QFETCH(int, column);
+    QFETCH(QStringList, opened);
+    App app;
+    app.startStandard();
+    app.setSettings([](IniFile &ini) { ini.writeBool(u"fmZenkenG", u"試合時間", true); });
+    app.zenken()->DataSet();
+    QVERIFY(QTest::qWaitForWindowActive(app.zenken()));
+    QTableView *grid = app.zenken()->sg01;
+    // Row 2 is match 2: 鈴木 beat 山田 at event 1.
+    grid->setCurrentIndex(grid->model()->index(2, column));
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    QCOMPARE(app.visible(), opened);
+    if (column == 0)
+        QCOMPARE(app.taikaiD()->eventNumber(), 1);
+    else if (column == 4)
+        QCOMPARE(app.batlerG()->grid().fighter(), 0);
+    else
+        QCOMPARE(app.matchD()->matchNumber(), 2);
+    QCOMPARE(messages(), QStringList());
+}
+
+void TestSearchWindows::cutCellsHaveTheirTextAsTooltip()
+{
+    App app;
+    for (const char16_t *t : {u"フリー"})
+        app.db.tarsa(t);
+    app.db.fighter(u"アレクサンドル・ヴォルコフ", u"ヴォルコフスキー"); // shown by its 8 katakana
+    app.db.fighter(u"山田", u"やまだ");
+    app.db.event(2021, 1, 16, u"新春");
+    app.db.match({.taikai = 0, .a = 0, .b = 1, .winCD = u"チョークスリーパーからの変形裸絞め"_s});
+    app.start();
+    app.setSettings([](IniFile &ini) { ini.writeBool(u"fmZenkenG", u"決め技", true); });
+    app.zenken()->DataSet();
+    QVERIFY(QTest::qWaitForWindowActive(app.zenken()));
+    QTableView *grid = app.zenken()->sg01;
+    const QAbstractItemModel *m = grid->model();
+    const auto tip = [m](int column) { return m->index(0, column).data(Qt::ToolTipRole).toString(); };
+    // Cut by their columns: the whole text as the tooltip.
+    QVERIFY(QFontMetrics(grid->font()).horizontalAdvance(u"ヴォルコフスキー"_s) > grid->columnWidth(2));
+    QCOMPARE(tip(2), u"ヴォルコフスキー"_s);
+    QCOMPARE(tip(6), u"チョークスリーパーからの変形裸絞め"_s);
+    // Texts that fit have none; nor have the blanks that pad the event's name.
+    QCOMPARE(tip(4), QString());
+    QCOMPARE(tip(1), QString());
+    QCOMPARE(tip(0), QString());
+    // Resting the mouse on the cell shows it.
+    const QRect cell = grid->visualRect(m->index(0, 2));
+    QHelpEvent help(QEvent::ToolTip, cell.center(), grid->viewport()->mapToGlobal(cell.center()));
+    QCoreApplication::sendEvent(grid->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), u"ヴォルコフスキー"_s);
+    QToolTip::hideText();
+    // A column switched off shows nothing, and has no tooltip.
+    app.setSettings([](IniFile &ini) { ini.writeBool(u"fmZenkenG", u"決め技", false); });
+    app.zenken()->DataSet();
+    QVERIFY(grid->isColumnHidden(6));
+    QCOMPARE(tip(6), QString());
+    QCOMPARE(messages(), QStringList());
 }
 
 QTEST_MAIN(TestSearchWindows)
