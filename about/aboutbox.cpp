@@ -64,7 +64,7 @@ QStringList aboutCredits()
     };
 }
 
-TfmAbout::TfmAbout(Forms &forms, QWidget *parent) : FormOf<QDialog>(forms, parent)
+TfmAbout::TfmAbout(Registry &forms, QWidget *parent) : FormOf<QDialog>(forms, parent)
 {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(u"ﾊﾞｰｼﾞｮﾝ情報"_s);

@@ -22,7 +22,7 @@ QStringList aboutCredits();
 class TfmAbout : public FormOf<QDialog> {
     Q_OBJECT
 public:
-    explicit TfmAbout(Forms &forms, QWidget *parent = nullptr);
+    explicit TfmAbout(Registry &forms, QWidget *parent = nullptr);
     ~TfmAbout() override;
 
     QFrame *Panel1 = nullptr;

@@ -1,5 +1,7 @@
 #include "app/forms.h"
 
+#include "store/datastore.h"
+
 #include "about/aboutbox.h"
 #include "app/mainwindow.h"
 #include "detail/batlerd.h"
@@ -18,7 +20,7 @@
 
 namespace movrek::ui {
 
-Forms::Forms(AppPaths paths) : paths_(std::move(paths)) {}
+Forms::Forms(AppPaths paths) : paths_(std::move(paths)), store_(std::make_unique<DataStore>(paths_.dataFolder)) {}
 
 Forms::~Forms()
 {
@@ -71,9 +73,69 @@ void Forms::destroyAll()
     setShuttingDown(false);
 }
 
-DataStore &Forms::store() const
+// Until a window is created (its place stays empty) the way to it leads nowhere.
+
+void Forms::openFighter(int n)
 {
-    return fmMain->store();
+    if (!fmBatlerG || !fmBatlerD)
+        return;
+    TSensekiRec s;
+    fmBatlerG->DataSet(n, s);
+    fmBatlerD->DataSet(n, s);
+}
+
+void Forms::openFighterDetail(int n, const TSensekiRec &s)
+{
+    if (fmBatlerD)
+        fmBatlerD->DataSet(n, s);
+}
+
+void Forms::openEventDetail(int t)
+{
+    if (fmTaikaiD)
+        fmTaikaiD->DataSet(t);
+}
+
+void Forms::openEventResults(int t)
+{
+    if (fmTaikaiG)
+        fmTaikaiG->DataSet(t);
+}
+
+void Forms::openMatch(int m)
+{
+    if (fmMatchD)
+        fmMatchD->DataSet(m);
+}
+
+void Forms::openNotes(int n, QChar kind)
+{
+    if (fmLogV)
+        fmLogV->DataSet(n, QString(kind));
+}
+
+void Forms::closeFighterDetail()
+{
+    if (fmBatlerD)
+        fmBatlerD->close();
+}
+
+void Forms::closeFighterResults()
+{
+    if (fmBatlerG)
+        fmBatlerG->close();
+}
+
+void Forms::closeEventDetail()
+{
+    if (fmTaikaiD)
+        fmTaikaiD->close();
+}
+
+void Forms::closeEventResults()
+{
+    if (fmTaikaiG)
+        fmTaikaiG->close();
 }
 
 QList<QWidget *> Forms::closedWithMain() const

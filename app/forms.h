@@ -3,6 +3,9 @@
 // fixed order, main window first, and live until the program ends; every window
 // reaches the others through it.
 
+#include "app/platform/registry.h"
+#include "settings/usersettings.h"
+
 #include <QList>
 #include <QString>
 
@@ -10,10 +13,6 @@ class QWidget;
 
 #include <functional>
 #include <memory>
-
-namespace movrek {
-class DataStore;
-}
 
 namespace movrek::ui {
 
@@ -30,18 +29,13 @@ class TfmMatchD;
 class TfmLogV;
 class TfmEnv;
 
-// Where the program keeps everything: the data folder (record files, text
-// files, review notes), the settings file and the help document.
-struct AppPaths {
-    QString dataFolder;
-    QString settingsPath;
-    QString helpPath;
-};
-
-class Forms {
+// The registry is the one place that knows every window class. It owns the
+// database and the loaded user settings for the whole run, and takes the
+// windows from one to another (Registry).
+class Forms : public Registry {
 public:
     explicit Forms(AppPaths paths);
-    ~Forms();
+    ~Forms() override;
     Forms(const Forms &) = delete;
     Forms &operator=(const Forms &) = delete;
 
@@ -60,9 +54,22 @@ public:
         return w;
     }
 
-    const AppPaths &paths() const { return paths_; }
-    // The database, owned by the main window.
-    DataStore &store() const;
+    const AppPaths &paths() const override { return paths_; }
+    DataStore &store() const override { return *store_; }
+    const UserSettings &settings() const override { return settings_; }
+    // IniLoad: the settings the windows apply from now on.
+    void setSettings(const UserSettings &s) { settings_ = s; }
+
+    void openFighter(int n) override;
+    void openFighterDetail(int n, const TSensekiRec &s) override;
+    void openEventDetail(int t) override;
+    void openEventResults(int t) override;
+    void openMatch(int m) override;
+    void openNotes(int n, QChar kind) override;
+    void closeFighterDetail() override;
+    void closeFighterResults() override;
+    void closeEventDetail() override;
+    void closeEventResults() override;
 
     // The windows the main window closes when it closes, in that order: the
     // event search, the fighter search, the fighter detail, the event detail and
@@ -86,6 +93,8 @@ public:
 
 private:
     AppPaths paths_;
+    std::unique_ptr<DataStore> store_;
+    UserSettings settings_;
     struct Owned {
         QWidget *window;
         std::function<void()> release;

@@ -21,7 +21,7 @@ namespace {
 constexpr int kListWidth = 180;
 } // namespace
 
-HelpWindow::HelpWindow(Forms &forms) : Form(forms)
+HelpWindow::HelpWindow(Registry &forms) : Form(forms)
 {
     setWindowTitle(u"Movrek ヘルプ"_s);
     setFont(pixelFont(u"ＭＳ Ｐゴシック"_s, 15));

@@ -13,7 +13,7 @@ namespace movrek::ui {
 class HelpWindow : public Form {
     Q_OBJECT
 public:
-    explicit HelpWindow(Forms &forms);
+    explicit HelpWindow(Registry &forms);
     ~HelpWindow() override;
 
     // Shows the window at the list of topics.

@@ -33,7 +33,7 @@ constexpr int kClientHeight = 108;
 } // namespace
 
 TfmMain::TfmMain(Forms &forms)
-    : FormOf<QMainWindow>(forms), store_(std::make_unique<DataStore>(forms.paths().dataFolder))
+    : FormOf<QMainWindow>(forms), app_(forms)
 {
     setObjectName(u"fmMain"_s);
     setWindowTitle(u"Tarsa Date Base Movrek"_s);
@@ -138,10 +138,10 @@ void TfmMain::FormCreate()
     try {
         // The folder stays locked shared while the record files are open, and
         // exclusive while they are rebuilt.
-        if (!store_->folderLock().lock(FolderLock::Shared, kLockWaitMs))
+        if (!store().folderLock().lock(FolderLock::Shared, kLockWaitMs))
             throw MessageError(FolderLock::busyText(folder));
-        ExclusiveScope rebuilding(store_->folderLock(), kLockWaitMs);
-        const ImportAllResult all = openOrImport(*store_);
+        ExclusiveScope rebuilding(store().folderLock(), kLockWaitMs);
+        const ImportAllResult all = openOrImport(store());
         startupReport_ = stoppedImportLines(all.failures);
     } catch (const IoError &e) {
         problems << u"%1: %2。テキストファイルを確かめてから、ファイル → テキストファイル取り込みで取り込み直してください"_s.arg(
@@ -150,7 +150,7 @@ void TfmMain::FormCreate()
         problems << e.text();
     }
     if (settingsReported_)
-        settingsFailureReported(settingsPath);
+        alreadyTold(errorBoxText(std::make_exception_ptr(IniWriteError(settingsPath))));
     if (!problems.isEmpty())
         msg::error(this, problems.join(u"\n\n"_s));
 }
@@ -167,7 +167,7 @@ QString TfmMain::settingsWriteProblem(const IniWriteError &e) const
 bool TfmMain::recordFilesOpen() const
 {
     for (const TextFile f : AllTextFiles)
-        if (!store_->recordFile(f).isOpen())
+        if (!store().recordFile(f).isOpen())
             return false;
     return true;
 }
@@ -181,7 +181,7 @@ void TfmMain::showStartupReport()
 
 void TfmMain::IniLoad()
 {
-    settings_ = movrek::IniLoad(IniFile(forms().paths().settingsPath));
+    app_.setSettings(movrek::IniLoad(IniFile(forms().paths().settingsPath)));
 }
 
 void TfmMain::DataPatch()
@@ -191,17 +191,17 @@ void TfmMain::DataPatch()
 
 void TfmMain::bbZenkenClick()
 {
-    forms().fmZenkenG->DataSet();
+    app_.fmZenkenG->DataSet();
 }
 
 void TfmMain::bbBatlerClick()
 {
-    showInFront(forms().fmBatler);
+    showInFront(app_.fmBatler);
 }
 
 void TfmMain::bbTaikaiClick()
 {
-    showInFront(forms().fmTaikai);
+    showInFront(app_.fmTaikai);
 }
 
 void TfmMain::bbCloseClick()
@@ -211,13 +211,13 @@ void TfmMain::bbCloseClick()
 
 void TfmMain::sbEnvClick()
 {
-    const std::int32_t before = settings_.NameOrder;
-    if (forms().fmEnv)
-        forms().fmEnv->exec();
+    const std::int32_t before = settings().NameOrder;
+    if (app_.fmEnv)
+        app_.fmEnv->exec();
     IniLoad();
-    if (settings_.NameOrder != before) {
+    if (settings().NameOrder != before) {
         // The fighter search lists its names in the new order when shown again.
-        if (QWidget *w = forms().fighterSearch()) {
+        if (QWidget *w = app_.fighterSearch()) {
             w->close();
             w->show();
         }
@@ -227,20 +227,20 @@ void TfmMain::sbEnvClick()
 void TfmMain::sbHelpClick()
 {
     if (!help_)
-        help_ = std::make_unique<HelpWindow>(forms());
+        help_ = std::make_unique<HelpWindow>(app_);
     help_->showTopics();
 }
 
 void TfmMain::sbAboutClick()
 {
-    if (forms().fmAbout)
-        forms().fmAbout->exec();
+    if (app_.fmAbout)
+        app_.fmAbout->exec();
 }
 
 void TfmMain::mnReadClick()
 {
-    ExclusiveScope rebuilding(store_->folderLock(), kLockWaitMs);
-    const ImportAllResult all = importAll(*store_, 1);
+    ExclusiveScope rebuilding(store().folderLock(), kLockWaitMs);
+    const ImportAllResult all = importAll(store(), 1);
     QStringList lines = importMessageLines(all.counts);
     const QStringList stopped = stoppedImportLines(all.failures);
     if (!stopped.isEmpty())
@@ -250,8 +250,8 @@ void TfmMain::mnReadClick()
 
 void TfmMain::mnWriteClick()
 {
-    ExclusiveScope writing(store_->folderLock(), kLockWaitMs);
-    ExportReadiness ready = exportReadiness(*store_);
+    ExclusiveScope writing(store().folderLock(), kLockWaitMs);
+    ExportReadiness ready = exportReadiness(store());
     if (ready.stale()) {
         // The record files are not what today's text files give: written out,
         // they could replace the master copy with less than it holds.
@@ -260,8 +260,8 @@ void TfmMain::mnWriteClick()
               u"テキストファイルを取り込み直してから出力しますか？\n（いいえ: 何も出力しません）"_s;
         if (!msg::confirm(this, question))
             return;
-        importAll(*store_, 1);
-        ready = exportReadiness(*store_);
+        importAll(store(), 1);
+        ready = exportReadiness(store());
         if (ready.stale())
             throw MessageError(ready.lines().join(u'\n') + u"\n\n取り込み直せなかったので、何も出力していません。"_s);
     }
@@ -275,7 +275,7 @@ void TfmMain::mnWriteClick()
             return;
         force = true;
     }
-    const ExportResult r = exportAll(*store_, force);
+    const ExportResult r = exportAll(store(), force);
     if (!r.problems.empty()) {
         QStringList lines;
         for (const ExportProblem &p : r.problems)
@@ -290,14 +290,14 @@ void TfmMain::FormCloseQuery()
 {
     // Closing a window runs its own close handler, which closes the windows
     // that belong with it.
-    for (QWidget *w : forms().closedWithMain())
+    for (QWidget *w : app_.closedWithMain())
         w->close();
 }
 
 void TfmMain::FormClose()
 {
     // Record files that start-up could not open are passed over.
-    store_->closeAll();
+    store().closeAll();
 }
 
 void TfmMain::closeEvent(QCloseEvent *e)
@@ -310,7 +310,7 @@ void TfmMain::closeEvent(QCloseEvent *e)
     // The review log saves a pending edit as it closes. Should that fail, the
     // program stays open rather than lose what the user wrote; the error is on
     // screen, and the user can close again once it is dealt with.
-    if (QWidget *log = forms().reviewLog()) {
+    if (QWidget *log = app_.reviewLog()) {
         log->close();
         if (log->isVisible()) {
             e->ignore();

@@ -3,6 +3,7 @@
 // the help and the About box, and run the text import and export. It owns the
 // database and the loaded user settings for the whole run.
 
+#include "app/forms.h"
 #include "app/platform/form.h"
 #include "settings/usersettings.h"
 #include "store/datastore.h"
@@ -31,9 +32,9 @@ public:
     // is shown and the window is still created.
     void FormCreate();
 
-    DataStore &store() { return *store_; }
+    DataStore &store() const { return app_.store(); }
     // The user settings as loaded by IniLoad (the main window's fields).
-    const UserSettings &settings() const { return settings_; }
+    const UserSettings &settings() const { return app_.settings(); }
     void IniLoad();
     void DataPatch();
 
@@ -89,8 +90,7 @@ private:
     void buildMenu();
     QString settingsWriteProblem(const IniWriteError &e) const;
 
-    std::unique_ptr<DataStore> store_;
-    UserSettings settings_;
+    Forms &app_;
     QStringList startupReport_;
     std::unique_ptr<HelpWindow> help_;
     bool closing_ = false;

@@ -1,12 +1,10 @@
 #include "detail/batlerd.h"
 
-#include "app/mainwindow.h"
 #include "app/platform/fittext.h"
 #include "app/platform/fonts.h"
 #include "detail/detailparts.h"
 #include "detail/details.h"
 #include "detail/gauge.h"
-#include "search/batlerg.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -42,7 +40,7 @@ void apply(TGauge *g, const Gauge &v)
 }
 } // namespace
 
-TfmBatlerD::TfmBatlerD(Forms &forms) : Form(forms)
+TfmBatlerD::TfmBatlerD(Registry &forms) : Form(forms)
 {
     setObjectName(u"fmBatlerD"_s);
     setupDetailWindow(this, u"選手データ詳細"_s, kClientWidth, kClientHeight, 15);
@@ -99,7 +97,7 @@ void TfmBatlerD::DataSet(int n, const TSensekiRec &s)
 {
     // Both records are read first: one that cannot be read leaves the window
     // as it was.
-    DataStore &store = forms().fmMain->store();
+    DataStore &store = forms().store();
     const FighterDetail d = fighterDetail(store.SK().snapshot(), store.RK().snapshot(), n, s);
     setSjisText(edNipName, d.edNipName);
     setSjisText(laAlpName, d.laAlpName);
@@ -119,8 +117,7 @@ void TfmBatlerD::DataSet(int n, const TSensekiRec &s)
 
 void TfmBatlerD::FormClose()
 {
-    if (forms().fmBatlerG)
-        forms().fmBatlerG->close();
+    forms().closeFighterResults();
 }
 
 } // namespace movrek::ui

@@ -14,7 +14,7 @@ class TGauge;
 class TfmBatlerD : public Form {
     Q_OBJECT
 public:
-    explicit TfmBatlerD(Forms &forms);
+    explicit TfmBatlerD(Registry &forms);
     ~TfmBatlerD() override;
 
     // Shows fighter n with the totals the fighter's grid counted.

@@ -1,10 +1,8 @@
 #include "detail/matchd.h"
 
-#include "app/mainwindow.h"
 #include "app/platform/fonts.h"
 #include "detail/detailparts.h"
 #include "detail/details.h"
-#include "detail/reviewhook.h"
 #include "search/resultgrids.h"
 
 #include <QLabel>
@@ -28,7 +26,7 @@ constexpr int kColB = 264;
 constexpr int kBoxW = 196;
 } // namespace
 
-TfmMatchD::TfmMatchD(Forms &forms) : Form(forms)
+TfmMatchD::TfmMatchD(Registry &forms) : Form(forms)
 {
     setObjectName(u"fmMatchD"_s);
     setupDetailWindow(this, u"試合内容"_s, kClientWidth, kClientHeight, 15);
@@ -92,7 +90,7 @@ void TfmMatchD::DataSet(int n)
 {
     // Everything is read and worded first: a record that cannot be read leaves
     // the window as it was.
-    const MatchDetail d = matchDetail(GridSource::of(forms().fmMain->store()), n);
+    const MatchDetail d = matchDetail(GridSource::of(forms().store()), n);
     match_ = n;
     setSjisText(laDate, d.laDate);
     setSjisText(laKaijo, d.laKaijo);
@@ -119,7 +117,7 @@ void TfmMatchD::DataSet(int n)
 
 void TfmMatchD::SpeedButton1Click()
 {
-    openReviewLog(forms(), match_, u'M');
+    forms().openNotes(match_, u'M');
 }
 
 } // namespace movrek::ui

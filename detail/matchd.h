@@ -13,7 +13,7 @@ namespace movrek::ui {
 class TfmMatchD : public Form {
     Q_OBJECT
 public:
-    explicit TfmMatchD(Forms &forms);
+    explicit TfmMatchD(Registry &forms);
     ~TfmMatchD() override;
 
     // Loads match n and shows the window in front; IoError leaves it as it was.

@@ -1,11 +1,8 @@
 #include "detail/taikaid.h"
 
-#include "app/mainwindow.h"
 #include "app/platform/fonts.h"
 #include "detail/detailparts.h"
 #include "detail/details.h"
-#include "detail/reviewhook.h"
-#include "search/taikaig.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -23,7 +20,7 @@ constexpr int kClientHeight = 72;
 constexpr int kPanelHeight = 34;
 } // namespace
 
-TfmTaikaiD::TfmTaikaiD(Forms &forms) : Form(forms)
+TfmTaikaiD::TfmTaikaiD(Registry &forms) : Form(forms)
 {
     setObjectName(u"fmTaikaiD"_s);
     setupDetailWindow(this, u"大会データ詳細"_s, kClientWidth, kClientHeight, 16);
@@ -72,7 +69,7 @@ void TfmTaikaiD::DataSet(int t)
 {
     // The event is read first: one that cannot be read leaves the window as
     // it was.
-    const EventDetail d = eventDetail(forms().fmMain->store().TK().snapshot(), t);
+    const EventDetail d = eventDetail(forms().store().TK().snapshot(), t);
     event_ = t;
     setSjisText(laDate, d.laDate);
     setSjisText(laKaijo, d.laKaijo);
@@ -85,13 +82,12 @@ void TfmTaikaiD::DataSet(int t)
 
 void TfmTaikaiD::SpeedButton1Click()
 {
-    openReviewLog(forms(), event_, u'T');
+    forms().openNotes(event_, u'T');
 }
 
 void TfmTaikaiD::FormClose()
 {
-    if (forms().fmTaikaiG)
-        forms().fmTaikaiG->close();
+    forms().closeEventResults();
 }
 
 } // namespace movrek::ui

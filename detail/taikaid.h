@@ -12,7 +12,7 @@ namespace movrek::ui {
 class TfmTaikaiD : public Form {
     Q_OBJECT
 public:
-    explicit TfmTaikaiD(Forms &forms);
+    explicit TfmTaikaiD(Registry &forms);
     ~TfmTaikaiD() override;
 
     // Loads event t and shows the window in front; IoError leaves it as it was.

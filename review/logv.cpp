@@ -1,6 +1,5 @@
 #include "review/logv.h"
 
-#include "app/mainwindow.h"
 #include "app/platform/buttons.h"
 #include "app/platform/fonts.h"
 #include "app/platform/messages.h"
@@ -40,7 +39,7 @@ std::string matchCaption(const TBatlerRec &a, const TBatlerRec &b)
 }
 } // namespace
 
-TfmLogV::TfmLogV(Forms &forms) : Form(forms)
+TfmLogV::TfmLogV(Registry &forms) : Form(forms)
 {
     setObjectName(u"fmLogV"_s);
     setWindowTitle(u"大会観戦記ログ"_s);
@@ -157,7 +156,7 @@ void TfmLogV::CapSet(int n, QChar kind)
 
 QString TfmLogV::captionText(int n, QChar kind) const
 {
-    DataStore &store = forms().fmMain->store();
+    DataStore &store = forms().store();
     if (kind == u'T')
         return codec::toDisplay(eventCaption(store.TK().snapshot().at<TTaikaiRec>(n)));
     const TMatchRec m = store.MK().snapshot().at<TMatchRec>(n);
@@ -226,10 +225,10 @@ void TfmLogV::bbNewClick()
     // The names hold four digits of the record and two of the note: beyond
     // them a name would no longer fit the scheme, so no note is made there.
     if (record_ > MaxNoteRecord)
-        throw UserError(u"番号 %1 の観戦記は作れません（0～%2 まで）"_s.arg(record_).arg(MaxNoteRecord));
+        throw MessageError(u"番号 %1 の観戦記は作れません（0～%2 まで）"_s.arg(record_).arg(MaxNoteRecord));
     const int number = nextNoteNumber(fb01_);
     if (number > MaxNoteNumber)
-        throw UserError(u"この%1の観戦記は %2 件までです。これ以上は作れません"_s
+        throw MessageError(u"この%1の観戦記は %2 件までです。これ以上は作れません"_s
                             .arg(kind_ == u'T' ? u"大会"_s : u"試合"_s)
                             .arg(MaxNoteNumber + 1));
     const QString name = noteFileName(kind_, record_, number);
@@ -274,7 +273,7 @@ void TfmLogV::bbCloseClick()
 
 void TfmLogV::FormActivate()
 {
-    const UserSettings &s = forms().fmMain->settings();
+    const UserSettings &s = forms().settings();
     setFont(pointFont(s.reviewFontName(), s.ReviewFontSize, this));
 }
 

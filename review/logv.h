@@ -17,7 +17,7 @@ namespace movrek::ui {
 class TfmLogV : public Form {
     Q_OBJECT
 public:
-    explicit TfmLogV(Forms &forms);
+    explicit TfmLogV(Registry &forms);
     ~TfmLogV() override;
 
     // Opens the notes of record n ('M' a match, 'T' an event; only the first

@@ -1,10 +1,7 @@
 #include "search/batler.h"
 
-#include "app/mainwindow.h"
 #include "app/platform/fittext.h"
 #include "app/platform/messages.h"
-#include "detail/batlerd.h"
-#include "search/batlerg.h"
 #include "search/gridwindow.h"
 
 #include <QComboBox>
@@ -18,7 +15,7 @@ using namespace Qt::StringLiterals;
 
 namespace movrek::ui {
 
-TfmBatler::TfmBatler(Forms &forms) : Form(forms)
+TfmBatler::TfmBatler(Registry &forms) : Form(forms)
 {
     setObjectName(u"fmBatler"_s);
     setWindowTitle(u"選手名検索"_s);
@@ -89,7 +86,7 @@ void TfmBatler::ListSet()
 
 void TfmBatler::DataSet(int filter)
 {
-    const int order = forms().fmMain->settings().NameOrder;
+    const int order = forms().settings().NameOrder;
     const QStringList shown = sortedForList(fighterEntries(forms().store().SK().snapshot(), filter, order), collationLocale());
     lbBatler->clear();
     lbBatler->addItems(shown);
@@ -115,7 +112,7 @@ void TfmBatler::bbGoClick()
         return;
     }
     const QString name = lbBatler->item(row)->text();
-    const int n = lookupFighter(names_, forms().fmMain->settings().NameOrder, name);
+    const int n = lookupFighter(names_, forms().settings().NameOrder, name);
     if (n < 0) {
         // The names were read at start-up; a text import since then may have
         // taken this one away.
@@ -123,7 +120,7 @@ void TfmBatler::bbGoClick()
                         u"プログラムを起動し直してください。"_s.arg(name));
         return;
     }
-    openFighter(forms(), n);
+    forms().openFighter(n);
 }
 
 void TfmBatler::FormActivate()
@@ -143,8 +140,7 @@ void TfmBatler::FormShow()
 void TfmBatler::FormClose()
 {
     // The fighter detail closes the fighter results grid as it closes.
-    if (forms().fmBatlerD)
-        forms().fmBatlerD->close();
+    forms().closeFighterDetail();
 }
 
 void TfmBatler::resizeEvent(QResizeEvent *e)

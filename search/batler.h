@@ -14,7 +14,7 @@ namespace movrek::ui {
 class TfmBatler : public Form {
     Q_OBJECT
 public:
-    explicit TfmBatler(Forms &forms);
+    explicit TfmBatler(Registry &forms);
     ~TfmBatler() override;
 
     // Creation: place, ListSet, DataSet(-1), the affiliation list.

@@ -1,12 +1,7 @@
 #include "search/batlerg.h"
 
-#include "app/mainwindow.h"
-#include "detail/batlerd.h"
-#include "detail/matchd.h"
-#include "detail/taikaid.h"
 #include "search/gridmodel.h"
 #include "search/gridwindow.h"
-#include "search/taikaig.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -22,7 +17,7 @@ namespace {
 enum { HTaikai, HMatch, HFighter, HOpponent };
 } // namespace
 
-TfmBatlerG::TfmBatlerG(Forms &forms) : Form(forms)
+TfmBatlerG::TfmBatlerG(Registry &forms) : Form(forms)
 {
     setObjectName(u"fmBatlerG"_s);
     setWindowTitle(u"選手別戦績"_s);
@@ -73,7 +68,7 @@ void TfmBatlerG::DataSet(int n, TSensekiRec &s)
 
 void TfmBatlerG::FormActivate()
 {
-    const UserSettings &s = forms().fmMain->settings();
+    const UserSettings &s = forms().settings();
     const QFont font = listFont(forms(), this);
     const int h = gridRowHeight(font.pixelSize());
     applyGridMetrics(sg01, font, h, BatlerGrid::columnWidths(h, {s.BTaikai, s.BTime, s.BWinCD}));
@@ -82,15 +77,15 @@ void TfmBatlerG::FormActivate()
 void TfmBatlerG::bbMatchClick()
 {
     if (const auto h = model_->hiddenAt<BatlerGrid::Hidden>(sg01->currentIndex()))
-        forms().fmMatchD->DataSet(static_cast<int>((*h)[HMatch]));
+        forms().openMatch(static_cast<int>((*h)[HMatch]));
 }
 
 void TfmBatlerG::bbTaikaiClick()
 {
     if (const auto h = model_->hiddenAt<BatlerGrid::Hidden>(sg01->currentIndex())) {
         const int t = static_cast<int>((*h)[HTaikai]);
-        forms().fmTaikaiD->DataSet(t);
-        forms().fmTaikaiG->DataSet(t);
+        forms().openEventDetail(t);
+        forms().openEventResults(t);
     }
 }
 
@@ -100,14 +95,14 @@ void TfmBatlerG::bbBatlerBClick()
         const int opponent = static_cast<int>((*h)[HOpponent]);
         TSensekiRec s;
         DataSet(opponent, s);
-        forms().fmBatlerD->DataSet(opponent, s);
+        forms().openFighterDetail(opponent, s);
     }
 }
 
 void TfmBatlerG::closeClick()
 {
     // The fighter detail closes this window as it closes.
-    forms().fmBatlerD->close();
+    forms().closeFighterDetail();
 }
 
 void TfmBatlerG::sg01DblClick()

@@ -15,7 +15,7 @@ class GridModel;
 class TfmBatlerG : public Form {
     Q_OBJECT
 public:
-    explicit TfmBatlerG(Forms &forms);
+    explicit TfmBatlerG(Registry &forms);
     ~TfmBatlerG() override;
 
     // Fills the grid with fighter n's matches, counts them into s and shows the

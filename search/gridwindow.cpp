@@ -1,9 +1,5 @@
 #include "search/gridwindow.h"
 
-#include "detail/batlerd.h"
-#include "search/batlerg.h"
-
-#include "app/mainwindow.h"
 #include "app/platform/fonts.h"
 #include "app/platform/guard.h"
 #include "search/gridmodel.h"
@@ -102,9 +98,9 @@ QFont designedFont()
     return pixelFont(u"ＭＳ Ｐゴシック"_s, 12);
 }
 
-QFont listFont(const Forms &forms, const QWidget *on)
+QFont listFont(const Registry &forms, const QWidget *on)
 {
-    const UserSettings &s = forms.fmMain->settings();
+    const UserSettings &s = forms.settings();
     return pointFont(s.listFontName(), s.ListFontSize, on);
 }
 
@@ -206,13 +202,6 @@ void stackVertically(QWidget *window, std::initializer_list<QWidget *> widgets, 
     layout->setSizeConstraint(QLayout::SetNoConstraint);
     for (QWidget *w : widgets)
         layout->addWidget(w, w == stretch ? 1 : 0);
-}
-
-void openFighter(Forms &forms, int n)
-{
-    TSensekiRec s;
-    forms.fmBatlerG->DataSet(n, s);
-    forms.fmBatlerD->DataSet(n, s);
 }
 
 int selectedRow(const QListWidget *list)

@@ -3,7 +3,6 @@
 // a GridModel, the bottom panel of bitmap buttons, double-clicks anywhere on a
 // control, and the list font of the settings.
 
-#include "app/forms.h"
 #include "app/platform/buttons.h"
 #include "app/platform/form.h"
 
@@ -28,7 +27,7 @@ class GridModel;
 QFont designedFont();
 
 // The list font of the settings now loaded, on the screen of `on`.
-QFont listFont(const Forms &forms, const QWidget *on);
+QFont listFont(const Registry &forms, const QWidget *on);
 
 // The panel at the bottom of a window with its buttons left to right. The
 // buttons keep the designed font when the window takes the list font.
@@ -58,10 +57,6 @@ void attachPopup(QTableView *grid, QMenu *menu);
 // Lays a window out from top to bottom: the widgets given, the one marked to
 // stretch taking the room left; a stored size is used as it is, however small.
 void stackVertically(QWidget *window, std::initializer_list<QWidget *> widgets, QWidget *stretch);
-
-// Opens fighter n as every command does: the results grid counts the matches,
-// then the detail shows the fighter with those counts.
-void openFighter(Forms &forms, int n);
 
 // The row of the selected line of a list, -1 when no line is selected.
 int selectedRow(const QListWidget *list);

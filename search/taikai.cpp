@@ -1,10 +1,7 @@
 #include "search/taikai.h"
 
-#include "app/mainwindow.h"
-#include "detail/taikaid.h"
 #include "search/gridwindow.h"
 #include "search/namelists.h"
-#include "search/taikaig.h"
 #include "store/codec.h"
 
 #include <QLayout>
@@ -16,7 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace movrek::ui {
 
-TfmTaikai::TfmTaikai(Forms &forms) : Form(forms)
+TfmTaikai::TfmTaikai(Registry &forms) : Form(forms)
 {
     setObjectName(u"fmTaikai"_s);
     setWindowTitle(u"大会名検索"_s);
@@ -83,8 +80,8 @@ void TfmTaikai::bbGoClick()
 {
     // No line selected: -1 goes on, and the event detail's look-up fails.
     const int i = selectedRow(lbTaikai);
-    forms().fmTaikaiD->DataSet(i);
-    forms().fmTaikaiG->DataSet(i);
+    forms().openEventDetail(i);
+    forms().openEventResults(i);
 }
 
 void TfmTaikai::FormActivate()

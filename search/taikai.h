@@ -11,7 +11,7 @@ namespace movrek::ui {
 class TfmTaikai : public Form {
     Q_OBJECT
 public:
-    explicit TfmTaikai(Forms &forms);
+    explicit TfmTaikai(Registry &forms);
     ~TfmTaikai() override;
 
     // Creation: place, the list from TK.Dat, "TopIndex", bbGo disabled.

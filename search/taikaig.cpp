@@ -1,10 +1,5 @@
 #include "search/taikaig.h"
 
-#include "app/mainwindow.h"
-#include "detail/batlerd.h"
-#include "detail/matchd.h"
-#include "detail/taikaid.h"
-#include "search/batlerg.h"
 #include "search/gridmodel.h"
 #include "search/gridwindow.h"
 
@@ -22,7 +17,7 @@ namespace {
 enum { HMatch, HBatlerA, HBatlerB };
 } // namespace
 
-TfmTaikaiG::TfmTaikaiG(Forms &forms) : Form(forms)
+TfmTaikaiG::TfmTaikaiG(Registry &forms) : Form(forms)
 {
     setObjectName(u"fmTaikaiG"_s);
     setWindowTitle(u"大会結果一覧"_s);
@@ -74,7 +69,7 @@ void TfmTaikaiG::DataSet(int t)
 
 void TfmTaikaiG::FormActivate()
 {
-    const UserSettings &s = forms().fmMain->settings();
+    const UserSettings &s = forms().settings();
     const QFont font = listFont(forms(), this);
     const int h = gridRowHeight(font.pixelSize());
     applyGridMetrics(sg01, font, h, TaikaiGrid::columnWidths(h, {false, s.TTime, s.TWinCD}));
@@ -83,14 +78,14 @@ void TfmTaikaiG::FormActivate()
 void TfmTaikaiG::bbMatchClick()
 {
     if (const auto h = model_->hiddenAt<TaikaiGrid::Hidden>(sg01->currentIndex()))
-        forms().fmMatchD->DataSet(static_cast<int>((*h)[HMatch]));
+        forms().openMatch(static_cast<int>((*h)[HMatch]));
 }
 
 void TfmTaikaiG::bbBatlerAClick()
 {
     if (const auto h = model_->hiddenAt<TaikaiGrid::Hidden>(sg01->currentIndex())) {
         const int n = static_cast<int>((*h)[HBatlerA]);
-        openFighter(forms(), n);
+        forms().openFighter(n);
     }
 }
 
@@ -98,14 +93,14 @@ void TfmTaikaiG::bbBatlerBClick()
 {
     if (const auto h = model_->hiddenAt<TaikaiGrid::Hidden>(sg01->currentIndex())) {
         const int n = static_cast<int>((*h)[HBatlerB]);
-        openFighter(forms(), n);
+        forms().openFighter(n);
     }
 }
 
 void TfmTaikaiG::closeClick()
 {
     // The event detail closes this window as it closes.
-    forms().fmTaikaiD->close();
+    forms().closeEventDetail();
 }
 
 void TfmTaikaiG::sg01DblClick()

@@ -15,7 +15,7 @@ class GridModel;
 class TfmTaikaiG : public Form {
     Q_OBJECT
 public:
-    explicit TfmTaikaiG(Forms &forms);
+    explicit TfmTaikaiG(Registry &forms);
     ~TfmTaikaiG() override;
 
     // Fills the grid with event t's matches and shows the window in front.

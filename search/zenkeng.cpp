@@ -1,13 +1,7 @@
 #include "search/zenkeng.h"
 
-#include "app/mainwindow.h"
-#include "detail/batlerd.h"
-#include "detail/matchd.h"
-#include "detail/taikaid.h"
-#include "search/batlerg.h"
 #include "search/gridmodel.h"
 #include "search/gridwindow.h"
-#include "search/taikaig.h"
 
 #include <QMenu>
 #include <QPushButton>
@@ -23,7 +17,7 @@ namespace {
 enum { HTaikai, HMatch, HBatlerA, HBatlerB };
 } // namespace
 
-TfmZenkenG::TfmZenkenG(Forms &forms) : Form(forms)
+TfmZenkenG::TfmZenkenG(Registry &forms) : Form(forms)
 {
     setObjectName(u"fmZenkenG"_s);
     setWindowTitle(u"全試合検索"_s);
@@ -79,7 +73,7 @@ void TfmZenkenG::DataSet()
 
 void TfmZenkenG::FormActivate()
 {
-    const UserSettings &s = forms().fmMain->settings();
+    const UserSettings &s = forms().settings();
     const QFont font = listFont(forms(), this);
     const int h = gridRowHeight(font.pixelSize());
     applyGridMetrics(sg01, font, h, ZenkenGrid::columnWidths(h, {s.ZTaikai, s.ZTime, s.ZWinCD}));
@@ -88,15 +82,15 @@ void TfmZenkenG::FormActivate()
 void TfmZenkenG::bbMatchClick()
 {
     if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex()))
-        forms().fmMatchD->DataSet(static_cast<int>((*h)[HMatch]));
+        forms().openMatch(static_cast<int>((*h)[HMatch]));
 }
 
 void TfmZenkenG::bbTaikaiClick()
 {
     if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex())) {
         const int t = static_cast<int>((*h)[HTaikai]);
-        forms().fmTaikaiG->DataSet(t);
-        forms().fmTaikaiD->DataSet(t);
+        forms().openEventResults(t);
+        forms().openEventDetail(t);
     }
 }
 
@@ -104,7 +98,7 @@ void TfmZenkenG::bbBatlerAClick()
 {
     if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex())) {
         const int n = static_cast<int>((*h)[HBatlerA]);
-        openFighter(forms(), n);
+        forms().openFighter(n);
     }
 }
 
@@ -112,7 +106,7 @@ void TfmZenkenG::bbBatlerBClick()
 {
     if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex())) {
         const int n = static_cast<int>((*h)[HBatlerB]);
-        openFighter(forms(), n);
+        forms().openFighter(n);
     }
 }
 

@@ -15,7 +15,7 @@ class GridModel;
 class TfmZenkenG : public Form {
     Q_OBJECT
 public:
-    explicit TfmZenkenG(Forms &forms);
+    explicit TfmZenkenG(Registry &forms);
     ~TfmZenkenG() override;
 
     // Fills the grid from MK.Dat and shows the window in front. A look-up past

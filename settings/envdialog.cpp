@@ -60,7 +60,7 @@ QString shownFamily(const QString &stored)
 
 } // namespace
 
-TfmEnv::TfmEnv(Forms &forms, QWidget *parent) : FormOf<QDialog>(forms, parent)
+TfmEnv::TfmEnv(Registry &forms, QWidget *parent) : FormOf<QDialog>(forms, parent)
 {
     setObjectName(u"fmEnv"_s);
     setWindowTitle(u"環境設定"_s);

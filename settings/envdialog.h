@@ -23,7 +23,7 @@ namespace movrek::ui {
 class TfmEnv : public FormOf<QDialog> {
     Q_OBJECT
 public:
-    explicit TfmEnv(Forms &forms, QWidget *parent = nullptr);
+    explicit TfmEnv(Registry &forms, QWidget *parent = nullptr);
 
     void FormActivate() override;
     void BitBtn3Click();

@@ -3,7 +3,7 @@
 // FormClose) run under the guard, and its place on the screen is read from the
 // settings file when it is created and written back when it is destroyed.
 
-#include "app/forms.h"
+#include "app/platform/registry.h"
 #include "app/platform/guard.h"
 #include "settings/usersettings.h"
 
@@ -60,9 +60,9 @@ void forgetActive(const QWidget *w);
 template <class Base>
 class FormOf : public Base {
 public:
-    explicit FormOf(Forms &forms, QWidget *parent = nullptr) : Base(parent), forms_(forms) {}
+    explicit FormOf(Registry &forms, QWidget *parent = nullptr) : Base(parent), forms_(forms) {}
 
-    Forms &forms() const { return forms_; }
+    Registry &forms() const { return forms_; }
 
     // A window is shown before the window manager has framed it. Its first
     // show places the frame at the stored left and top and gives the window
@@ -164,7 +164,7 @@ private:
             applyOuterGeometry(this, wanted_, resizable_);
     }
 
-    Forms &forms_;
+    Registry &forms_;
     QString section_;
     bool resizable_ = false;
     bool shown_ = false;

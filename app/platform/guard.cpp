@@ -1,8 +1,7 @@
 #include "app/platform/guard.h"
 
 #include "app/platform/messages.h"
-#include "review/notes.h"
-#include "settings/inifile.h"
+#include "store/error.h"
 #include "store/ioerror.h"
 
 #include <QDebug>
@@ -17,14 +16,10 @@ QString errorBoxText(std::exception_ptr error)
     QString text;
     try {
         std::rethrow_exception(error);
-    } catch (const IoError &e) {
-        text = e.text();
-    } catch (const IniWriteError &e) {
-        text = e.text();
-    } catch (const UserError &e) {
-        text = e.text();
     } catch (const Error &e) {
         text = e.text();
+    } catch (const std::bad_alloc &) {
+        text = ioErrorText(iocode::OutOfMemory);
     } catch (const std::exception &e) {
         text = QString::fromUtf8(e.what());
     } catch (...) {
@@ -39,7 +34,7 @@ QString errorBoxText(std::exception_ptr error)
 namespace {
 struct ShutdownState {
     bool shuttingDown = false;
-    QSet<QString> reportedSettings;
+    QSet<QString> told;
 };
 ShutdownState &shutdownState()
 {
@@ -47,21 +42,17 @@ ShutdownState &shutdownState()
     return s;
 }
 
-// A settings file the user already knows cannot be written, met again while
-// the windows write their places on the way out.
-bool toldBefore(std::exception_ptr error)
+// While the windows write their places on the way out, an error the user has
+// been told about already (at start-up, or at the first window) is not shown
+// again.
+bool toldBefore(const QString &text)
 {
     ShutdownState &s = shutdownState();
-    try {
-        std::rethrow_exception(error);
-    } catch (const IniWriteError &e) {
-        if (!s.shuttingDown)
-            return false;
-        if (s.reportedSettings.contains(e.path()))
-            return true;
-        s.reportedSettings.insert(e.path());
-    } catch (...) {
-    }
+    if (!s.shuttingDown)
+        return false;
+    if (s.told.contains(text))
+        return true;
+    s.told.insert(text);
     return false;
 }
 } // namespace
@@ -71,15 +62,15 @@ void setShuttingDown(bool on)
     shutdownState().shuttingDown = on;
 }
 
-void settingsFailureReported(const QString &settingsPath)
+void alreadyTold(const QString &errorText)
 {
-    shutdownState().reportedSettings.insert(settingsPath);
+    shutdownState().told.insert(errorText);
 }
 
 void showError(QWidget *parent, std::exception_ptr error)
 {
     const QString text = errorBoxText(error);
-    if (toldBefore(error)) {
+    if (toldBefore(text)) {
         qWarning().noquote() << text;
         return;
     }

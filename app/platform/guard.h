@@ -14,9 +14,10 @@ namespace movrek::ui {
 
 // While the program shuts down, each window writes its place to the settings
 // file; when that file cannot be written, the user hears it once (at start-up,
-// or at the first window), not once per window.
+// or at the first window), not once per window. alreadyTold: the error box's
+// text of an error the user has been told about in other words.
 void setShuttingDown(bool on);
-void settingsFailureReported(const QString &settingsPath);
+void alreadyTold(const QString &errorText);
 
 // The text of an error, as the error box shows it (with its full stop).
 QString errorBoxText(std::exception_ptr error);
@@ -35,16 +36,6 @@ bool guarded(QWidget *parent, F &&f) noexcept
     }
 }
 
-// An error of the program's own with a message (conversion errors and the like).
-class UserError : public std::exception {
-public:
-    explicit UserError(QString text) : text_(std::move(text)), what_(text_.toStdString()) {}
-    const QString &text() const { return text_; }
-    const char *what() const noexcept override { return what_.c_str(); }
 
-private:
-    QString text_;
-    std::string what_;
-};
 
 } // namespace movrek::ui

@@ -2,6 +2,7 @@
 // credits rolling. Run under an X display:
 //   xvfb-run -a about_screenshot docs/screenshots
 #include "about/aboutbox.h"
+#include "app/forms.h"
 #include "about/marquee.h"
 #include "app/platform/fonts.h"
 

@@ -1,4 +1,5 @@
 #include "about/aboutbox.h"
+#include "app/forms.h"
 #include "about/marquee.h"
 #include "app/platform/fonts.h"
 
