@@ -5,7 +5,7 @@
 #include "store/datastore.h"
 #include "store/ioerror.h"
 #include "store/textfiles.h"
-#include "tools/generator.h"
+#include "generator.h"
 
 #include <QDir>
 #include <QFile>

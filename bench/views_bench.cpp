@@ -5,15 +5,15 @@
 
 #include "app/forms.h"
 #include "app/mainwindow.h"
-#include "app/platform/fonts.h"
-#include "app/platform/messages.h"
+#include "kit/fonts.h"
+#include "kit/messages.h"
 #include "detail/batlerd.h"
 #include "search/batlerg.h"
-#include "detail/details.h"
-#include "search/resultgrids.h"
+#include "views/details.h"
+#include "views/resultgrids.h"
 #include "search/zenkeng.h"
 #include "store/datastore.h"
-#include "tools/generator.h"
+#include "generator.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // The command-line tool's commands.
 
-#include "cli/output.h"
+#include "output.h"
 #include "store/datastore.h"
 #include "store/ioerror.h"
 

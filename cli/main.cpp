@@ -1,6 +1,6 @@
 // movrek-cli: the database of one data folder from the command line.
 
-#include "cli/cli.h"
+#include "cli.h"
 
 #include <QCoreApplication>
 

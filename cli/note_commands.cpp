@@ -1,6 +1,6 @@
 // The review notes of a match or an event.
 
-#include "cli/cli.h"
+#include "cli.h"
 
 #include "review/notes.h"
 #include "store/codec.h"

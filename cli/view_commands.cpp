@@ -2,11 +2,11 @@
 // (the header row first, the hidden record numbers after the visible cells)
 // and the detail windows' texts.
 
-#include "cli/cli.h"
+#include "cli.h"
 
-#include "detail/details.h"
-#include "search/namelists.h"
-#include "search/resultgrids.h"
+#include "views/details.h"
+#include "views/namelists.h"
+#include "views/resultgrids.h"
 #include "settings/usersettings.h"
 #include "store/codec.h"
 #include "store/parallel.h"

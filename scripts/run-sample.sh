@@ -17,7 +17,7 @@ mkdir -p "$run"
 for f in RKT.TXT SKT.TXT TKT.TXT MKT.TXT; do
     [ -f "$run/$f" ] || cp "sample/$f" "$run/$f"
 done
-cp build/app/movrek build/app/movrek-help.html build/cli/movrek-cli "$run/"
+cp build/ui/movrek build/ui/movrek-help.html build/cli/movrek-cli "$run/"
 
 echo "Movrek: $(pwd)/$run"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then

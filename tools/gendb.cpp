@@ -2,7 +2,7 @@
 
 #include "store/ioerror.h"
 #include "store/textfiles.h"
-#include "tools/generator.h"
+#include "generator.h"
 
 #include <QDir>
 #include <QFile>

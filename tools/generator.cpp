@@ -1,4 +1,4 @@
-#include "tools/generator.h"
+#include "generator.h"
 
 #include "store/codec.h"
 #include "store/columns.h"
@@ -6,7 +6,7 @@
 #include "store/records.h"
 #include "store/savefile.h"
 #include "store/textfiles.h"
-#include "tools/wordlists.h"
+#include "wordlists.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "tools/wordlists.h"
+#include "wordlists.h"
 
 #include "store/codec.h"
 

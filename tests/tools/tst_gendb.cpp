@@ -3,7 +3,7 @@
 
 #include "store/check.h"
 #include "testutil.h"
-#include "tools/generator.h"
+#include "generator.h"
 
 #include <QTest>
 

@@ -1,0 +1,49 @@
+#include "wording/texts.h"
+
+#include "store/codec.h"
+#include "store/format.h"
+
+namespace movrek {
+
+void appendEventDate(std::string &out, const TTaikaiRec &e)
+{
+    fmt::appendZeroPad(out, e.Year, 4);
+    out.push_back('/');
+    fmt::appendZeroPad(out, e.Month, 2);
+    out.push_back('/');
+    fmt::appendZeroPad(out, e.Day, 2);
+}
+
+void appendEventLine(std::string &out, const TTaikaiRec &e, std::string_view gap)
+{
+    appendEventDate(out, e);
+    out.append(gap);
+    fmt::appendLeftBytes(out, e.ShortName.view(), 10);
+}
+
+std::string eventLine(const TTaikaiRec &e)
+{
+    std::string s;
+    appendEventLine(s, e);
+    return s;
+}
+
+const std::string &markWin()
+{
+    static const std::string m = codec::encodeLiteral(u"○");
+    return m;
+}
+
+const std::string &markLoss()
+{
+    static const std::string m = codec::encodeLiteral(u"×");
+    return m;
+}
+
+const std::string &markDraw()
+{
+    static const std::string m = codec::encodeLiteral(u"△");
+    return m;
+}
+
+} // namespace movrek

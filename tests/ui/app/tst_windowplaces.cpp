@@ -1,0 +1,429 @@
+// Window places under a real window manager. The settings file keeps each
+// window's outer rectangle (its frame included); a window must open with its
+// frame exactly there, and write the same rectangle back, run after run.
+//
+// The test starts Xvfb on a display of its own with openbox on it, and runs
+// the program's windows several times in a row, each run a process of its own
+// (this executable with --session). A run opens the windows as a user would —
+// some with the program, some later, some hidden and shown again, some never —
+// and reports where their frames are on the screen, measured by xwininfo.
+
+#include "app/forms.h"
+#include "app/helpwindow.h"
+#include "app/mainwindow.h"
+#include "kit/fonts.h"
+#include "kit/messages.h"
+#include "detail/batlerd.h"
+#include "detail/matchd.h"
+#include "detail/taikaid.h"
+#include "review/logv.h"
+#include "search/batler.h"
+#include "search/batlerg.h"
+#include "search/taikai.h"
+#include "search/taikaig.h"
+#include "search/zenkeng.h"
+#include "settings/usersettings.h"
+#include "testutil.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+#include <QWindow>
+
+#include <cstdio>
+#include <cstring>
+
+using namespace movrek;
+using namespace movrek::ui;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kRuns = 4;
+
+enum class Opens { WithProgram, Later, Never };
+// Hidden and shown again: at once (as the settings dialog reopens the fighter
+// search), or after the window manager has taken the frame away.
+enum class Reshown { No, AtOnce, AfterAWhile };
+
+struct Place {
+    QStringView section;
+    bool resizable;
+    Opens opens;
+    Reshown reshown;
+    bool closedEarly; // closed a while before the program ends
+    QRect stored;     // what the settings file holds before the first run, in the
+                      // case that has one (fixed windows: left and top only)
+    void (*open)(Forms &);
+    QWidget *(*window)(Forms &);
+};
+
+const Place kPlaces[] = {
+    {u"fmMain", false, Opens::WithProgram, Reshown::No, false, {610, 20, 0, 0},
+     [](Forms &f) { f.fmMain->show(); }, [](Forms &f) -> QWidget * { return f.fmMain; }},
+    {u"fmBatler", true, Opens::WithProgram, Reshown::AtOnce, false, {20, 380, 251, 333},
+     [](Forms &f) { f.fmMain->bbBatler->click(); }, [](Forms &f) -> QWidget * { return f.fmBatler; }},
+    {u"fmZenkenG", true, Opens::Later, Reshown::No, true, {300, 410, 470, 317},
+     [](Forms &f) { f.fmMain->bbZenken->click(); }, [](Forms &f) -> QWidget * { return f.fmZenkenG; }},
+    {u"fmTaikai", true, Opens::Later, Reshown::No, false, {20, 30, 230, 321},
+     [](Forms &f) { f.fmMain->bbTaikai->click(); }, [](Forms &f) -> QWidget * { return f.fmTaikai; }},
+    {u"fmTaikaiG", true, Opens::Later, Reshown::No, false, {800, 600, 411, 290},
+     [](Forms &f) { f.fmTaikaiG->DataSet(0); }, [](Forms &f) -> QWidget * { return f.fmTaikaiG; }},
+    {u"fmTaikaiD", false, Opens::Later, Reshown::AfterAWhile, false, {790, 420, 0, 0},
+     [](Forms &f) { f.fmTaikaiD->DataSet(0); }, [](Forms &f) -> QWidget * { return f.fmTaikaiD; }},
+    {u"fmMatchD", false, Opens::Later, Reshown::No, true, {280, 790, 0, 0},
+     [](Forms &f) { f.fmMatchD->DataSet(0); }, [](Forms &f) -> QWidget * { return f.fmMatchD; }},
+    {u"fmTaikaiR", true, Opens::Later, Reshown::No, false, {760, 40, 480, 353},
+     [](Forms &f) { f.fmLogV->DataSet(0, u"M"_s); }, [](Forms &f) -> QWidget * { return f.fmLogV; }},
+    {u"fmHelp", true, Opens::Later, Reshown::No, false, {270, 120, 500, 270},
+     [](Forms &f) { f.fmMain->sbHelp->click(); },
+     [](Forms &) -> QWidget * {
+         for (QWidget *w : QApplication::topLevelWidgets())
+             if (qobject_cast<HelpWindow *>(w))
+                 return w;
+         return nullptr;
+     }},
+    {u"fmBatlerD", false, Opens::Never, Reshown::No, false, {33, 44, 0, 0}, nullptr,
+     [](Forms &f) -> QWidget * { return f.fmBatlerD; }},
+    {u"fmBatlerG", true, Opens::Never, Reshown::No, false, {55, 66, 377, 288}, nullptr,
+     [](Forms &f) -> QWidget * { return f.fmBatlerG; }},
+};
+
+QString show(const QRect &r)
+{
+    return u"(%1,%2 %3x%4)"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
+QString run(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// ---- one run of the program, in a process of its own ----
+
+// Where the windows' frames are on the screen: for each X window of the
+// program, the rectangle of the top-level window that holds it (its window
+// manager's frame, or the window itself when nothing framed it).
+QHash<WId, QRect> screenFrames()
+{
+    static const QRegularExpression line(
+        uR"(^(\s*)(0x[0-9a-f]+) .*\s(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)\s*$)"_s);
+    QHash<WId, QRect> frames;
+    int topIndent = -1;
+    QRect top;
+    const QString tree = run(u"xwininfo"_s, {u"-root"_s, u"-tree"_s});
+    for (const QString &l : tree.split(u'\n')) {
+        const QRegularExpressionMatch m = line.match(l);
+        if (!m.hasMatch())
+            continue;
+        const int indent = int(m.capturedLength(1));
+        const QRect r(m.captured(7).toInt(), m.captured(8).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+        if (topIndent < 0 || indent <= topIndent) {
+            topIndent = indent;
+            top = r;
+        }
+        frames.insert(m.captured(2).toULongLong(nullptr, 16), top);
+    }
+    return frames;
+}
+
+bool failed = false;
+
+void fail(const QString &why)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(why));
+    failed = true;
+}
+
+// Waits until the windows are on the screen and their frames have stopped
+// moving, and returns the frames.
+QHash<const Place *, QRect> settle(Forms &forms, const QList<const Place *> &places)
+{
+    QHash<const Place *, QRect> last;
+    int steady = 0;
+    const QDeadlineTimer deadline(15000);
+    while (!deadline.hasExpired()) {
+        QTest::qWait(50);
+        const QHash<WId, QRect> frames = screenFrames();
+        QHash<const Place *, QRect> now;
+        for (const Place *p : places) {
+            QWidget *w = p->window(forms);
+            if (w && w->windowHandle() && w->windowHandle()->isExposed() && frames.contains(w->winId()))
+                now.insert(p, frames.value(w->winId()));
+        }
+        steady = now.size() == places.size() && now == last ? steady + 1 : 0;
+        if (steady == 2)
+            return now;
+        last = now;
+    }
+    fail(u"the windows did not come to rest on the screen"_s);
+    return last;
+}
+
+void report(const QHash<const Place *, QRect> &frames, const char *stage)
+{
+    for (auto it = frames.begin(); it != frames.end(); ++it)
+        std::printf("%s %s %d %d %d %d\n", qPrintable(it.key()->section.toString()), stage, it.value().x(),
+                    it.value().y(), it.value().width(), it.value().height());
+}
+
+// How a window takes part in a run: with everything opened, or in a run that
+// only starts the program and quits.
+Opens opensIn(const Place &p, bool mainOnly)
+{
+    return mainOnly && p.section != u"fmMain" ? Opens::Never : p.opens;
+}
+
+int session(int argc, char **argv, const QString &folder, bool mainOnly)
+{
+    QApplication app(argc, argv);
+    installFontSubstitutions();
+    msg::setTestMode(true);
+    Forms forms({folder, QDir(folder).filePath(u"movrek.INI"_s), QStringLiteral(MOVREK_HELP)});
+    forms.createAll();
+
+    QList<const Place *> withProgram, later, reshownAtOnce, reshownLater, closedEarly, shown;
+    for (const Place &p : kPlaces) {
+        const Opens opens = opensIn(p, mainOnly);
+        if (opens == Opens::Never)
+            continue;
+        shown << &p;
+        (opens == Opens::WithProgram ? withProgram : later) << &p;
+        if (p.reshown == Reshown::AtOnce)
+            reshownAtOnce << &p;
+        if (p.reshown == Reshown::AfterAWhile)
+            reshownLater << &p;
+        if (p.closedEarly)
+            closedEarly << &p;
+    }
+    // The windows that open with the program open before any frame is known.
+    for (const Place *p : withProgram)
+        p->open(forms);
+    report(settle(forms, withProgram), "shown");
+    if (!later.isEmpty()) {
+        for (const Place *p : later)
+            p->open(forms);
+        report(settle(forms, later), "shown");
+        for (const Place *p : reshownAtOnce) {
+            p->window(forms)->hide();
+            p->open(forms);
+        }
+        for (const Place *p : reshownLater)
+            p->window(forms)->hide();
+        QTest::qWait(150);
+        for (const Place *p : reshownLater)
+            p->open(forms);
+    }
+    report(settle(forms, shown), "final");
+
+    // Some windows are closed a while before the end; the main window closes
+    // its own, and the program ends at once, as it does when the user quits.
+    for (const Place *p : closedEarly)
+        p->window(forms)->close();
+    QTest::qWait(150);
+    forms.fmMain->close();
+    forms.destroyAll();
+    std::fflush(stdout);
+    return failed ? 1 : 0;
+}
+
+// ---- the display the runs share ----
+
+struct VirtualDisplay {
+    QProcess xvfb;
+    QProcess wm;
+    QTemporaryDir home;
+    QString name;
+
+    ~VirtualDisplay()
+    {
+        for (QProcess *p : {&wm, &xvfb}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(5000))
+                p->kill();
+            p->waitForFinished();
+        }
+    }
+
+    // Xvfb on a free display number, and openbox managing it.
+    QString start()
+    {
+        xvfb.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s,
+                               u"tcp"_s, u"-noreset"_s});
+        QByteArray said;
+        const QDeadlineTimer deadline(20000);
+        while (!said.contains('\n') && xvfb.state() != QProcess::NotRunning && !deadline.hasExpired())
+            if (xvfb.waitForReadyRead(200))
+                said += xvfb.readAllStandardOutput();
+        if (!said.contains('\n'))
+            return u"Xvfb did not start: "_s + QString::fromLocal8Bit(xvfb.readAllStandardError());
+        name = u':' + QString::fromLatin1(said.trimmed());
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(u"DISPLAY"_s, name);
+        env.insert(u"HOME"_s, home.path());
+        env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
+        env.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
+        wm.setProcessEnvironment(env);
+        wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        wm.start(u"openbox"_s, {u"--sm-disable"_s});
+        while (!deadline.hasExpired() && wm.state() != QProcess::NotRunning) {
+            const QString check =
+                run(u"xprop"_s, {u"-display"_s, name, u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
+            if (check.contains(u"window id"_s))
+                return {};
+            QTest::qWait(100);
+        }
+        return u"openbox did not start on "_s + name;
+    }
+};
+
+// The frames a run reported: as each window came to rest after it was opened,
+// and once more before the end.
+struct Run {
+    QHash<QString, QRect> shown;
+    QHash<QString, QRect> final;
+};
+
+} // namespace
+
+class TestWindowPlaces : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void placesKeepTheirFrames_data();
+    void placesKeepTheirFrames();
+
+private:
+    Run runProgram(const QString &folder, bool mainOnly);
+    std::unique_ptr<VirtualDisplay> display_;
+    QTemporaryDir runtime_;
+};
+
+void TestWindowPlaces::initTestCase()
+{
+    for (const QString &tool : {u"Xvfb"_s, u"openbox"_s})
+        if (QStandardPaths::findExecutable(tool).isEmpty())
+            QSKIP(qPrintable(tool + u" is not installed (scripts/install-deps.sh installs it): "
+                                    u"window places under a window manager are not tested"_s));
+    for (const QString &tool : {u"xwininfo"_s, u"xprop"_s})
+        QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), qPrintable(tool + u" (x11-utils) is missing"_s));
+    display_ = std::make_unique<VirtualDisplay>();
+    const QString why = display_->start();
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+    QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+Run TestWindowPlaces::runProgram(const QString &folder, bool mainOnly)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"DISPLAY"_s, display_->name);
+    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
+    env.insert(u"QT_XCB_GL_INTEGRATION"_s, u"none"_s);
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime_.path());
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    QStringList args{u"--session"_s, folder};
+    if (mainOnly)
+        args << u"--main-only"_s;
+    p.start(QCoreApplication::applicationFilePath(), args);
+    Run r;
+    [&] {
+        QVERIFY(p.waitForFinished(120000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+    }();
+    for (const QString &l : QString::fromLocal8Bit(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QStringList f = l.split(u' ');
+        if (f.size() != 6)
+            continue;
+        const QRect rect(f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt());
+        (f[1] == u"final"_s ? r.final : r.shown).insert(f[0], rect);
+    }
+    return r;
+}
+
+void TestWindowPlaces::placesKeepTheirFrames_data()
+{
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("mainOnly");
+    QTest::newRow("no settings file: the designed places") << false << false;
+    QTest::newRow("places in the settings file") << true << false;
+    QTest::newRow("started and quit: only the main window") << true << true;
+}
+
+void TestWindowPlaces::placesKeepTheirFrames()
+{
+    QFETCH(bool, stored);
+    QFETCH(bool, mainOnly);
+    QTemporaryDir dir;
+    test::copySample(dir.path());
+    const QString ini = dir.filePath(u"movrek.INI"_s);
+    if (stored) {
+        IniFile f(ini);
+        for (const Place &p : kPlaces)
+            writeGeometry(f, p.section, p.resizable, {p.stored.x(), p.stored.y(), p.stored.width(), p.stored.height()});
+    }
+
+    // What the settings file held as a run began (the first run without a
+    // settings file: the designed places, which the windows' own tests check).
+    QHash<QStringView, QRect> before;
+    if (stored)
+        for (const Place &p : kPlaces)
+            before.insert(p.section, p.stored);
+    QHash<QStringView, QSize> fixedSizes;
+    for (int run = 1; run <= kRuns; ++run) {
+        const Run r = runProgram(dir.path(), mainOnly);
+        if (QTest::currentTestFailed())
+            return;
+        const IniFile settings(ini);
+        for (const Place &p : kPlaces) {
+            const WindowGeometry g = readGeometry(settings, p.section, p.resizable, {-1, -1, 0, 0});
+            const QRect kept(g.left, g.top, g.width, g.height);
+            const QString section = p.section.toString();
+            const QString where = u"%1, run %2: "_s.arg(section).arg(run);
+            QVERIFY2(!before.contains(p.section) || kept == before.value(p.section),
+                     qPrintable(where + u"the settings file holds %1, the run began with %2"_s.arg(
+                                            show(kept), show(before.value(p.section)))));
+            before.insert(p.section, kept);
+            if (opensIn(p, mainOnly) == Opens::Never)
+                continue;
+            QVERIFY2(r.shown.contains(section) && r.final.contains(section), qPrintable(where + u"not reported"_s));
+            const QRect frame = r.shown.value(section);
+            QVERIFY2(r.final.value(section) == frame,
+                     qPrintable(where + u"the frame opened at %1 and was at %2 before the end"_s.arg(
+                                            show(frame), show(r.final.value(section)))));
+            const QRect expected = p.resizable ? frame : QRect(frame.topLeft(), QSize(0, 0));
+            QVERIFY2(kept == expected,
+                     qPrintable(where + u"the frame was at %1, the settings file holds %2"_s.arg(show(frame), show(kept))));
+            if (!p.resizable) {
+                const QSize size = fixedSizes.value(p.section, frame.size());
+                QVERIFY2(frame.size() == size, qPrintable(where + u"a fixed window changed its size"_s));
+                fixedSizes.insert(p.section, size);
+            }
+        }
+    }
+}
+
+int main(int argc, char **argv)
+{
+    if (argc >= 3 && std::strcmp(argv[1], "--session") == 0)
+        return session(argc, argv, QString::fromLocal8Bit(argv[2]), argc > 3 && std::strcmp(argv[3], "--main-only") == 0);
+    QCoreApplication app(argc, argv);
+    TestWindowPlaces test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_windowplaces.moc"

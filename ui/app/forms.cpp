@@ -1,0 +1,160 @@
+#include "app/forms.h"
+
+#include "store/datastore.h"
+
+#include "about/aboutbox.h"
+#include "app/mainwindow.h"
+#include "detail/batlerd.h"
+#include "detail/matchd.h"
+#include "detail/taikaid.h"
+#include "search/batler.h"
+#include "search/batlerg.h"
+#include "search/taikai.h"
+#include "search/taikaig.h"
+#include "review/logv.h"
+#include "search/zenkeng.h"
+#include "settings/envdialog.h"
+#include "kit/guard.h"
+
+#include <QWidget>
+
+namespace movrek::ui {
+
+Forms::Forms(AppPaths paths) : paths_(std::move(paths)), store_(std::make_unique<DataStore>(paths_.dataFolder)) {}
+
+Forms::~Forms()
+{
+    destroyAll();
+}
+
+void Forms::createAll()
+{
+    adopt(fmMain, new TfmMain(*this))->FormCreate();
+    adopt(fmAbout, new TfmAbout(*this));
+    adopt(fmZenkenG, new TfmZenkenG(*this));
+    // The two searches build their lists from the record files as they are
+    // created; an error there is shown, and the window is created all the same.
+    // When start-up could not open the record files it has said so already,
+    // and the searches only stay empty.
+    const bool opened = fmMain->recordFilesOpen();
+    auto create = [opened](auto *w) {
+        if (opened) {
+            guarded(nullptr, [w] { w->FormCreate(); });
+            return;
+        }
+        try {
+            w->FormCreate();
+        } catch (...) {
+        }
+    };
+    TfmBatler *batler = adopt(fmBatler, new TfmBatler(*this));
+    create(batler);
+    adopt(fmBatlerD, new TfmBatlerD(*this));
+    adopt(fmBatlerG, new TfmBatlerG(*this));
+    TfmTaikai *taikai = adopt(fmTaikai, new TfmTaikai(*this));
+    create(taikai);
+    adopt(fmTaikaiD, new TfmTaikaiD(*this));
+    adopt(fmTaikaiG, new TfmTaikaiG(*this));
+    adopt(fmMatchD, new TfmMatchD(*this));
+    adopt(fmLogV, new TfmLogV(*this));
+    adopt(fmEnv, new TfmEnv(*this));
+}
+
+void Forms::destroyAll()
+{
+    setShuttingDown(true);
+    // Last created first; the main window goes last. A window's place is
+    // emptied before it goes, so that no other window reaches it on the way.
+    while (!owned_.isEmpty()) {
+        const Owned o = owned_.takeLast();
+        o.release();
+        delete o.window;
+    }
+    setShuttingDown(false);
+}
+
+// Until a window is created (its place stays empty) the way to it leads nowhere.
+
+void Forms::openFighter(int n)
+{
+    if (!fmBatlerG || !fmBatlerD)
+        return;
+    TSensekiRec s;
+    fmBatlerG->DataSet(n, s);
+    fmBatlerD->DataSet(n, s);
+}
+
+void Forms::openFighterDetail(int n, const TSensekiRec &s)
+{
+    if (fmBatlerD)
+        fmBatlerD->DataSet(n, s);
+}
+
+void Forms::openEventDetail(int t)
+{
+    if (fmTaikaiD)
+        fmTaikaiD->DataSet(t);
+}
+
+void Forms::openEventResults(int t)
+{
+    if (fmTaikaiG)
+        fmTaikaiG->DataSet(t);
+}
+
+void Forms::openMatch(int m)
+{
+    if (fmMatchD)
+        fmMatchD->DataSet(m);
+}
+
+void Forms::openNotes(int n, QChar kind)
+{
+    if (fmLogV)
+        fmLogV->DataSet(n, QString(kind));
+}
+
+void Forms::closeFighterDetail()
+{
+    if (fmBatlerD)
+        fmBatlerD->close();
+}
+
+void Forms::closeFighterResults()
+{
+    if (fmBatlerG)
+        fmBatlerG->close();
+}
+
+void Forms::closeEventDetail()
+{
+    if (fmTaikaiD)
+        fmTaikaiD->close();
+}
+
+void Forms::closeEventResults()
+{
+    if (fmTaikaiG)
+        fmTaikaiG->close();
+}
+
+QList<QWidget *> Forms::closedWithMain() const
+{
+    QList<QWidget *> list;
+    for (QWidget *w : std::initializer_list<QWidget *>{fmTaikai, fmBatler, fmBatlerD, fmTaikaiD, fmBatlerG})
+        if (w)
+            list << w;
+    return list;
+}
+
+QWidget *Forms::fighterSearch() const
+{
+    return fmBatler;
+}
+
+QWidget *Forms::reviewLog() const
+{
+    return fmLogV;
+}
+
+} // namespace movrek::ui

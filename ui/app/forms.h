@@ -1,0 +1,105 @@
+#pragma once
+// The registry of the program's twelve windows. They are created once, in a
+// fixed order, main window first, and live until the program ends; every window
+// reaches the others through it.
+
+#include "kit/registry.h"
+#include "settings/usersettings.h"
+
+#include <QList>
+#include <QString>
+
+class QWidget;
+
+#include <functional>
+#include <memory>
+
+namespace movrek::ui {
+
+class TfmMain;
+class TfmAbout;
+class TfmZenkenG;
+class TfmBatler;
+class TfmBatlerD;
+class TfmBatlerG;
+class TfmTaikai;
+class TfmTaikaiD;
+class TfmTaikaiG;
+class TfmMatchD;
+class TfmLogV;
+class TfmEnv;
+
+// The registry is the one place that knows every window class. It owns the
+// database and the loaded user settings for the whole run, and takes the
+// windows from one to another (Registry).
+class Forms : public Registry {
+public:
+    explicit Forms(AppPaths paths);
+    ~Forms() override;
+    Forms(const Forms &) = delete;
+    Forms &operator=(const Forms &) = delete;
+
+    // Creates the windows in their order; each window's creation handler runs
+    // before the next is created.
+    void createAll();
+    // Destroys them, last created first; each writes its position.
+    void destroyAll();
+    // Puts a window in its place in the registry, after those created before it;
+    // the registry destroys it and empties its place.
+    template <class W>
+    W *adopt(W *&slot, W *w)
+    {
+        slot = w;
+        owned_.push_back({w, [&slot] { slot = nullptr; }});
+        return w;
+    }
+
+    const AppPaths &paths() const override { return paths_; }
+    DataStore &store() const override { return *store_; }
+    const UserSettings &settings() const override { return settings_; }
+    // IniLoad: the settings the windows apply from now on.
+    void setSettings(const UserSettings &s) { settings_ = s; }
+
+    void openFighter(int n) override;
+    void openFighterDetail(int n, const TSensekiRec &s) override;
+    void openEventDetail(int t) override;
+    void openEventResults(int t) override;
+    void openMatch(int m) override;
+    void openNotes(int n, QChar kind) override;
+    void closeFighterDetail() override;
+    void closeFighterResults() override;
+    void closeEventDetail() override;
+    void closeEventResults() override;
+
+    // The windows the main window closes when it closes, in that order: the
+    // event search, the fighter search, the fighter detail, the event detail and
+    // the fighter results grid.
+    QList<QWidget *> closedWithMain() const;
+    QWidget *fighterSearch() const;
+    QWidget *reviewLog() const;
+
+    TfmMain *fmMain = nullptr;
+    TfmAbout *fmAbout = nullptr;
+    TfmZenkenG *fmZenkenG = nullptr;
+    TfmBatler *fmBatler = nullptr;
+    TfmBatlerD *fmBatlerD = nullptr;
+    TfmBatlerG *fmBatlerG = nullptr;
+    TfmTaikai *fmTaikai = nullptr;
+    TfmTaikaiD *fmTaikaiD = nullptr;
+    TfmTaikaiG *fmTaikaiG = nullptr;
+    TfmMatchD *fmMatchD = nullptr;
+    TfmLogV *fmLogV = nullptr;
+    TfmEnv *fmEnv = nullptr;
+
+private:
+    AppPaths paths_;
+    std::unique_ptr<DataStore> store_;
+    UserSettings settings_;
+    struct Owned {
+        QWidget *window;
+        std::function<void()> release;
+    };
+    QList<Owned> owned_;
+};
+
+} // namespace movrek::ui

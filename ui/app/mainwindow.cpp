@@ -1,0 +1,333 @@
+#include "app/mainwindow.h"
+
+#include "kit/glyphs.h"
+#include "app/helpwindow.h"
+#include "kit/buttons.h"
+#include "kit/fonts.h"
+#include "kit/messages.h"
+#include "review/datapatch.h"
+#include "about/aboutbox.h"
+#include "search/batler.h"
+#include "search/taikai.h"
+#include "search/zenkeng.h"
+#include "settings/envdialog.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::ui {
+
+namespace {
+// How long a command waits for another process's import or export to finish.
+constexpr int kLockWaitMs = 3000;
+constexpr int kClientWidth = 232;
+constexpr int kClientHeight = 108;
+
+} // namespace
+
+TfmMain::TfmMain(Forms &forms)
+    : FormOf<QMainWindow>(forms), app_(forms)
+{
+    setObjectName(u"fmMain"_s);
+    setWindowTitle(u"Tarsa Date Base Movrek"_s);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                   | Qt::WindowCloseButtonHint);
+    setFont(pixelFont(u"ＭＳ ゴシック"_s, 17));
+    buildControls();
+    buildMenu();
+    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    move(3, 3);
+}
+
+TfmMain::~TfmMain()
+{
+    guarded(nullptr, [this] { FormDestroy(); });
+}
+
+void TfmMain::buildControls()
+{
+    auto *client = new QWidget(this);
+    client->setFixedSize(kClientWidth, kClientHeight);
+    setCentralWidget(client);
+    bbZenken = bitmapButton(client, Glyph::AllMatches, u"全試合検索"_s, u"全試合を開催順に検索します"_s, {8, 8, 121, 25});
+    bbBatler = bitmapButton(client, Glyph::Fighter, u"選手検索"_s, u"選手ごとの戦績を検索します"_s, {8, 40, 121, 25});
+    bbTaikai = bitmapButton(client, Glyph::Event, u"大会検索"_s, u"大会ごとの試合結果を検索します"_s, {8, 72, 121, 25});
+    bbClose = bitmapButton(client, Glyph::Exit, u"終了"_s, u"処理を終了します"_s, {136, 72, 81, 25});
+    sbEnv = speedButton(client, std::nullopt, u"環"_s, u"動作環境の設定を行います"_s, {136, 40, 25, 25});
+    sbHelp = speedButton(client, Glyph::Help, QString(), u"Helpを表示します"_s, {192, 40, 25, 25});
+    sbAbout = speedButton(client, Glyph::About, QString(), u"MOVREKについて"_s, {192, 8, 25, 25});
+    bbZenken->setObjectName(u"bbZenken"_s);
+    bbBatler->setObjectName(u"bbBatler"_s);
+    bbTaikai->setObjectName(u"bbTaikai"_s);
+    bbClose->setObjectName(u"bbClose"_s);
+    QWidget::setTabOrder(bbZenken, bbBatler);
+    QWidget::setTabOrder(bbBatler, bbTaikai);
+    QWidget::setTabOrder(bbTaikai, bbClose);
+
+    onClick(bbZenken, this, [this] { bbZenkenClick(); });
+    onClick(bbBatler, this, [this] { bbBatlerClick(); });
+    onClick(bbTaikai, this, [this] { bbTaikaiClick(); });
+    onClick(bbClose, this, [this] { bbCloseClick(); });
+    onClick(sbEnv, this, [this] { sbEnvClick(); });
+    onClick(sbHelp, this, [this] { sbHelpClick(); });
+    onClick(sbAbout, this, [this] { sbAboutClick(); });
+}
+
+void TfmMain::buildMenu()
+{
+    auto item = [this](QMenu *menu, const QString &caption, void (TfmMain::*handler)()) {
+        return addCommand(menu, this, caption, [this, handler] { (this->*handler)(); });
+    };
+    QMenu *KF1 = menuBar()->addMenu(u"ﾌｧｲﾙ(&F)"_s);
+    mnRead = item(KF1, u"テキストファイル取り込み(&R)"_s, &TfmMain::mnReadClick);
+    mnWrite = item(KF1, u"テキストファイル出力(&W)"_s, &TfmMain::mnWriteClick);
+    KF1->addSeparator();
+    KE1 = item(KF1, u"環境設定(&E)"_s, &TfmMain::sbEnvClick);
+    KF1->addSeparator();
+    Exit1 = item(KF1, u"終了(&X)"_s, &TfmMain::bbCloseClick);
+    QMenu *Find1 = menuBar()->addMenu(u"検索(&K)"_s);
+    KZ1 = item(Find1, u"全試合検索(&Z)"_s, &TfmMain::bbZenkenClick);
+    KS1 = item(Find1, u"選手検索(&S)"_s, &TfmMain::bbBatlerClick);
+    KT1 = item(Find1, u"大会検索(&T)"_s, &TfmMain::bbTaikaiClick);
+    QMenu *KH1 = menuBar()->addMenu(u"ﾍﾙﾌﾟ(&H)"_s);
+    K1 = item(KH1, u"トピックの検索(&H)"_s, &TfmMain::sbHelpClick);
+    KA1 = item(KH1, u"バージョン情報(&A)"_s, &TfmMain::sbAboutClick);
+}
+
+void TfmMain::FormCreate()
+{
+    // Whatever goes wrong is said once, naming the file and the cause, and
+    // start-up goes on as far as it can: a settings file that cannot be
+    // written costs the positions, not the database.
+    QStringList problems;
+    const QString &folder = forms().paths().dataFolder;
+    const QString &settingsPath = forms().paths().settingsPath;
+    {
+        IniFile ini(settingsPath);
+        if (!ini.readable()) {
+            // Never written over, and the notes are never renumbered on its say.
+            problems << u"設定ファイル %1 を読めません（%2）。設定は初期値で動きます。"
+                        u"このファイルは書き換えず、観戦記の番号の付け替えも行いません。"_s.arg(settingsPath, ini.problem());
+            settingsReported_ = true;
+        } else {
+            try {
+                // The new version is written before the renumbering runs, so a
+                // settings file that cannot be written never lets it run twice;
+                // the mark in the notes folder keeps a deleted settings file from
+                // letting it run again.
+                if (VersionStep(ini) && !renumberingDone(folder))
+                    DataPatch();
+                markRenumbered(folder);
+            } catch (const IniWriteError &e) {
+                problems << settingsWriteProblem(e);
+                settingsReported_ = true;
+            }
+        }
+    }
+    guarded(this, [this] {
+        restorePlace(u"fmMain", false, {3, 3, width(), height()});
+        IniLoad();
+    });
+    try {
+        // The folder stays locked shared while the record files are open, and
+        // exclusive while they are rebuilt.
+        if (!store().folderLock().lock(FolderLock::Shared, kLockWaitMs))
+            throw MessageError(FolderLock::busyText(folder));
+        ExclusiveScope rebuilding(store().folderLock(), kLockWaitMs);
+        const ImportAllResult all = openOrImport(store());
+        startupReport_ = stoppedImportLines(all.failures);
+    } catch (const IoError &e) {
+        problems << u"%1: %2。テキストファイルを確かめてから、ファイル → テキストファイル取り込みで取り込み直してください"_s.arg(
+            e.path().isEmpty() ? folder : e.path(), e.text());
+    } catch (const Error &e) {
+        problems << e.text();
+    }
+    if (settingsReported_)
+        alreadyTold(errorBoxText(std::make_exception_ptr(IniWriteError(settingsPath))));
+    if (!problems.isEmpty())
+        msg::error(this, problems.join(u"\n\n"_s));
+}
+
+QString TfmMain::settingsWriteProblem(const IniWriteError &e) const
+{
+    const QString folder = QFileInfo(e.path()).absolutePath();
+    const QString why = !QFileInfo(folder).isDir()   ? u"フォルダ %1 がありません"_s.arg(folder)
+                        : !QFileInfo(folder).isWritable() ? u"フォルダ %1 は書き込めません"_s.arg(folder)
+                                                          : e.reason();
+    return e.text() + (why.isEmpty() ? QString() : u"（%1）"_s.arg(why)) + u"。設定と画面の位置は保存されません。"_s;
+}
+
+bool TfmMain::recordFilesOpen() const
+{
+    for (const TextFile f : AllTextFiles)
+        if (!store().recordFile(f).isOpen())
+            return false;
+    return true;
+}
+
+void TfmMain::showStartupReport()
+{
+    if (startupReport_.isEmpty())
+        return;
+    msg::info(this, u"テキストファイルに取り込めない行がありました。\n\n"_s + startupReport_.join(u'\n'));
+}
+
+void TfmMain::IniLoad()
+{
+    app_.setSettings(movrek::IniLoad(IniFile(forms().paths().settingsPath)));
+}
+
+void TfmMain::DataPatch()
+{
+    movrek::DataPatch(forms().paths().dataFolder);
+}
+
+void TfmMain::bbZenkenClick()
+{
+    app_.fmZenkenG->DataSet();
+}
+
+void TfmMain::bbBatlerClick()
+{
+    showInFront(app_.fmBatler);
+}
+
+void TfmMain::bbTaikaiClick()
+{
+    showInFront(app_.fmTaikai);
+}
+
+void TfmMain::bbCloseClick()
+{
+    close();
+}
+
+void TfmMain::sbEnvClick()
+{
+    const std::int32_t before = settings().NameOrder;
+    if (app_.fmEnv)
+        app_.fmEnv->exec();
+    IniLoad();
+    if (settings().NameOrder != before) {
+        // The fighter search lists its names in the new order when shown again.
+        if (QWidget *w = app_.fighterSearch()) {
+            w->close();
+            w->show();
+        }
+    }
+}
+
+void TfmMain::sbHelpClick()
+{
+    if (!help_)
+        help_ = std::make_unique<HelpWindow>(app_);
+    help_->showTopics();
+}
+
+void TfmMain::sbAboutClick()
+{
+    if (app_.fmAbout)
+        app_.fmAbout->exec();
+}
+
+void TfmMain::mnReadClick()
+{
+    ExclusiveScope rebuilding(store().folderLock(), kLockWaitMs);
+    const ImportAllResult all = importAll(store(), 1);
+    QStringList lines = importMessageLines(all.counts);
+    const QStringList stopped = stoppedImportLines(all.failures);
+    if (!stopped.isEmpty())
+        lines << QString() << stopped;
+    msg::info(this, lines.join(u'\n'));
+}
+
+void TfmMain::mnWriteClick()
+{
+    ExclusiveScope writing(store().folderLock(), kLockWaitMs);
+    ExportReadiness ready = exportReadiness(store());
+    if (ready.stale()) {
+        // The record files are not what today's text files give: written out,
+        // they could replace the master copy with less than it holds.
+        const QString question = ready.lines().join(u'\n')
+            + u"\n\nレコードファイルは今のテキストファイルを取り込んだものではありません。"
+              u"テキストファイルを取り込み直してから出力しますか？\n（いいえ: 何も出力しません）"_s;
+        if (!msg::confirm(this, question))
+            return;
+        importAll(store(), 1);
+        ready = exportReadiness(store());
+        if (ready.stale())
+            throw MessageError(ready.lines().join(u'\n') + u"\n\n取り込み直せなかったので、何も出力していません。"_s);
+    }
+    bool force = false;
+    if (!ready.ready()) {
+        const QString question =
+            u"次のテキストファイルは、取り込みがこの行で止まっています。\n\n"_s + ready.lines().join(u'\n')
+            + u"\n\n出力すると、この行から後のデータがないまま、テキストファイル（マスターの"
+              u"データ）を上書きします。\nそれでも出力しますか？"_s;
+        if (!msg::confirm(this, question, false))
+            return;
+        force = true;
+    }
+    const ExportResult r = exportAll(store(), force);
+    if (!r.problems.empty()) {
+        QStringList lines;
+        for (const ExportProblem &p : r.problems)
+            lines << describe(p);
+        throw MessageError(u"レコードファイルに、テキストファイルへ書き出せないものがあります。何も出力していません。\n\n"_s
+                           + lines.join(u'\n'));
+    }
+    msg::info(this, exportMessageLines(r.counts).join(u'\n'));
+}
+
+void TfmMain::FormCloseQuery()
+{
+    // Closing a window runs its own close handler, which closes the windows
+    // that belong with it.
+    for (QWidget *w : app_.closedWithMain())
+        w->close();
+}
+
+void TfmMain::FormClose()
+{
+    // Record files that start-up could not open are passed over.
+    store().closeAll();
+}
+
+void TfmMain::closeEvent(QCloseEvent *e)
+{
+    if (closing_) {
+        e->accept();
+        return;
+    }
+    guarded(this, [this] { FormCloseQuery(); });
+    // The review log saves a pending edit as it closes. Should that fail, the
+    // program stays open rather than lose what the user wrote; the error is on
+    // screen, and the user can close again once it is dealt with.
+    if (QWidget *log = app_.reviewLog()) {
+        log->close();
+        if (log->isVisible()) {
+            e->ignore();
+            return;
+        }
+    }
+    closing_ = true;
+    guarded(this, [this] { FormClose(); });
+    e->accept();
+    if (help_)
+        help_->close();
+    QCoreApplication::quit();
+}
+
+void TfmMain::FormDestroy()
+{
+    savePlace();
+}
+
+} // namespace movrek::ui

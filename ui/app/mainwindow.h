@@ -1,0 +1,100 @@
+#pragma once
+// The main window: its buttons and menu open the searches, the settings dialog,
+// the help and the About box, and run the text import and export. It owns the
+// database and the loaded user settings for the whole run.
+
+#include "app/forms.h"
+#include "kit/form.h"
+#include "settings/usersettings.h"
+#include "store/datastore.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QAction;
+class QPushButton;
+class QToolButton;
+
+namespace movrek::ui {
+
+class HelpWindow;
+
+class TfmMain : public FormOf<QMainWindow> {
+    Q_OBJECT
+public:
+    explicit TfmMain(Forms &forms);
+    ~TfmMain() override;
+
+    // Start-up: the version step (with the renumbering of review files), the
+    // window's place, the user settings, the rebuild of the record files from the
+    // text files and their opening. An error ends the steps where it happens; it
+    // is shown and the window is still created.
+    void FormCreate();
+
+    DataStore &store() const { return app_.store(); }
+    // The user settings as loaded by IniLoad (the main window's fields).
+    const UserSettings &settings() const { return app_.settings(); }
+    void IniLoad();
+    void DataPatch();
+
+    // Start-up opened all four record files.
+    bool recordFilesOpen() const;
+    // Start-up has told the user that the settings file cannot be read or written.
+    bool settingsReported() const { return settingsReported_; }
+
+    // Lines telling which text files stopped their import early at start-up.
+    const QStringList &startupReport() const { return startupReport_; }
+    // Shows them, once the window is on screen.
+    void showStartupReport();
+
+    // Commands.
+    void bbZenkenClick();
+    void bbBatlerClick();
+    void bbTaikaiClick();
+    void bbCloseClick();
+    void sbEnvClick();
+    void sbHelpClick();
+    void sbAboutClick();
+    void mnReadClick();
+    void mnWriteClick();
+
+    // The controls, by their names.
+    QPushButton *bbZenken = nullptr;
+    QPushButton *bbBatler = nullptr;
+    QPushButton *bbTaikai = nullptr;
+    QPushButton *bbClose = nullptr;
+    QToolButton *sbEnv = nullptr;
+    QToolButton *sbHelp = nullptr;
+    QToolButton *sbAbout = nullptr;
+    QAction *mnRead = nullptr;
+    QAction *mnWrite = nullptr;
+    QAction *KE1 = nullptr;
+    QAction *Exit1 = nullptr;
+    QAction *KZ1 = nullptr;
+    QAction *KS1 = nullptr;
+    QAction *KT1 = nullptr;
+    QAction *K1 = nullptr;
+    QAction *KA1 = nullptr;
+
+    HelpWindow *helpWindow() const { return help_.get(); }
+
+protected:
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void FormCloseQuery();
+    void FormClose() override;
+    void FormDestroy();
+    void buildControls();
+    void buildMenu();
+    QString settingsWriteProblem(const IniWriteError &e) const;
+
+    Forms &app_;
+    QStringList startupReport_;
+    std::unique_ptr<HelpWindow> help_;
+    bool closing_ = false;
+    bool settingsReported_ = false;
+};
+
+} // namespace movrek::ui

@@ -1,0 +1,38 @@
+#pragma once
+// 選手データ詳細: one fighter, with career totals and three win-rate gauges.
+
+#include "kit/form.h"
+#include "views/resultgrids.h"
+
+class QLabel;
+class QLineEdit;
+
+namespace movrek::ui {
+
+class TGauge;
+
+class TfmBatlerD : public Form {
+    Q_OBJECT
+public:
+    explicit TfmBatlerD(Registry &forms);
+    ~TfmBatlerD() override;
+
+    // Shows fighter n with the totals the fighter's grid counted.
+    void DataSet(int n, const TSensekiRec &s);
+
+    QLabel *laAlpName = nullptr;
+    QLabel *laTarsa = nullptr;
+    QLineEdit *edNipName = nullptr;
+    QLabel *laSei = nullptr;
+    QLabel *laBiko = nullptr;
+    QLabel *laResult = nullptr;
+    TGauge *ggWin = nullptr;
+    TGauge *ggR = nullptr;
+    TGauge *ggT = nullptr;
+
+protected:
+    // Closing it closes the fighter results grid too.
+    void FormClose() override;
+};
+
+} // namespace movrek::ui

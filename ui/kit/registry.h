@@ -1,0 +1,55 @@
+#pragma once
+// What a window may ask of the program: where its files are, the database and
+// the settings loaded, and the way to the other windows. The program's window
+// registry answers; a window never reaches another window itself, so no
+// window needs to know another's class.
+
+#include "views/resultgrids.h"
+#include "settings/usersettings.h"
+
+#include <QChar>
+#include <QString>
+
+namespace movrek {
+class DataStore;
+}
+
+namespace movrek::ui {
+
+// Where the program keeps everything: the data folder (record files, text
+// files, review notes), the settings file and the help document.
+struct AppPaths {
+    QString dataFolder;
+    QString settingsPath;
+    QString helpPath;
+};
+
+class Registry {
+public:
+    virtual ~Registry() = default;
+
+    virtual const AppPaths &paths() const = 0;
+    // The database of the data folder, for the whole run.
+    virtual DataStore &store() const = 0;
+    // The user settings as IniLoad last loaded them.
+    virtual const UserSettings &settings() const = 0;
+
+    // A fighter, as every command opens one: the results grid counts the
+    // matches, then the detail shows the fighter with those counts.
+    virtual void openFighter(int n) = 0;
+    // The detail alone, with counts the caller has.
+    virtual void openFighterDetail(int n, const TSensekiRec &s) = 0;
+    virtual void openEventDetail(int t) = 0;
+    virtual void openEventResults(int t) = 0;
+    virtual void openMatch(int m) = 0;
+    // The review notes of a match ('M') or an event ('T').
+    virtual void openNotes(int n, QChar kind) = 0;
+
+    // The windows that close with another.
+    virtual void closeFighterDetail() = 0;
+    virtual void closeFighterResults() = 0;
+    virtual void closeEventDetail() = 0;
+    virtual void closeEventResults() = 0;
+};
+
+} // namespace movrek::ui

@@ -1,0 +1,293 @@
+#include "review/logv.h"
+
+#include "kit/buttons.h"
+#include "kit/fonts.h"
+#include "kit/messages.h"
+#include "kit/panel.h"
+#include "review/notes.h"
+#include "wording/texts.h"
+#include "store/codec.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::ui {
+
+namespace {
+constexpr int kPanelHeight = 33;
+
+// "%4.4d/%2.2d/%2.2d %-10.10s" of an event: one blank between date and name.
+std::string eventCaption(const TTaikaiRec &e)
+{
+    std::string out;
+    appendEventLine(out, e, " ");
+    return out;
+}
+
+std::string matchCaption(const TBatlerRec &a, const TBatlerRec &b)
+{
+    std::string out(a.IndexName.view());
+    out += " VS ";
+    out += b.IndexName.view();
+    return out;
+}
+} // namespace
+
+TfmLogV::TfmLogV(Registry &forms) : Form(forms)
+{
+    setObjectName(u"fmLogV"_s);
+    setWindowTitle(u"大会観戦記ログ"_s);
+    // Resizable, with the system menu (and its close box) only.
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(pixelFont(u"ＭＳ Ｐゴシック"_s, 15));
+    QPalette p = palette();
+    p.setColor(QPalette::WindowText, Qt::black);
+    setPalette(p);
+    resize(505, 411);
+
+    mmData = new QPlainTextEdit(this);
+    mmData->setObjectName(u"mmData"_s);
+    mmData->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    mmData->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Japanese is typed into the memo: the input method stays on there.
+    mmData->setAttribute(Qt::WA_InputMethodEnabled, true);
+
+    // The bottom panel: the buttons from the left at their designed places,
+    // the shown note's name on the right. With a larger review font the panel
+    // and its buttons grow, and the name keeps to the room the buttons leave.
+    pnTop = new CaptionPanel(this, kPanelHeight, {8, 4, 8, 4});
+    pnTop->setObjectName(u"pnTop"_s);
+    bbNew = bitmapButton(pnTop, Glyph::New, u"新規(&N)"_s, u"観戦記の新規作成"_s);
+    bbDelete = bitmapButton(pnTop, Glyph::Delete, u"削除(&D)"_s, u"今表示している観戦記を削除"_s);
+    sbBack = speedButton(pnTop, Glyph::Back, QString(), u"前の観戦記"_s);
+    sbNext = speedButton(pnTop, Glyph::Next, QString(), u"次の観戦記"_s);
+    bbClose = bitmapButton(pnTop, Glyph::Close, u"閉じる(&C)"_s, u"観戦記ログを閉じます"_s);
+    pnTop->addControl(bbNew, 0, {89, 25});
+    pnTop->addControl(bbDelete, 7, {89, 25});
+    pnTop->addControl(sbBack, 15, {20, 25});
+    pnTop->addControl(sbNext, 0, {20, 25});
+    pnTop->addControl(bbClose, 16, {97, 25});
+    bbNew->setObjectName(u"bbNew"_s);
+    bbDelete->setObjectName(u"bbDelete"_s);
+    sbBack->setObjectName(u"sbBack"_s);
+    sbNext->setObjectName(u"sbNext"_s);
+    bbClose->setObjectName(u"bbClose"_s);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(mmData, 1);
+    layout->addWidget(pnTop);
+
+    QWidget::setTabOrder(mmData, bbNew);
+    QWidget::setTabOrder(bbNew, bbDelete);
+    QWidget::setTabOrder(bbDelete, bbClose);
+
+    onClick(bbNew, this, [this] { bbNewClick(); });
+    onClick(bbDelete, this, [this] { bbDeleteClick(); });
+    onClick(sbBack, this, [this] { sbBackClick(); });
+    onClick(sbNext, this, [this] { sbNextClick(); });
+    onClick(bbClose, this, [this] { bbCloseClick(); });
+
+    showNoNote();
+    restorePlace(u"fmTaikaiR", true, {108, 38, 505, 411});
+}
+
+TfmLogV::~TfmLogV()
+{
+    guarded(nullptr, [this] { savePlace(); });
+}
+
+void TfmLogV::DataSet(int n, const QString &kind)
+{
+    const QChar k = kind.isEmpty() ? QChar(u'M') : kind.front();
+    // The note shown so far keeps its edit: written now, or (when it cannot
+    // be) the window stays as it is.
+    savePendingEdit();
+    // What can fail comes first, so that a failure leaves the window as it was:
+    // the caption's records, the folder, the list.
+    const QString caption = captionText(n, k);
+    const QString folder = noteFolder(forms().paths().dataFolder, n);
+    requireInsideDataFolder(forms().paths().dataFolder, folder);
+    // The folder is made with the first note, not by looking.
+    QStringList list = listNotes(folder, k, n);
+
+    record_ = n;
+    kind_ = k;
+    folder_ = folder;
+    fb01_ = std::move(list);
+    setWindowTitle(caption);
+    showNoNote();
+    if (!fb01_.isEmpty())
+        MemoSet(0);
+    showInFront();
+}
+
+void TfmLogV::MemoSet(int i)
+{
+    if (i < 0 || i >= fb01_.size())
+        return;
+    // Read first: a note that cannot be read leaves the window as it was.
+    const QString caption = captionText(record_, kind_);
+    requireInsideDataFolder(forms().paths().dataFolder, notePath(i));
+    const QString text = loadNote(notePath(i));
+
+    setWindowTitle(caption);
+    mmData->setEnabled(true);
+    mmData->setPlainText(text);
+    index_ = i;
+    pnTop->setText(fb01_[i]);
+    mmData->document()->setModified(false);
+    bbDelete->setEnabled(true);
+    sbBack->setEnabled(i > 0);
+    sbNext->setEnabled(i < fb01_.size() - 1);
+}
+
+void TfmLogV::CapSet(int n, QChar kind)
+{
+    setWindowTitle(captionText(n, kind));
+}
+
+QString TfmLogV::captionText(int n, QChar kind) const
+{
+    DataStore &store = forms().store();
+    if (kind == u'T')
+        return codec::toDisplay(eventCaption(store.TK().snapshot().at<TTaikaiRec>(n)));
+    const TMatchRec m = store.MK().snapshot().at<TMatchRec>(n);
+    const RecordImage sk = store.SK().snapshot();
+    const TBatlerRec a = sk.at<TBatlerRec>(m.BatlerA);
+    const TBatlerRec b = sk.at<TBatlerRec>(m.BatlerB);
+    return codec::toDisplay(matchCaption(a, b));
+}
+
+QString TfmLogV::notePath(int i) const
+{
+    return QDir(folder_).filePath(fb01_[i]);
+}
+
+void TfmLogV::savePendingEdit()
+{
+    if (index_ < 0 || !mmData->document()->isModified())
+        return;
+    // A failure (NoteError) stops the command; the edit stays in the memo,
+    // still marked as changed.
+    requireInsideDataFolder(forms().paths().dataFolder, notePath(index_));
+    saveNote(notePath(index_), mmData->toPlainText());
+    mmData->document()->setModified(false);
+}
+
+void TfmLogV::showNoNote()
+{
+    index_ = -1;
+    mmData->clear();
+    mmData->document()->setModified(false);
+    mmData->setEnabled(false);
+    pnTop->clear();
+    sbBack->setEnabled(false);
+    sbNext->setEnabled(false);
+    bbDelete->setEnabled(false);
+}
+
+void TfmLogV::showInFront()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfmLogV::sbBackClick()
+{
+    if (index_ <= 0)
+        return;
+    savePendingEdit();
+    MemoSet(index_ - 1);
+}
+
+void TfmLogV::sbNextClick()
+{
+    if (index_ < 0 || index_ >= fb01_.size() - 1)
+        return;
+    savePendingEdit();
+    MemoSet(index_ + 1);
+}
+
+void TfmLogV::bbNewClick()
+{
+    if (record_ < 0)
+        return;
+    savePendingEdit();
+    // The names hold four digits of the record and two of the note: beyond
+    // them a name would no longer fit the scheme, so no note is made there.
+    if (record_ > MaxNoteRecord)
+        throw MessageError(u"番号 %1 の観戦記は作れません（0～%2 まで）"_s.arg(record_).arg(MaxNoteRecord));
+    const int number = nextNoteNumber(fb01_);
+    if (number > MaxNoteNumber)
+        throw MessageError(u"この%1の観戦記は %2 件までです。これ以上は作れません"_s
+                            .arg(kind_ == u'T' ? u"大会"_s : u"試合"_s)
+                            .arg(MaxNoteNumber + 1));
+    const QString name = noteFileName(kind_, record_, number);
+    requireInsideDataFolder(forms().paths().dataFolder, folder_);
+    ensureNoteFolder(folder_);
+    createNote(QDir(folder_).filePath(name));
+
+    mmData->setEnabled(true);
+    mmData->clear();
+    mmData->document()->setModified(false);
+    pnTop->setText(name);
+    fb01_ = listNotes(folder_, kind_, record_);
+    index_ = static_cast<int>(fb01_.indexOf(name));
+    if (index_ < 0) // not listed after all (gone already): the end of the list
+        index_ = static_cast<int>(fb01_.size()) - 1;
+    sbBack->setEnabled(index_ > 0);
+    sbNext->setEnabled(false);
+    bbDelete->setEnabled(index_ >= 0);
+    mmData->setFocus();
+}
+
+void TfmLogV::bbDeleteClick()
+{
+    if (index_ < 0)
+        return;
+    if (!msg::confirm(this, u"この観戦記を削除しますか？"_s))
+        return;
+    // A note that is already gone or may not be deleted is not reported: the
+    // list read again shows what is there. Its pending edit is dropped.
+    QFile::remove(notePath(index_));
+    fb01_ = listNotes(folder_, kind_, record_);
+    showNoNote();
+    if (!fb01_.isEmpty())
+        MemoSet(0);
+}
+
+void TfmLogV::bbCloseClick()
+{
+    savePendingEdit();
+    close();
+}
+
+void TfmLogV::FormActivate()
+{
+    const UserSettings &s = forms().settings();
+    setFont(pointFont(s.reviewFontName(), s.ReviewFontSize, this));
+}
+
+void TfmLogV::FormClose()
+{
+    savePendingEdit();
+}
+
+void TfmLogV::closeEvent(QCloseEvent *e)
+{
+    if (guarded(this, [this] { FormClose(); }))
+        e->accept();
+    else
+        e->ignore();
+}
+
+} // namespace movrek::ui

@@ -1,0 +1,93 @@
+#include "search/taikai.h"
+
+#include "search/gridwindow.h"
+#include "views/namelists.h"
+#include "store/codec.h"
+
+#include <QLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::ui {
+
+TfmTaikai::TfmTaikai(Registry &forms) : Form(forms)
+{
+    setObjectName(u"fmTaikai"_s);
+    setWindowTitle(u"大会名検索"_s);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFont(designedFont());
+
+    lbTaikai = new QListWidget(this);
+    lbTaikai->setSortingEnabled(false); // line i is event record i
+    lbTaikai->setSelectionMode(QAbstractItemView::SingleSelection);
+    lbTaikai->setUniformItemSizes(true);
+    bbGo = bitmapButton(this, Glyph::Go, u"実行(&G)"_s, u"大会の内容を検索します"_s);
+    bbClose = bitmapButton(this, Glyph::Close, u"閉じる(&C)"_s, u"処理を終了してメニューに戻ります"_s);
+
+    lbTaikai->setObjectName(u"lbTaikai"_s);
+    bbGo->setObjectName(u"bbGo"_s);
+    bbClose->setObjectName(u"bbClose"_s);
+
+    stackVertically(this, {lbTaikai, buttonPanel(this, {bbGo, bbClose})}, lbTaikai);
+
+    connect(lbTaikai, &QListWidget::itemClicked, this, [this] { guarded(this, [this] { lbTaikaiClick(); }); });
+    connect(lbTaikai, &QListWidget::itemSelectionChanged, this, [this] {
+        if (selectedRow(lbTaikai) >= 0)
+            guarded(this, [this] { lbTaikaiClick(); });
+    });
+    onClick(bbGo, this, [this] { bbGoClick(); });
+    onClick(bbClose, this, [this] { close(); });
+    onDoubleClick(lbTaikai, this, [this] { bbGoClick(); });
+}
+
+TfmTaikai::~TfmTaikai()
+{
+    guarded(nullptr, [this] {
+        if (!created_)
+            return;
+        savePlace();
+        const QModelIndex first = lbTaikai->indexAt(QPoint(0, 0));
+        IniFile ini(forms().paths().settingsPath);
+        ini.writeInteger(keys::Taikai, keys::TopIndex, first.isValid() ? first.row() : 0);
+    });
+}
+
+void TfmTaikai::FormCreate()
+{
+    restorePlace(u"fmTaikai", true, {18, 134, 223, 313});
+    created_ = true;
+    lbTaikai->clear();
+    for (const std::string &line : eventLines(forms().store().TK().snapshot()))
+        lbTaikai->addItem(codec::toDisplay(line));
+    const int top = IniFile(forms().paths().settingsPath).readInteger(keys::Taikai, keys::TopIndex, 0);
+    // Laid out first, so that the line read is the first one the list shows
+    // when the window opens at its size.
+    layout()->activate();
+    if (QListWidgetItem *item = lbTaikai->item(top))
+        lbTaikai->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    bbGo->setEnabled(false);
+}
+
+void TfmTaikai::lbTaikaiClick()
+{
+    bbGo->setEnabled(true);
+}
+
+void TfmTaikai::bbGoClick()
+{
+    // No line selected: -1 goes on, and the event detail's look-up fails.
+    const int i = selectedRow(lbTaikai);
+    forms().openEventDetail(i);
+    forms().openEventResults(i);
+}
+
+void TfmTaikai::FormActivate()
+{
+    // The list takes the list font; the buttons keep their own.
+    setFont(listFont(forms(), this));
+}
+
+} // namespace movrek::ui

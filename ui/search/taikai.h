@@ -1,0 +1,34 @@
+#pragma once
+// 大会名検索: every event by date and short name.
+
+#include "kit/form.h"
+
+class QListWidget;
+class QPushButton;
+
+namespace movrek::ui {
+
+class TfmTaikai : public Form {
+    Q_OBJECT
+public:
+    explicit TfmTaikai(Registry &forms);
+    ~TfmTaikai() override;
+
+    // Creation: place, the list from TK.Dat, "TopIndex", bbGo disabled.
+    void FormCreate();
+
+    void lbTaikaiClick();
+    void bbGoClick();    // also a double-click on the list
+
+    QListWidget *lbTaikai = nullptr;
+    QPushButton *bbGo = nullptr;
+    QPushButton *bbClose = nullptr;
+
+protected:
+    void FormActivate() override;
+
+private:
+    bool created_ = false; // FormCreate has read the place and "TopIndex"
+};
+
+} // namespace movrek::ui
