@@ -159,8 +159,8 @@ int main(int argc, char **argv)
     {
         const RecordImage mk = store.MK().snapshot();
         for (std::int64_t m = 0; m < mk.count(); ++m) {
-            ++count[mk.u16(m, 6)];
-            ++count[mk.u16(m, 8)];
+            ++count[mk.u16(m, TMatchRec::At::BatlerA)];
+            ++count[mk.u16(m, TMatchRec::At::BatlerB)];
         }
     }
     const int fighter = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());

@@ -70,13 +70,13 @@ CheckReport checkTextFiles(const QString &folder)
     std::vector<Ref> fighterRefs;
     scan<TTarsaRec>(folder, rep.files[0], [](int, const TTarsaRec &) {});
     scan<TBatlerRec>(folder, rep.files[1], [&](int line, const TBatlerRec &r) {
-        tarsaRefs.push_back({line, 5, r.TarsaNo});
+        tarsaRefs.push_back({line, column(SktColumn::TarsaNo), r.TarsaNo});
     });
     scan<TTaikaiRec>(folder, rep.files[2], [](int, const TTaikaiRec &) {});
     scan<TMatchRec>(folder, rep.files[3], [&](int line, const TMatchRec &r) {
-        eventRefs.push_back({line, 2, r.TaikaiNo});
-        fighterRefs.push_back({line, 4, r.BatlerA});
-        fighterRefs.push_back({line, 5, r.BatlerB});
+        eventRefs.push_back({line, column(MktColumn::TaikaiNo), r.TaikaiNo});
+        fighterRefs.push_back({line, column(MktColumn::BatlerA), r.BatlerA});
+        fighterRefs.push_back({line, column(MktColumn::BatlerB), r.BatlerB});
     });
     auto verify = [&](const std::vector<Ref> &refs, TextFile from, TextFile to) {
         const FileCheck &target = rep.files[static_cast<std::size_t>(to)];

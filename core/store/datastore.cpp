@@ -71,9 +71,11 @@ public:
         at_.reserve(static_cast<std::size_t>(n) + 1);
         text::LineBuilder col;
         for (std::int64_t i = 0; i < n; ++i) {
-            const std::uint8_t *p = sk.raw(i);
+            // The name straight from the record's bytes: a length byte, then the text.
+            const std::uint8_t *p = sk.raw(i) + TBatlerRec::At::NipName;
             col.clear();
-            col.text({reinterpret_cast<const char *>(p + 2), std::min<std::size_t>(p[1], 40)}, true);
+            col.text({reinterpret_cast<const char *>(p + 1), std::min<std::size_t>(p[0], decltype(TBatlerRec::NipName)::Capacity)},
+                     true);
             at_.push_back(bytes_.size());
             bytes_.append(col.view());
         }
@@ -482,24 +484,24 @@ std::vector<ExportProblem> exportProblems(DataStore &store, std::size_t limit)
     TTarsaRec t;
     for (std::int64_t n = 0; n < rk.count() && !scan.full(); ++n) {
         load(t, rk.raw(n));
-        scan.string(n, 2, t.Name.view());
+        scan.string(n, column(RktColumn::Name), t.Name.view());
     }
     scan.file = TextFile::SKT;
     TBatlerRec b;
     for (std::int64_t n = 0; n < sk.count() && !scan.full(); ++n) {
         load(b, sk.raw(n));
-        scan.string(n, 2, b.NipName.view());
-        scan.string(n, 3, b.IndexName.view());
-        scan.string(n, 4, b.AlpName.view());
-        scan.string(n, 10, b.Biko.view());
+        scan.string(n, column(SktColumn::NipName), b.NipName.view());
+        scan.string(n, column(SktColumn::IndexName), b.IndexName.view());
+        scan.string(n, column(SktColumn::AlpName), b.AlpName.view());
+        scan.string(n, column(SktColumn::Biko), b.Biko.view());
     }
     scan.file = TextFile::TKT;
     TTaikaiRec e;
     for (std::int64_t n = 0; n < tk.count() && !scan.full(); ++n) {
         load(e, tk.raw(n));
-        scan.string(n, 5, e.Kaijo.view());
-        scan.string(n, 6, e.TaikaiName.view());
-        scan.string(n, 7, e.ShortName.view());
+        scan.string(n, column(TktColumn::Kaijo), e.Kaijo.view());
+        scan.string(n, column(TktColumn::TaikaiName), e.TaikaiName.view());
+        scan.string(n, column(TktColumn::ShortName), e.ShortName.view());
     }
     // The matches, by far the most records, in ranges side by side; the
     // problems come out in record order all the same.
@@ -513,11 +515,11 @@ std::vector<ExportProblem> exportProblems(DataStore &store, std::size_t limit)
         const std::int64_t to = count * static_cast<std::int64_t>(i + 1) / ranges;
         for (std::int64_t n = from; n < to && !part.full(); ++n) {
             load(m, mk.raw(n));
-            part.reference(n, 2, m.TaikaiNo, TextFile::TKT, tk.count());
-            part.reference(n, 4, m.BatlerA, TextFile::SKT, sk.count());
-            part.reference(n, 5, m.BatlerB, TextFile::SKT, sk.count());
-            part.string(n, 11, m.WinCD.view());
-            part.string(n, 18, m.Biko.view());
+            part.reference(n, column(MktColumn::TaikaiNo), m.TaikaiNo, TextFile::TKT, tk.count());
+            part.reference(n, column(MktColumn::BatlerA), m.BatlerA, TextFile::SKT, sk.count());
+            part.reference(n, column(MktColumn::BatlerB), m.BatlerB, TextFile::SKT, sk.count());
+            part.string(n, column(MktColumn::WinCD), m.WinCD.view());
+            part.string(n, column(MktColumn::Biko), m.Biko.view());
         }
     });
     for (const auto &f : found)

@@ -17,120 +17,120 @@ bool getBool(std::uint8_t b) { return b != 0; }
 
 } // namespace
 
-// TTarsaRec: 0 Flag, 1 Name[51]
+// TTarsaRec
 void store(const TTarsaRec &r, std::uint8_t *o)
 {
-    o[0] = putBool(r.Flag);
-    r.Name.store(o + 1);
+    using A = TTarsaRec::At;
+    o[A::Flag] = putBool(r.Flag);
+    r.Name.store(o + A::Name);
 }
 void load(TTarsaRec &r, const std::uint8_t *i)
 {
-    r.Flag = getBool(i[0]);
-    r.Name.load(i + 1);
+    using A = TTarsaRec::At;
+    r.Flag = getBool(i[A::Flag]);
+    r.Name.load(i + A::Name);
 }
 
-// TBatlerRec: 0 Flag, 1 NipName[41], 42 IndexName[21], 63 AlpName[31], 94 TarsaNo,
-// 96 BirthYear, 98 BirthMonth, 99 BirthDay, 100 Flag2, 101 Biko[51]
 void store(const TBatlerRec &r, std::uint8_t *o)
 {
-    o[0] = putBool(r.Flag);
-    r.NipName.store(o + 1);
-    r.IndexName.store(o + 42);
-    r.AlpName.store(o + 63);
-    put16(o + 94, r.TarsaNo);
-    put16(o + 96, r.BirthYear);
-    o[98] = r.BirthMonth;
-    o[99] = r.BirthDay;
-    o[100] = putBool(r.Flag2);
-    r.Biko.store(o + 101);
+    using A = TBatlerRec::At;
+    o[A::Flag] = putBool(r.Flag);
+    r.NipName.store(o + A::NipName);
+    r.IndexName.store(o + A::IndexName);
+    r.AlpName.store(o + A::AlpName);
+    put16(o + A::TarsaNo, r.TarsaNo);
+    put16(o + A::BirthYear, r.BirthYear);
+    o[A::BirthMonth] = r.BirthMonth;
+    o[A::BirthDay] = r.BirthDay;
+    o[A::Flag2] = putBool(r.Flag2);
+    r.Biko.store(o + A::Biko);
 }
 void load(TBatlerRec &r, const std::uint8_t *i)
 {
-    r.Flag = getBool(i[0]);
-    r.NipName.load(i + 1);
-    r.IndexName.load(i + 42);
-    r.AlpName.load(i + 63);
-    r.TarsaNo = get16(i + 94);
-    r.BirthYear = get16(i + 96);
-    r.BirthMonth = i[98];
-    r.BirthDay = i[99];
-    r.Flag2 = getBool(i[100]);
-    r.Biko.load(i + 101);
+    using A = TBatlerRec::At;
+    r.Flag = getBool(i[A::Flag]);
+    r.NipName.load(i + A::NipName);
+    r.IndexName.load(i + A::IndexName);
+    r.AlpName.load(i + A::AlpName);
+    r.TarsaNo = get16(i + A::TarsaNo);
+    r.BirthYear = get16(i + A::BirthYear);
+    r.BirthMonth = i[A::BirthMonth];
+    r.BirthDay = i[A::BirthDay];
+    r.Flag2 = getBool(i[A::Flag2]);
+    r.Biko.load(i + A::Biko);
 }
 
-// TTaikaiRec: 0 Flag, 1 gap, 2 Year, 4 Month, 5 Day, 6 Kaijo[31], 37 TaikaiName[101],
-// 138 ShortName[21], 159 gap
 void store(const TTaikaiRec &r, std::uint8_t *o)
 {
-    o[0] = putBool(r.Flag);
-    o[1] = 0;
-    put16(o + 2, r.Year);
-    o[4] = r.Month;
-    o[5] = r.Day;
-    r.Kaijo.store(o + 6);
-    r.TaikaiName.store(o + 37);
-    r.ShortName.store(o + 138);
-    o[159] = 0;
+    using A = TTaikaiRec::At;
+    o[A::Flag] = putBool(r.Flag);
+    o[A::Gap1] = 0;
+    put16(o + A::Year, r.Year);
+    o[A::Month] = r.Month;
+    o[A::Day] = r.Day;
+    r.Kaijo.store(o + A::Kaijo);
+    r.TaikaiName.store(o + A::TaikaiName);
+    r.ShortName.store(o + A::ShortName);
+    o[A::Gap159] = 0;
 }
 void load(TTaikaiRec &r, const std::uint8_t *i)
 {
-    r.Flag = getBool(i[0]);
-    r.Year = get16(i + 2);
-    r.Month = i[4];
-    r.Day = i[5];
-    r.Kaijo.load(i + 6);
-    r.TaikaiName.load(i + 37);
-    r.ShortName.load(i + 138);
+    using A = TTaikaiRec::At;
+    r.Flag = getBool(i[A::Flag]);
+    r.Year = get16(i + A::Year);
+    r.Month = i[A::Month];
+    r.Day = i[A::Day];
+    r.Kaijo.load(i + A::Kaijo);
+    r.TaikaiName.load(i + A::TaikaiName);
+    r.ShortName.load(i + A::ShortName);
 }
 
-// TMatchRec: 0 Flag, 1 gap, 2 TaikaiNo, 4 MatchNo, 5 gap, 6 BatlerA, 8 BatlerB,
-// 10 RoundSys, 11 MatchKind, 12 MatchMin, 13 RoundMin, 14 Rounds, 15 WinCD[51],
-// 66 Draw, 67 FinMin, 68 FinSec, 69 FinRound, 70 FinRoundMin, 71 FinRoundSec,
-// 72 Biko[51], 123 gap
 void store(const TMatchRec &r, std::uint8_t *o)
 {
-    o[0] = putBool(r.Flag);
-    o[1] = 0;
-    put16(o + 2, r.TaikaiNo);
-    o[4] = r.MatchNo;
-    o[5] = 0;
-    put16(o + 6, r.BatlerA);
-    put16(o + 8, r.BatlerB);
-    o[10] = r.RoundSys;
-    o[11] = r.MatchKind;
-    o[12] = r.MatchMin;
-    o[13] = r.RoundMin;
-    o[14] = r.Rounds;
-    r.WinCD.store(o + 15);
-    o[66] = putBool(r.Draw);
-    o[67] = r.FinMin;
-    o[68] = r.FinSec;
-    o[69] = r.FinRound;
-    o[70] = r.FinRoundMin;
-    o[71] = r.FinRoundSec;
-    r.Biko.store(o + 72);
-    o[123] = 0;
+    using A = TMatchRec::At;
+    o[A::Flag] = putBool(r.Flag);
+    o[A::Gap1] = 0;
+    put16(o + A::TaikaiNo, r.TaikaiNo);
+    o[A::MatchNo] = r.MatchNo;
+    o[A::Gap5] = 0;
+    put16(o + A::BatlerA, r.BatlerA);
+    put16(o + A::BatlerB, r.BatlerB);
+    o[A::RoundSys] = r.RoundSys;
+    o[A::MatchKind] = r.MatchKind;
+    o[A::MatchMin] = r.MatchMin;
+    o[A::RoundMin] = r.RoundMin;
+    o[A::Rounds] = r.Rounds;
+    r.WinCD.store(o + A::WinCD);
+    o[A::Draw] = putBool(r.Draw);
+    o[A::FinMin] = r.FinMin;
+    o[A::FinSec] = r.FinSec;
+    o[A::FinRound] = r.FinRound;
+    o[A::FinRoundMin] = r.FinRoundMin;
+    o[A::FinRoundSec] = r.FinRoundSec;
+    r.Biko.store(o + A::Biko);
+    o[A::Gap123] = 0;
 }
 void load(TMatchRec &r, const std::uint8_t *i)
 {
-    r.Flag = getBool(i[0]);
-    r.TaikaiNo = get16(i + 2);
-    r.MatchNo = i[4];
-    r.BatlerA = get16(i + 6);
-    r.BatlerB = get16(i + 8);
-    r.RoundSys = i[10];
-    r.MatchKind = i[11];
-    r.MatchMin = i[12];
-    r.RoundMin = i[13];
-    r.Rounds = i[14];
-    r.WinCD.load(i + 15);
-    r.Draw = getBool(i[66]);
-    r.FinMin = i[67];
-    r.FinSec = i[68];
-    r.FinRound = i[69];
-    r.FinRoundMin = i[70];
-    r.FinRoundSec = i[71];
-    r.Biko.load(i + 72);
+    using A = TMatchRec::At;
+    r.Flag = getBool(i[A::Flag]);
+    r.TaikaiNo = get16(i + A::TaikaiNo);
+    r.MatchNo = i[A::MatchNo];
+    r.BatlerA = get16(i + A::BatlerA);
+    r.BatlerB = get16(i + A::BatlerB);
+    r.RoundSys = i[A::RoundSys];
+    r.MatchKind = i[A::MatchKind];
+    r.MatchMin = i[A::MatchMin];
+    r.RoundMin = i[A::RoundMin];
+    r.Rounds = i[A::Rounds];
+    r.WinCD.load(i + A::WinCD);
+    r.Draw = getBool(i[A::Draw]);
+    r.FinMin = i[A::FinMin];
+    r.FinSec = i[A::FinSec];
+    r.FinRound = i[A::FinRound];
+    r.FinRoundMin = i[A::FinRoundMin];
+    r.FinRoundSec = i[A::FinRoundSec];
+    r.Biko.load(i + A::Biko);
 }
 
 } // namespace movrek

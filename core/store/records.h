@@ -54,6 +54,10 @@ struct ShortString {
 // Affiliation (RK.Dat).
 struct TTarsaRec {
     static constexpr std::size_t Size = 52;
+    // Byte offsets of the fields in the file's layout.
+    struct At {
+        static constexpr std::size_t Flag = 0, Name = 1;
+    };
     bool Flag = false;
     ShortString<50> Name;
     friend bool operator==(const TTarsaRec &, const TTarsaRec &) = default;
@@ -62,6 +66,10 @@ struct TTarsaRec {
 // Fighter (SK.Dat).
 struct TBatlerRec {
     static constexpr std::size_t Size = 152;
+    struct At {
+        static constexpr std::size_t Flag = 0, NipName = 1, IndexName = 42, AlpName = 63, TarsaNo = 94,
+                                     BirthYear = 96, BirthMonth = 98, BirthDay = 99, Flag2 = 100, Biko = 101;
+    };
     bool Flag = false;
     ShortString<40> NipName;
     ShortString<20> IndexName;
@@ -78,6 +86,10 @@ struct TBatlerRec {
 // Event (TK.Dat).
 struct TTaikaiRec {
     static constexpr std::size_t Size = 160;
+    struct At {
+        static constexpr std::size_t Flag = 0, Gap1 = 1, Year = 2, Month = 4, Day = 5, Kaijo = 6, TaikaiName = 37,
+                                     ShortName = 138, Gap159 = 159;
+    };
     bool Flag = false;
     std::uint16_t Year = 0;
     std::uint8_t Month = 0;
@@ -92,6 +104,12 @@ struct TTaikaiRec {
 // BatlerB the loser.
 struct TMatchRec {
     static constexpr std::size_t Size = 124;
+    struct At {
+        static constexpr std::size_t Flag = 0, Gap1 = 1, TaikaiNo = 2, MatchNo = 4, Gap5 = 5, BatlerA = 6, BatlerB = 8,
+                                     RoundSys = 10, MatchKind = 11, MatchMin = 12, RoundMin = 13, Rounds = 14,
+                                     WinCD = 15, Draw = 66, FinMin = 67, FinSec = 68, FinRound = 69,
+                                     FinRoundMin = 70, FinRoundSec = 71, Biko = 72, Gap123 = 123;
+    };
     bool Flag = false;
     std::uint16_t TaikaiNo = 0;
     std::uint8_t MatchNo = 0;

@@ -18,15 +18,16 @@ namespace movrek {
 
 namespace {
 
-const std::array<std::vector<const char16_t *>, 4> kColumnNames = {{
-    {u"行番号", u"フラグ", u"所属名"},
-    {u"行番号", u"フラグ", u"氏名", u"索引名", u"英字名", u"所属番号", u"生年", u"生月", u"生日",
-     u"フラグ2", u"備考"},
-    {u"行番号", u"フラグ", u"年", u"月", u"日", u"会場", u"大会名", u"略称"},
-    {u"行番号", u"フラグ", u"大会番号", u"試合番号", u"選手A番号", u"選手B番号", u"ラウンド制",
-     u"試合種別", u"試合分数", u"ラウンド分数", u"ラウンド数", u"決め技", u"引き分け", u"決着分",
-     u"決着秒", u"決着ラウンド", u"決着ラウンド分", u"決着ラウンド秒", u"備考"},
-}};
+// The columns' names for messages, in the order of each file's column enum.
+constexpr std::array<const char16_t *, column(RktColumn::Count)> kRktNames = {u"行番号", u"フラグ", u"所属名"};
+constexpr std::array<const char16_t *, column(SktColumn::Count)> kSktNames = {
+    u"行番号", u"フラグ", u"氏名", u"索引名", u"英字名", u"所属番号", u"生年", u"生月", u"生日", u"フラグ2", u"備考"};
+constexpr std::array<const char16_t *, column(TktColumn::Count)> kTktNames = {
+    u"行番号", u"フラグ", u"年", u"月", u"日", u"会場", u"大会名", u"略称"};
+constexpr std::array<const char16_t *, column(MktColumn::Count)> kMktNames = {
+    u"行番号", u"フラグ", u"大会番号", u"試合番号", u"選手A番号", u"選手B番号", u"ラウンド制", u"試合種別", u"試合分数",
+    u"ラウンド分数", u"ラウンド数", u"決め技", u"引き分け", u"決着分", u"決着秒", u"決着ラウンド", u"決着ラウンド分",
+    u"決着ラウンド秒", u"備考"};
 
 std::size_t idx(TextFile f) { return static_cast<std::size_t>(f); }
 
@@ -37,6 +38,17 @@ public:
     explicit FieldReader(const text::Columns &c) : c_(c) {}
 
     std::optional<LineFault> fault;
+
+    template <class Column>
+    std::string_view str(Column c) { return str(static_cast<std::size_t>(c)); }
+    template <class Column>
+    std::int32_t integer(Column c) { return integer(static_cast<std::size_t>(c)); }
+    template <class Column>
+    std::uint16_t u16(Column c) { return static_cast<std::uint16_t>(integer(c)); }
+    template <class Column>
+    std::uint8_t u8(Column c) { return static_cast<std::uint8_t>(integer(c)); }
+    template <class Column>
+    bool boolean(Column c) { return str(c) == "1"; }
 
     std::string_view str(std::size_t i)
     {
@@ -65,9 +77,6 @@ public:
         }
         return slowInteger(i);
     }
-    std::uint16_t u16(std::size_t i) { return static_cast<std::uint16_t>(integer(i)); }
-    std::uint8_t u8(std::size_t i) { return static_cast<std::uint8_t>(integer(i)); }
-    bool boolean(std::size_t i) { return str(i) == "1"; }
 
 private:
     [[gnu::noinline]] std::int32_t slowInteger(std::size_t i)
@@ -123,16 +132,24 @@ QString textFileLabel(TextFile f)
 
 int neededColumns(TextFile f)
 {
-    static const int n[] = {3, 11, 8, 19};
+    static constexpr int n[] = {column(RktColumn::Count), column(SktColumn::Count), column(TktColumn::Count),
+                                column(MktColumn::Count)};
     return n[idx(f)];
 }
 
-QString columnName(TextFile f, int column)
+QString columnName(TextFile f, int c)
 {
-    const auto &names = kColumnNames[idx(f)];
-    if (column < 0 || static_cast<std::size_t>(column) >= names.size())
-        return {};
-    return QString::fromUtf16(names[static_cast<std::size_t>(column)]);
+    auto name = [c](const auto &names) {
+        return c < 0 || static_cast<std::size_t>(c) >= names.size() ? QString()
+                                                                     : QString::fromUtf16(names[static_cast<std::size_t>(c)]);
+    };
+    switch (f) {
+    case TextFile::RKT: return name(kRktNames);
+    case TextFile::SKT: return name(kSktNames);
+    case TextFile::TKT: return name(kTktNames);
+    case TextFile::MKT: return name(kMktNames);
+    }
+    return {};
 }
 
 QString describe(TextFile file, const LineFault &fault)
@@ -167,78 +184,82 @@ QString describe(const LineFailure &f)
 std::optional<LineFault> parseLine(const text::Columns &c, TTarsaRec &r)
 {
     FieldReader in(c);
-    in.integer(0);
-    r.Flag = in.boolean(1);
-    r.Name.assign(in.str(2));
+    using C = RktColumn;
+    in.integer(C::Row);
+    r.Flag = in.boolean(C::Flag);
+    r.Name.assign(in.str(C::Name));
     return std::move(in.fault);
 }
 
 std::optional<LineFault> parseLine(const text::Columns &c, TBatlerRec &r)
 {
     FieldReader in(c);
-    in.integer(0);
-    r.Flag = in.boolean(1);
-    r.NipName.assign(in.str(2));
-    r.IndexName.assign(in.str(3));
-    r.AlpName.assign(in.str(4));
-    r.TarsaNo = in.u16(5);
-    r.BirthYear = in.u16(6);
-    r.BirthMonth = in.u8(7);
-    r.BirthDay = in.u8(8);
-    r.Flag2 = in.boolean(9);
-    r.Biko.assign(in.str(10));
+    using C = SktColumn;
+    in.integer(C::Row);
+    r.Flag = in.boolean(C::Flag);
+    r.NipName.assign(in.str(C::NipName));
+    r.IndexName.assign(in.str(C::IndexName));
+    r.AlpName.assign(in.str(C::AlpName));
+    r.TarsaNo = in.u16(C::TarsaNo);
+    r.BirthYear = in.u16(C::BirthYear);
+    r.BirthMonth = in.u8(C::BirthMonth);
+    r.BirthDay = in.u8(C::BirthDay);
+    r.Flag2 = in.boolean(C::Flag2);
+    r.Biko.assign(in.str(C::Biko));
     return std::move(in.fault);
 }
 
 std::optional<LineFault> parseLine(const text::Columns &c, TTaikaiRec &r)
 {
     FieldReader in(c);
-    in.integer(0);
-    r.Flag = in.boolean(1);
-    r.Year = in.u16(2);
-    r.Month = in.u8(3);
-    r.Day = in.u8(4);
-    r.Kaijo.assign(in.str(5));
-    r.TaikaiName.assign(in.str(6));
-    r.ShortName.assign(in.str(7));
+    using C = TktColumn;
+    in.integer(C::Row);
+    r.Flag = in.boolean(C::Flag);
+    r.Year = in.u16(C::Year);
+    r.Month = in.u8(C::Month);
+    r.Day = in.u8(C::Day);
+    r.Kaijo.assign(in.str(C::Kaijo));
+    r.TaikaiName.assign(in.str(C::TaikaiName));
+    r.ShortName.assign(in.str(C::ShortName));
     return std::move(in.fault);
 }
 
 std::optional<LineFault> parseLine(const text::Columns &c, TMatchRec &r)
 {
     FieldReader in(c);
-    in.integer(0);
-    r.Flag = in.boolean(1);
-    r.TaikaiNo = in.u16(2);
-    r.MatchNo = in.u8(3);
-    r.BatlerA = in.u16(4);
-    r.BatlerB = in.u16(5);
-    r.RoundSys = in.u8(6);
-    r.MatchKind = in.u8(7);
+    using C = MktColumn;
+    in.integer(C::Row);
+    r.Flag = in.boolean(C::Flag);
+    r.TaikaiNo = in.u16(C::TaikaiNo);
+    r.MatchNo = in.u8(C::MatchNo);
+    r.BatlerA = in.u16(C::BatlerA);
+    r.BatlerB = in.u16(C::BatlerB);
+    r.RoundSys = in.u8(C::RoundSys);
+    r.MatchKind = in.u8(C::MatchKind);
     // Only the timing columns of the match's own system are read; the others
     // are stored as zeros and their columns not looked at.
     if (r.RoundSys == 0) {
-        r.MatchMin = in.u8(8);
+        r.MatchMin = in.u8(C::MatchMin);
         r.RoundMin = 0;
         r.Rounds = 0;
-        r.FinMin = in.u8(13);
-        r.FinSec = in.u8(14);
+        r.FinMin = in.u8(C::FinMin);
+        r.FinSec = in.u8(C::FinSec);
         r.FinRound = 0;
         r.FinRoundMin = 0;
         r.FinRoundSec = 0;
     } else {
         r.MatchMin = 0;
-        r.RoundMin = in.u8(9);
-        r.Rounds = in.u8(10);
+        r.RoundMin = in.u8(C::RoundMin);
+        r.Rounds = in.u8(C::Rounds);
         r.FinMin = 0;
         r.FinSec = 0;
-        r.FinRound = in.u8(15);
-        r.FinRoundMin = in.u8(16);
-        r.FinRoundSec = in.u8(17);
+        r.FinRound = in.u8(C::FinRound);
+        r.FinRoundMin = in.u8(C::FinRoundMin);
+        r.FinRoundSec = in.u8(C::FinRoundSec);
     }
-    r.WinCD.assign(in.str(11));
-    r.Draw = in.boolean(12);
-    r.Biko.assign(in.str(18));
+    r.WinCD.assign(in.str(C::WinCD));
+    r.Draw = in.boolean(C::Draw);
+    r.Biko.assign(in.str(C::Biko));
     return std::move(in.fault);
 }
 

@@ -17,6 +17,21 @@ namespace movrek {
 enum class TextFile { RKT = 0, SKT = 1, TKT = 2, MKT = 3 };
 constexpr std::array<TextFile, 4> AllTextFiles = {TextFile::RKT, TextFile::SKT, TextFile::TKT, TextFile::MKT};
 
+// The columns of each text file, column 0 being the row number. The reader,
+// the writer, the columns' names in messages and the check all go by these.
+enum class RktColumn : int { Row, Flag, Name, Count };
+enum class SktColumn : int { Row, Flag, NipName, IndexName, AlpName, TarsaNo, BirthYear, BirthMonth, BirthDay, Flag2, Biko, Count };
+enum class TktColumn : int { Row, Flag, Year, Month, Day, Kaijo, TaikaiName, ShortName, Count };
+enum class MktColumn : int {
+    Row, Flag, TaikaiNo, MatchNo, BatlerA, BatlerB, RoundSys, MatchKind, MatchMin, RoundMin, Rounds, WinCD, Draw,
+    FinMin, FinSec, FinRound, FinRoundMin, FinRoundSec, Biko, Count
+};
+template <class Column>
+constexpr int column(Column c)
+{
+    return static_cast<int>(c);
+}
+
 QString textFileName(TextFile f);    // "RKT.TXT" ...
 QString recordFileName(TextFile f);  // "RK.Dat" ...
 QString textFileLabel(TextFile f);   // "所属管理ファイル" ...

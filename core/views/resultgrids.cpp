@@ -10,10 +10,10 @@ namespace movrek {
 
 namespace {
 
-// Offsets of the match fields the fills look at without reading whole records.
-constexpr std::size_t kTaikaiNo = 2;
-constexpr std::size_t kBatlerA = 6;
-constexpr std::size_t kBatlerB = 8;
+// The match fields the fills look at without reading whole records.
+constexpr std::size_t kTaikaiNo = TMatchRec::At::TaikaiNo;
+constexpr std::size_t kBatlerA = TMatchRec::At::BatlerA;
+constexpr std::size_t kBatlerB = TMatchRec::At::BatlerB;
 
 std::string fighterName(const RecordImage &sk, std::uint32_t n)
 {
