@@ -36,17 +36,19 @@ bool isLeadByte(unsigned char b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-// Equal without regard to ASCII letter case. The second byte of a double-byte
-// character may fall in the letter range (ア is 83 41), so it is compared as it is.
-bool sameName(std::string_view a, std::string_view b)
+// Equal without regard to ASCII letter case. In Shift-JIS the second byte of
+// a double-byte character may fall in the letter range (ア is 83 41), so it is
+// compared as it is; in UTF-8 every byte of a character other than ASCII is
+// 0x80 or more.
+bool sameName(std::string_view a, std::string_view b, bool shiftJis)
 {
     if (a.size() != b.size())
         return false;
     for (std::size_t i = 0; i < a.size(); ++i) {
         auto x = static_cast<unsigned char>(a[i]);
         auto y = static_cast<unsigned char>(b[i]);
-        if (isLeadByte(x)) {
-            if (x != y || i + 1 == a.size() || a[i + 1] != b[i + 1])
+        if (shiftJis && isLeadByte(x) && i + 1 < a.size()) {
+            if (x != y || a[i + 1] != b[i + 1])
                 return false;
             ++i;
             continue;
@@ -163,7 +165,7 @@ bool IniFile::findSection(std::string_view name, Span &span) const
 {
     for (std::size_t i = 0; i < lines_.size(); ++i) {
         const auto s = sectionName(lines_[i].text);
-        if (!s || !sameName(*s, name))
+        if (!s || !sameName(*s, name, encoding_ == Encoding::ShiftJis))
             continue;
         std::size_t end = i + 1;
         while (end < lines_.size() && !sectionName(lines_[end].text))
@@ -179,7 +181,7 @@ std::size_t IniFile::findKey(const Span &span, std::string_view key) const
     for (std::size_t i = span.header + 1; i < span.end; ++i) {
         std::string_view k;
         std::string_view v;
-        if (keyLine(lines_[i].text, k, v) && sameName(k, key))
+        if (keyLine(lines_[i].text, k, v) && sameName(k, key, encoding_ == Encoding::ShiftJis))
             return i;
     }
     return npos;

@@ -43,6 +43,8 @@ public:
     }
     void append(const std::uint8_t *bytes, std::size_t n)
     {
+        if (n == 0)
+            return; // nothing to copy, perhaps from an image with no memory yet
         if (size_ + n > cap_)
             reserve(std::max(cap_ * 2, size_ + n));
         std::memcpy(data_.get() + size_, bytes, n);

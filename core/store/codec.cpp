@@ -214,7 +214,9 @@ QString describe(char32_t codePoint)
 
 QString fromUtf16(std::string_view bytes, bool bigEndian)
 {
-    QStringDecoder dec(bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE, QStringConverter::Flag::Stateless);
+    // The file's own mark is gone already: a U+FEFF at the start is text.
+    QStringDecoder dec(bigEndian ? QStringDecoder::Utf16BE : QStringDecoder::Utf16LE,
+                       QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     return dec(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 

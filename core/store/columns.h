@@ -91,6 +91,8 @@ public:
     void raw(std::string_view t)
     {
         const std::size_t k = std::min(t.size(), MaxLineBytes - n_);
+        if (k == 0)
+            return; // an empty view may have no bytes behind it at all
         std::memcpy(buf_ + n_, t.data(), k);
         n_ += k;
     }

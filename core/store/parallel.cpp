@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -14,29 +16,111 @@ std::size_t workerCount()
     return n;
 }
 
+namespace {
+
+thread_local bool tInPool = false;
+
+// Threads started once and kept for the whole run: the work comes in many
+// small pieces (the windows of an import, the files of an export), and a
+// thread started for each would cost more than some of them.
+class Pool {
+public:
+    explicit Pool(std::size_t threads)
+    {
+        for (std::size_t t = 0; t < threads; ++t)
+            threads_.emplace_back([this] { serve(); });
+    }
+
+    // One job at a time; the calling thread takes part in it.
+    void run(std::size_t n, const std::function<void(std::size_t)> &fn, std::vector<std::exception_ptr> &errors)
+    {
+        const std::lock_guard<std::mutex> one(submit_);
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            fn_ = &fn;
+            errors_ = &errors;
+            n_ = n;
+            next_ = 0;
+            busy_ = threads_.size();
+            ++generation_;
+        }
+        wake_.notify_all();
+        work();
+        std::unique_lock<std::mutex> lock(m_);
+        idle_.wait(lock, [this] { return busy_ == 0; });
+        fn_ = nullptr;
+    }
+
+private:
+    void work()
+    {
+        for (std::size_t i; (i = next_.fetch_add(1)) < n_;) {
+            try {
+                (*fn_)(i);
+            } catch (...) {
+                (*errors_)[i] = std::current_exception();
+            }
+        }
+    }
+
+    void serve()
+    {
+        tInPool = true;
+        std::uint64_t seen = 0;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                wake_.wait(lock, [&] { return generation_ != seen; });
+                seen = generation_;
+            }
+            work();
+            {
+                const std::lock_guard<std::mutex> lock(m_);
+                --busy_;
+            }
+            idle_.notify_one();
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex submit_;
+    std::mutex m_;
+    std::condition_variable wake_;
+    std::condition_variable idle_;
+    const std::function<void(std::size_t)> *fn_ = nullptr;
+    std::vector<std::exception_ptr> *errors_ = nullptr;
+    std::size_t n_ = 0;
+    std::atomic<std::size_t> next_{0};
+    std::size_t busy_ = 0;
+    std::uint64_t generation_ = 0;
+};
+
+Pool &pool()
+{
+    // Never destroyed: its threads wait for work until the process ends.
+    static Pool *p = new Pool(workerCount() - 1);
+    return *p;
+}
+
+} // namespace
+
 void parallelFor(std::size_t n, const std::function<void(std::size_t)> &fn)
 {
     if (n == 0)
         return;
     std::vector<std::exception_ptr> errors(n);
-    std::atomic<std::size_t> next{0};
-    auto work = [&] {
-        for (std::size_t i; (i = next.fetch_add(1)) < n;) {
+    if (n == 1 || workerCount() == 1 || tInPool) {
+        // Work for one, or asked from within the pool: done here, in order.
+        for (std::size_t i = 0; i < n; ++i) {
             try {
                 fn(i);
             } catch (...) {
                 errors[i] = std::current_exception();
             }
         }
-    };
-    const std::size_t threads = std::min(n, workerCount());
-    std::vector<std::thread> pool;
-    pool.reserve(threads - 1);
-    for (std::size_t t = 1; t < threads; ++t)
-        pool.emplace_back(work);
-    work();
-    for (std::thread &t : pool)
-        t.join();
+    } else {
+        pool().run(n, fn, errors);
+    }
     for (const std::exception_ptr &e : errors)
         if (e)
             std::rethrow_exception(e);

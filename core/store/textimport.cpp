@@ -121,7 +121,9 @@ TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImag
         image = std::make_shared<ByteImage>(static_cast<std::size_t>(in.sizeHint() / 16 + 1) * R::Size);
     ContentHash recordHash;
     const std::size_t workers = workerCount();
-    std::size_t room = std::max<std::size_t>(workers * chunkBytes, 2);
+    // A window of a chunk per core; no more than the file needs.
+    std::size_t room = std::max<std::size_t>(
+        std::min<std::uint64_t>(workers * chunkBytes, std::max<std::uint64_t>(in.sizeHint() + 1, 1 << 16)), 2);
     std::unique_ptr<char[]> buf(new char[room]); // no need to clear what is read over
     std::vector<Chunk> chunks;
     std::size_t carry = 0;
@@ -151,7 +153,9 @@ TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImag
             carry = have;
             continue;
         }
-        const std::vector<std::string_view> parts = cutAtLineEnds(window.substr(0, cut), workers);
+        // A small text is not worth a thread per core.
+        const std::size_t wanted = std::clamp<std::size_t>(cut / std::max<std::size_t>(chunkBytes, 1), 1, workers);
+        const std::vector<std::string_view> parts = cutAtLineEnds(window.substr(0, cut), wanted);
         chunks.resize(std::max(chunks.size(), parts.size()));
         for (std::size_t i = 0; i < parts.size(); ++i) {
             chunks[i].text = parts[i];

@@ -68,6 +68,8 @@ class ZenkenGrid {
 public:
     static constexpr int Columns = 7;
     static constexpr int Hidden = 4;
+    // The hidden cells of a row.
+    enum HiddenCell { HTaikai, HMatch, HBatlerA, HBatlerB };
     // Fills from MK.Dat, looking up every event (when it changes from one match
     // to the next) and both fighters of every match; the first reference that
     // points past the end of its file raises IoError (100).
@@ -97,6 +99,7 @@ class BatlerGrid {
 public:
     static constexpr int Columns = 5;
     static constexpr int Hidden = 4;
+    enum HiddenCell { HTaikai, HMatch, HFighter, HOpponent };
     // Fills the grid and counts n's results into s.
     static BatlerGrid fill(const GridSource &src, int n, TSensekiRec &s);
 
@@ -119,6 +122,7 @@ class TaikaiGrid {
 public:
     static constexpr int Columns = 6;
     static constexpr int Hidden = 3;
+    enum HiddenCell { HMatch, HBatlerA, HBatlerB };
     static TaikaiGrid fill(const GridSource &src, int t);
 
     int rows() const { return static_cast<int>(rows_.size()); }

@@ -112,12 +112,12 @@ TfmAbout::TfmAbout(Registry &forms, QWidget *parent) : FormOf<QDialog>(forms, pa
 
     OKButton = bitmapButton(this, std::nullopt, u"OK"_s, QString(), {48, 160, 64, 25});
     OKButton->setDefault(true);
-    connect(OKButton, &QPushButton::clicked, this, [this] { guarded(this, [this] { OKButtonClick(); }); });
+    onClick(OKButton, this, [this] { OKButtonClick(); });
 
     BitBtn1 = bitmapButton(this, std::nullopt, u"謝辞"_s, QString(), {160, 160, 64, 25});
     BitBtn1->setFont(pixelFont(kFace, 12));
     setTextColor(BitBtn1, QPalette::ButtonText, Qt::blue);
-    connect(BitBtn1, &QPushButton::clicked, this, [this] { guarded(this, [this] { BitBtn1Click(); }); });
+    onClick(BitBtn1, this, [this] { BitBtn1Click(); });
 }
 
 TfmAbout::~TfmAbout() = default;

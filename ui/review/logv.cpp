@@ -126,7 +126,7 @@ void TfmLogV::DataSet(int n, const QString &kind)
     showNoNote();
     if (!fb01_.isEmpty())
         MemoSet(0);
-    showInFront();
+    movrek::ui::showInFront(this);
 }
 
 void TfmLogV::MemoSet(int i)
@@ -192,13 +192,6 @@ void TfmLogV::showNoNote()
     sbBack->setEnabled(false);
     sbNext->setEnabled(false);
     bbDelete->setEnabled(false);
-}
-
-void TfmLogV::showInFront()
-{
-    show();
-    raise();
-    activateWindow();
 }
 
 void TfmLogV::sbBackClick()

@@ -66,7 +66,6 @@ private:
     void savePendingEdit();
     // The state without a note: empty, disabled memo; only 新規 and 閉じる work.
     void showNoNote();
-    void showInFront();
 
     int record_ = -1;
     QChar kind_ = u'M';

@@ -14,7 +14,6 @@ namespace movrek::ui {
 
 namespace {
 // The hidden cells of a row.
-enum { HTaikai, HMatch, HFighter, HOpponent };
 } // namespace
 
 TfmBatlerG::TfmBatlerG(Registry &forms) : Form(forms)
@@ -77,13 +76,13 @@ void TfmBatlerG::FormActivate()
 void TfmBatlerG::bbMatchClick()
 {
     if (const auto h = model_->hiddenAt<BatlerGrid::Hidden>(sg01->currentIndex()))
-        forms().openMatch(static_cast<int>((*h)[HMatch]));
+        forms().openMatch(static_cast<int>((*h)[BatlerGrid::HMatch]));
 }
 
 void TfmBatlerG::bbTaikaiClick()
 {
     if (const auto h = model_->hiddenAt<BatlerGrid::Hidden>(sg01->currentIndex())) {
-        const int t = static_cast<int>((*h)[HTaikai]);
+        const int t = static_cast<int>((*h)[BatlerGrid::HTaikai]);
         forms().openEventDetail(t);
         forms().openEventResults(t);
     }
@@ -92,7 +91,7 @@ void TfmBatlerG::bbTaikaiClick()
 void TfmBatlerG::bbBatlerBClick()
 {
     if (const auto h = model_->hiddenAt<BatlerGrid::Hidden>(sg01->currentIndex())) {
-        const int opponent = static_cast<int>((*h)[HOpponent]);
+        const int opponent = static_cast<int>((*h)[BatlerGrid::HOpponent]);
         TSensekiRec s;
         DataSet(opponent, s);
         forms().openFighterDetail(opponent, s);

@@ -14,7 +14,6 @@ namespace movrek::ui {
 
 namespace {
 // The hidden cells of a row.
-enum { HMatch, HBatlerA, HBatlerB };
 } // namespace
 
 TfmTaikaiG::TfmTaikaiG(Registry &forms) : Form(forms)
@@ -78,13 +77,13 @@ void TfmTaikaiG::FormActivate()
 void TfmTaikaiG::bbMatchClick()
 {
     if (const auto h = model_->hiddenAt<TaikaiGrid::Hidden>(sg01->currentIndex()))
-        forms().openMatch(static_cast<int>((*h)[HMatch]));
+        forms().openMatch(static_cast<int>((*h)[TaikaiGrid::HMatch]));
 }
 
 void TfmTaikaiG::bbBatlerAClick()
 {
     if (const auto h = model_->hiddenAt<TaikaiGrid::Hidden>(sg01->currentIndex())) {
-        const int n = static_cast<int>((*h)[HBatlerA]);
+        const int n = static_cast<int>((*h)[TaikaiGrid::HBatlerA]);
         forms().openFighter(n);
     }
 }
@@ -92,7 +91,7 @@ void TfmTaikaiG::bbBatlerAClick()
 void TfmTaikaiG::bbBatlerBClick()
 {
     if (const auto h = model_->hiddenAt<TaikaiGrid::Hidden>(sg01->currentIndex())) {
-        const int n = static_cast<int>((*h)[HBatlerB]);
+        const int n = static_cast<int>((*h)[TaikaiGrid::HBatlerB]);
         forms().openFighter(n);
     }
 }

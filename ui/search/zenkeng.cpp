@@ -14,7 +14,6 @@ namespace movrek::ui {
 
 namespace {
 // The hidden cells of a row.
-enum { HTaikai, HMatch, HBatlerA, HBatlerB };
 } // namespace
 
 TfmZenkenG::TfmZenkenG(Registry &forms) : Form(forms)
@@ -82,13 +81,13 @@ void TfmZenkenG::FormActivate()
 void TfmZenkenG::bbMatchClick()
 {
     if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex()))
-        forms().openMatch(static_cast<int>((*h)[HMatch]));
+        forms().openMatch(static_cast<int>((*h)[ZenkenGrid::HMatch]));
 }
 
 void TfmZenkenG::bbTaikaiClick()
 {
     if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex())) {
-        const int t = static_cast<int>((*h)[HTaikai]);
+        const int t = static_cast<int>((*h)[ZenkenGrid::HTaikai]);
         forms().openEventResults(t);
         forms().openEventDetail(t);
     }
@@ -97,7 +96,7 @@ void TfmZenkenG::bbTaikaiClick()
 void TfmZenkenG::bbBatlerAClick()
 {
     if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex())) {
-        const int n = static_cast<int>((*h)[HBatlerA]);
+        const int n = static_cast<int>((*h)[ZenkenGrid::HBatlerA]);
         forms().openFighter(n);
     }
 }
@@ -105,7 +104,7 @@ void TfmZenkenG::bbBatlerAClick()
 void TfmZenkenG::bbBatlerBClick()
 {
     if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex())) {
-        const int n = static_cast<int>((*h)[HBatlerB]);
+        const int n = static_cast<int>((*h)[ZenkenGrid::HBatlerB]);
         forms().openFighter(n);
     }
 }

@@ -31,6 +31,8 @@ private slots:
     void refusedWriteLeavesFileWhole();
     void sectionsAndLinesAsWindowsReadsThem_data();
     void sectionsAndLinesAsWindowsReadsThem();
+    void unicodeFilesMatchJapaneseNames_data();
+    void unicodeFilesMatchJapaneseNames();
 };
 
 void TestIniFile::readsWhatWindowsWrote()
@@ -209,6 +211,28 @@ void TestIniFile::sectionsAndLinesAsWindowsReadsThem()
     const QByteArray old = "K=" + QByteArray::number(read);
     expected.replace(expected.lastIndexOf(old), old.size(), "K=99");
     QCOMPARE(QByteArray::fromStdString(test::readBytes(p)), expected);
+}
+
+void TestIniFile::unicodeFilesMatchJapaneseNames_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QString text = u"[索引]\r\n索引氏名=0\r\n"_s;
+    QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+}
+
+void TestIniFile::unicodeFilesMatchJapaneseNames()
+{
+    // Names end in bytes that would be Shift-JIS lead bytes; in a Unicode file
+    // they are not, and a name still matches itself.
+    QFETCH(QByteArray, file);
+    QTemporaryDir dir;
+    const QString p = writeIni(dir, file.toStdString());
+    IniFile ini(p);
+    QCOMPARE(ini.readInteger(u"索引", u"索引氏名", 1), 0);
+    ini.writeInteger(u"索引", u"索引氏名", 5);
+    QCOMPARE(IniFile(p).readInteger(u"索引", u"索引氏名", 1), 5);
+    QCOMPARE(QByteArray::fromStdString(test::readBytes(p)).size(), file.size());
 }
 
 QTEST_APPLESS_MAIN(TestIniFile)
