@@ -273,10 +273,10 @@ void benchPreset(const std::string &preset, const Options &opt)
         DataStore ds(store);
         std::array<ImportResult, 4> r;
         const auto start = std::chrono::steady_clock::now();
-        r[0] = ds.RKTRead(0);
-        r[1] = ds.SKTRead(0);
-        r[2] = ds.TKTRead(0);
-        r[3] = ds.MKTRead(0);
+        r[0] = ds.RKTRead(ImportMode::Startup);
+        r[1] = ds.SKTRead(ImportMode::Startup);
+        r[2] = ds.TKTRead(ImportMode::Startup);
+        r[3] = ds.MKTRead(ImportMode::Startup);
         ds.openAll();
         const double ms = msSince(start);
         for (const TextFile f : AllTextFiles) {
@@ -296,7 +296,7 @@ void benchPreset(const std::string &preset, const Options &opt)
     {
         DataStore ds(store);
         for (const TextFile f : AllTextFiles)
-            ds.read(f, 0);
+            ds.read(f, ImportMode::Startup);
         ds.openAll();
         exportMs = best(opt.runs, [&] {
             const auto start = std::chrono::steady_clock::now();

@@ -137,7 +137,7 @@ int main(int argc, char **argv)
     runProcess(u"sqlite3"_s, {u"-batch"_s, db}, load);
 
     DataStore store(data);
-    const ImportAllResult imported = importAll(store, 0);
+    const ImportAllResult imported = importAll(store, ImportMode::Startup);
     store.openAll();
     if (imported.stoppedEarly())
         return 1;

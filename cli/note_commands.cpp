@@ -14,7 +14,7 @@ namespace movrek::cli {
 namespace {
 
 // "M 12" or "T 12": the kind letter and the record number.
-bool noteRecord(Context &c, const QString &name, qsizetype extra, QChar &kind, int &record)
+bool noteRecord(Context &c, const QString &name, qsizetype extra, NoteKind &kind, int &record)
 {
     if (c.args.size() != 2 + extra) {
         c.err.line(u"使い方: movrek-cli "_s + name + (extra ? u" M|T 番号 ファイル名"_s : u" M|T 番号"_s));
@@ -25,7 +25,7 @@ bool noteRecord(Context &c, const QString &name, qsizetype extra, QChar &kind, i
         c.err.line(u"種類は M（試合）か T（大会）です: "_s + c.args[0]);
         return false;
     }
-    kind = k[0];
+    kind = noteKindOf(k[0]);
     bool ok = false;
     record = c.args[1].toInt(&ok);
     if (!ok || record < 0 || record > MaxNoteRecord) {
@@ -39,7 +39,7 @@ bool noteRecord(Context &c, const QString &name, qsizetype extra, QChar &kind, i
 
 int notesCommand(Context &c)
 {
-    QChar kind;
+    NoteKind kind = NoteKind::Match;
     int record = 0;
     if (!noteRecord(c, u"notes"_s, 0, kind, record))
         return Failed;
@@ -50,7 +50,7 @@ int notesCommand(Context &c)
 
 int noteCommand(Context &c)
 {
-    QChar kind;
+    NoteKind kind = NoteKind::Match;
     int record = 0;
     if (!noteRecord(c, u"note"_s, 1, kind, record))
         return Failed;

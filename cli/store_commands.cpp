@@ -26,7 +26,7 @@ int importCommand(Context &c)
         if (!lockFolder(c, store, FolderLock::Exclusive))
             return Failed;
         store.setOpenAfterImport(false);
-        const ImportAllResult all = importAll(store, 0);
+        const ImportAllResult all = importAll(store, ImportMode::Startup);
         c.out.lines(importMessageLines(all.counts));
         c.out.flush();
         c.err.lines(stoppedImportLines(all.failures));

@@ -105,13 +105,13 @@ void gaugeLine(Output &out, const QString &name, const Gauge &g)
     out.text(name).tab().raw(std::to_string(g.width)).tab().raw(std::to_string(g.progress)).tab().text(colour(g.fore)).endl();
 }
 
-// The name order of the settings file in the data folder, else 1.
-int settingsNameOrder(const QString &folder)
+// The name order of the settings file in the data folder, else index names.
+NameOrder settingsNameOrder(const QString &folder)
 {
     const QDir dir(folder);
     for (const QString &name : dir.entryList({u"movrek.ini"_s}, QDir::Files))
-        return IniLoad(IniFile(dir.filePath(name))).NameOrder;
-    return 1;
+        return nameOrderOf(IniLoad(IniFile(dir.filePath(name))).NameOrder);
+    return NameOrder::IndexName;
 }
 
 } // namespace
@@ -252,7 +252,7 @@ int matchCommand(Context &c)
 int fightersCommand(Context &c)
 {
     int filter = -1;
-    int order = -2;
+    std::optional<NameOrder> order;
     for (qsizetype i = 0; i < c.args.size(); ++i) {
         const QString &a = c.args[i];
         if (a == u"--tarsa" && i + 1 < c.args.size()) {
@@ -265,9 +265,9 @@ int fightersCommand(Context &c)
         } else if (a == u"--order" && i + 1 < c.args.size()) {
             const QString &o = c.args[++i];
             if (o == u"full")
-                order = 0;
+                order = NameOrder::FullName;
             else if (o == u"index")
-                order = 1;
+                order = NameOrder::IndexName;
             else {
                 c.err.line(u"--order は full か index です: "_s + o);
                 return Failed;
@@ -277,14 +277,14 @@ int fightersCommand(Context &c)
             return Failed;
         }
     }
-    if (order == -2)
+    if (!order)
         order = settingsNameOrder(c.dataFolder);
     DataStore store(c.dataFolder);
     return view(c, store, [&] {
         const RecordImage sk = store.SK().snapshot();
         const FighterNames names = FighterNames::ListSet(sk);
-        const QStringList shown = sortedForList(fighterEntries(sk, filter, order), collationLocale());
-        const FighterLookup lookup(names, order);
+        const QStringList shown = sortedForList(fighterEntries(sk, filter, *order), collationLocale());
+        const FighterLookup lookup(names, *order);
         for (const QString &name : shown)
             c.out.text(name).tab().raw(std::to_string(lookup.find(name))).endl();
     });

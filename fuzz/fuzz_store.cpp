@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (std::find(present.begin(), present.end(), false) != present.end()) {
         int code = 0;
         try {
-            importAll(store, 0);
+            importAll(store, ImportMode::Startup);
         } catch (const IoError &e) {
             code = e.code();
         }
@@ -164,7 +164,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
 
-    const ImportAllResult imported = importAll(store, 0);
+    const ImportAllResult imported = importAll(store, ImportMode::Startup);
     for (const TextFile f : AllTextFiles) {
         const auto i = static_cast<std::size_t>(f);
         const FileCheck &fc = report.files[i];
@@ -226,7 +226,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
 
     DataStore again(folder);
-    const ImportAllResult second = importAll(again, 0);
+    const ImportAllResult second = importAll(again, ImportMode::Startup);
     for (std::size_t i = 0; i < 4; ++i)
         FUZZ_CHECK_MSG(!second.failures[i] && second.counts[i] == imported.counts[i],
                        name(AllTextFiles[i]) + " exported and imported again: " + std::to_string(second.counts[i])

@@ -25,19 +25,29 @@ QString digits(int value, int width)
 }
 } // namespace
 
+QChar letter(NoteKind kind)
+{
+    return kind == NoteKind::Event ? u'T' : u'M';
+}
+
+NoteKind noteKindOf(QChar l)
+{
+    return l == u'T' ? NoteKind::Event : NoteKind::Match;
+}
+
 QString noteFolder(const QString &programFolder, int record)
 {
     return QDir(programFolder).filePath(u"Review/"_s + digits(record, 4));
 }
 
-QString noteFileName(QChar kind, int record, int note)
+QString noteFileName(NoteKind kind, int record, int note)
 {
-    return kind + digits(record, 4) + u'_' + digits(note, 2) + u".TXT"_s;
+    return letter(kind) + digits(record, 4) + u'_' + digits(note, 2) + u".TXT"_s;
 }
 
-QString noteMask(QChar kind, int record)
+QString noteMask(NoteKind kind, int record)
 {
-    return kind + digits(record, 4) + u"_*.TXT"_s;
+    return letter(kind) + digits(record, 4) + u"_*.TXT"_s;
 }
 
 void ensureNoteFolder(const QString &folder)
@@ -71,7 +81,7 @@ void requireInsideDataFolder(const QString &dataFolder, const QString &path)
     throw NoteError(u"%1 はデータフォルダの外（%2）を指しているので、開きも書きもしません"_s.arg(path, resolved));
 }
 
-QStringList listNotes(const QString &folder, QChar kind, int record)
+QStringList listNotes(const QString &folder, NoteKind kind, int record)
 {
     // Names match as they did on the file system the notes come from: without
     // regard to letter case.

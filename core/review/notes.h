@@ -27,9 +27,15 @@ public:
     using MessageError::MessageError;
 };
 
+// Whose notes: a match's ("M" in the names) or an event's ("T").
+enum class NoteKind { Match, Event };
+QChar letter(NoteKind kind);
+// The kind of a kind letter: "T" an event's, anything else a match's.
+NoteKind noteKindOf(QChar letter);
+
 QString noteFolder(const QString &programFolder, int record);
-QString noteFileName(QChar kind, int record, int note);
-QString noteMask(QChar kind, int record);
+QString noteFileName(NoteKind kind, int record, int note);
+QString noteMask(NoteKind kind, int record);
 
 // Creates the folder with any missing parent; IoError when it cannot. Only a
 // note that is made creates its folder: looking at a record's notes does not.
@@ -39,7 +45,7 @@ void ensureNoteFolder(const QString &folder);
 // exist yet is judged by the folder it would be made in.
 void requireInsideDataFolder(const QString &dataFolder, const QString &path);
 // The notes of a record: plain files matching the mask, sorted by name.
-QStringList listNotes(const QString &folder, QChar kind, int record);
+QStringList listNotes(const QString &folder, NoteKind kind, int record);
 
 // The next note number: the highest in the list plus one (gaps are not
 // refilled). A listed name without a decimal number at positions 7 and 8

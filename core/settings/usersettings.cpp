@@ -28,28 +28,76 @@ QString UserSettings::listFontName() const
     return codec::toDisplay(ListFontName.view());
 }
 
-UserSettings IniLoad(const IniFile &ini)
+namespace {
+
+// The grids' column switches: section, key, default, the field IniLoad fills.
+struct Switch {
+    QStringView section;
+    QStringView key;
+    bool def;
+    bool UserSettings::*field;
+};
+const std::array<Switch, 8> &switches()
+{
+    using namespace keys;
+    static const std::array<Switch, 8> list = {{
+        {ZenkenG, TaikaiName, true, &UserSettings::ZTaikai},
+        {ZenkenG, MatchTime, false, &UserSettings::ZTime},
+        {ZenkenG, WinCD, false, &UserSettings::ZWinCD},
+        {BatlerG, TaikaiName, true, &UserSettings::BTaikai},
+        {BatlerG, MatchTime, false, &UserSettings::BTime},
+        {BatlerG, WinCD, false, &UserSettings::BWinCD},
+        {TaikaiG, MatchTime, false, &UserSettings::TTime},
+        {TaikaiG, WinCD, false, &UserSettings::TWinCD},
+    }};
+    return list;
+}
+
+constexpr std::int32_t kFontSize = 10;
+constexpr std::int32_t kNameOrder = 1;
+
+} // namespace
+
+StoredSettings readStoredSettings(const IniFile &ini)
 {
     using namespace keys;
     const std::string defFont = codec::encodeLiteral(DefaultFontName);
+    StoredSettings s;
+    s.reviewFontName = ini.readBytes(ReviewFont, Name, defFont);
+    s.reviewFontSize = ini.readInteger(ReviewFont, Size, kFontSize);
+    s.listFontName = ini.readBytes(ListFont, Name, defFont);
+    s.listFontSize = ini.readInteger(ListFont, Size, kFontSize);
+    for (std::size_t i = 0; i < switches().size(); ++i)
+        s.switches[i] = ini.readBool(switches()[i].section, switches()[i].key, switches()[i].def);
+    s.nameOrder = ini.readInteger(Index, IndexName, kNameOrder);
+    return s;
+}
+
+void writeStoredSettings(IniFile &ini, const StoredSettings &s)
+{
+    using namespace keys;
+    ini.writeBytes(ReviewFont, Name, s.reviewFontName);
+    ini.writeInteger(ReviewFont, Size, s.reviewFontSize);
+    ini.writeBytes(ListFont, Name, s.listFontName);
+    ini.writeInteger(ListFont, Size, s.listFontSize);
+    for (std::size_t i = 0; i < switches().size(); ++i)
+        ini.writeBool(switches()[i].section, switches()[i].key, s.switches[i]);
+    ini.writeInteger(Index, IndexName, s.nameOrder);
+}
+
+UserSettings IniLoad(const IniFile &ini)
+{
+    const StoredSettings stored = readStoredSettings(ini);
     UserSettings s;
-    s.ReviewFontName.assign(ini.readBytes(ReviewFont, Name, defFont));
-    s.ReviewFontSize = ini.readInteger(ReviewFont, Size, 10);
-    s.ListFontName.assign(ini.readBytes(ListFont, Name, defFont));
-    s.ListFontSize = ini.readInteger(ListFont, Size, 10);
-    s.ZTaikai = ini.readBool(ZenkenG, TaikaiName, true);
-    s.ZTime = ini.readBool(ZenkenG, MatchTime, false);
-    s.ZWinCD = ini.readBool(ZenkenG, WinCD, false);
-    s.BTaikai = ini.readBool(BatlerG, TaikaiName, true);
-    s.BTime = ini.readBool(BatlerG, MatchTime, false);
-    s.BWinCD = ini.readBool(BatlerG, WinCD, false);
-    s.TTime = ini.readBool(TaikaiG, MatchTime, false);
-    s.TWinCD = ini.readBool(TaikaiG, WinCD, false);
-    s.NameOrder = ini.readInteger(Index, IndexName, 1);
+    s.ReviewFontName.assign(stored.reviewFontName);
+    s.ListFontName.assign(stored.listFontName);
     // A size from the file is used to make fonts; one no font can have would
     // overflow the pixel arithmetic, so it is held to what a screen can show.
-    s.ReviewFontSize = std::clamp(s.ReviewFontSize, MinFontPoints, MaxFontPoints);
-    s.ListFontSize = std::clamp(s.ListFontSize, MinFontPoints, MaxFontPoints);
+    s.ReviewFontSize = std::clamp(stored.reviewFontSize, MinFontPoints, MaxFontPoints);
+    s.ListFontSize = std::clamp(stored.listFontSize, MinFontPoints, MaxFontPoints);
+    for (std::size_t i = 0; i < switches().size(); ++i)
+        s.*(switches()[i].field) = stored.switches[i];
+    s.NameOrder = stored.nameOrder;
     return s;
 }
 

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <array>
+#include <string>
+
 namespace movrek {
 
 // The settings file of an executable: its path with the extension replaced by
@@ -54,6 +57,24 @@ inline constexpr QStringView TopIndex = u"TopIndex";
 
 // The default face name of both fonts.
 inline constexpr QStringView DefaultFontName = u"ＭＳ Ｐゴシック";
+
+// The thirteen user settings as the settings file holds them, the settings
+// dialog's view of them: font names whole (Shift-JIS bytes), numbers as
+// written. IniLoad reads the same keys with the same defaults.
+struct StoredSettings {
+    std::string reviewFontName;
+    std::int32_t reviewFontSize = 10;
+    std::string listFontName;
+    std::int32_t listFontSize = 10;
+    // 大会名, 試合時間, 決め技 of the all-matches grid; of the fighter's results;
+    // 試合時間, 決め技 of the event's results.
+    std::array<bool, 8> switches{};
+    std::int32_t nameOrder = 1;
+};
+StoredSettings readStoredSettings(const IniFile &ini);
+// All thirteen keys, written whether or not they changed, in the dialog's
+// order; an IniWriteError stops at the key that fails.
+void writeStoredSettings(IniFile &ini, const StoredSettings &s);
 
 // The font sizes IniLoad passes on; a stored size outside is held to them.
 inline constexpr std::int32_t MinFontPoints = 6;

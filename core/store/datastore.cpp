@@ -111,7 +111,7 @@ QString DataStore::filePath(const QString &fileName) const
     return folder_ + u'/' + fileName;
 }
 
-ImportResult DataStore::read(TextFile f, int mode)
+ImportResult DataStore::read(TextFile f, ImportMode mode)
 {
     switch (f) {
     case TextFile::RKT: return RKTRead(mode);
@@ -123,14 +123,14 @@ ImportResult DataStore::read(TextFile f, int mode)
 }
 
 template <class R>
-ImportResult DataStore::importFile(int mode)
+ImportResult DataStore::importFile(ImportMode mode)
 {
     constexpr TextFile file = TextFileOf<R>::value;
     auto &last = lastFailure_[static_cast<std::size_t>(file)];
     last.reset();
     removeImportStamp(folder_);
     RecordFile &rf = recordFile(file);
-    if (mode == 1 && rf.isOpen())
+    if (mode == ImportMode::Menu && rf.isOpen())
         rf.close();
     TextImport t = importTextFile<R>(filePath(textFileName(file)), rf, openAfterImport_);
     if (openAfterImport_)
@@ -139,10 +139,10 @@ ImportResult DataStore::importFile(int mode)
     return {t.count, std::move(t.failure), t.source, t.recordBytes, t.recordHash};
 }
 
-ImportResult DataStore::RKTRead(int mode) { return importFile<TTarsaRec>(mode); }
-ImportResult DataStore::SKTRead(int mode) { return importFile<TBatlerRec>(mode); }
-ImportResult DataStore::TKTRead(int mode) { return importFile<TTaikaiRec>(mode); }
-ImportResult DataStore::MKTRead(int mode) { return importFile<TMatchRec>(mode); }
+ImportResult DataStore::RKTRead(ImportMode mode) { return importFile<TTarsaRec>(mode); }
+ImportResult DataStore::SKTRead(ImportMode mode) { return importFile<TBatlerRec>(mode); }
+ImportResult DataStore::TKTRead(ImportMode mode) { return importFile<TTaikaiRec>(mode); }
+ImportResult DataStore::MKTRead(ImportMode mode) { return importFile<TMatchRec>(mode); }
 
 void DataStore::openAll()
 {
@@ -297,7 +297,7 @@ void recordEntry(StampEntry &e, const RecordImage &img)
 
 } // namespace
 
-ImportAllResult importAll(DataStore &store, int mode)
+ImportAllResult importAll(DataStore &store, ImportMode mode)
 {
     removeImportStamp(store.dataFolder());
     ImportAllResult all;
@@ -374,7 +374,7 @@ ImportAllResult openOrImport(DataStore &store)
             store.closeAll();
         }
     }
-    ImportAllResult all = importAll(store, 0);
+    ImportAllResult all = importAll(store, ImportMode::Startup);
     store.openAll();
     return all;
 }

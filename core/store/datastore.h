@@ -16,6 +16,10 @@
 
 namespace movrek {
 
+// How an import finds its record file: at start-up not yet open; from the
+// menu open, and closed first.
+enum class ImportMode { Startup, Menu };
+
 struct ImportResult {
     int count = 0;                       // lines read, the failing line included
     std::optional<LineFailure> failure;  // the line that stopped the import
@@ -52,18 +56,17 @@ public:
     RecordFile &MK() { return files_[3]; }
     RecordFile &recordFile(TextFile f) { return files_[static_cast<std::size_t>(f)]; }
 
-    // Rebuild a record file from its text file. Mode 1: the record file is open
-    // and is closed first (the menu import); any other mode: start-up. A line
+    // Rebuild a record file from its text file. A line
     // that cannot be imported ends the import there; the records before it are
     // written and the result names the line. A text file that cannot be read or
     // a record file that cannot be created raises IoError; the record file is
     // then left closed. The import stamp goes first: until importAll() has
     // rebuilt all four, the record files are no complete import.
-    ImportResult RKTRead(int mode);
-    ImportResult SKTRead(int mode);
-    ImportResult TKTRead(int mode);
-    ImportResult MKTRead(int mode);
-    ImportResult read(TextFile f, int mode);
+    ImportResult RKTRead(ImportMode mode);
+    ImportResult SKTRead(ImportMode mode);
+    ImportResult TKTRead(ImportMode mode);
+    ImportResult MKTRead(ImportMode mode);
+    ImportResult read(TextFile f, ImportMode mode);
 
     // Where the last import of a text file stopped early, if it did.
     const std::optional<LineFailure> &lastImportFailure(TextFile f) const
@@ -96,7 +99,7 @@ public:
 
 private:
     template <class R>
-    ImportResult importFile(int mode);
+    ImportResult importFile(ImportMode mode);
     template <class R>
     int exportFile();
 
@@ -129,7 +132,7 @@ struct ImportAllResult {
     // A record file could not be written (the disk is full, say): an I/O error.
     bool writeFailed() const;
 };
-ImportAllResult importAll(DataStore &store, int mode);
+ImportAllResult importAll(DataStore &store, ImportMode mode);
 
 // Start-up: when the import stamp says the record files are a complete import
 // of the text files as they are now, without a line that stopped one, the

@@ -28,14 +28,14 @@ FighterNames FighterNames::ListSet(const RecordImage &sk)
     return f;
 }
 
-std::vector<std::string> fighterEntries(const RecordImage &sk, int filter, int nameOrder)
+std::vector<std::string> fighterEntries(const RecordImage &sk, int filter, NameOrder order)
 {
     std::vector<std::string> out;
     TBatlerRec b;
     for (std::int64_t i = 0; i < sk.count(); ++i) {
         sk.read(i, b);
         if (filter == -1 || filter == b.TarsaNo)
-            out.emplace_back(nameOrder != 0 ? b.IndexName.view() : b.NipName.view());
+            out.emplace_back(order == NameOrder::IndexName ? b.IndexName.view() : b.NipName.view());
     }
     return out;
 }
@@ -82,9 +82,9 @@ QString folded(const QString &name)
 }
 } // namespace
 
-int lookupFighter(const FighterNames &names, int nameOrder, const QString &text)
+int lookupFighter(const FighterNames &names, NameOrder order, const QString &text)
 {
-    const std::vector<std::string> &list = names.forOrder(nameOrder);
+    const std::vector<std::string> &list = names.forOrder(order);
     const QString wanted = folded(text);
     for (std::size_t i = 0; i < list.size(); ++i)
         if (folded(codec::toDisplay(list[i])) == wanted)
@@ -92,9 +92,9 @@ int lookupFighter(const FighterNames &names, int nameOrder, const QString &text)
     return -1;
 }
 
-FighterLookup::FighterLookup(const FighterNames &names, int nameOrder)
+FighterLookup::FighterLookup(const FighterNames &names, NameOrder order)
 {
-    const std::vector<std::string> &list = names.forOrder(nameOrder);
+    const std::vector<std::string> &list = names.forOrder(order);
     first_.reserve(static_cast<qsizetype>(list.size()));
     for (std::size_t i = 0; i < list.size(); ++i) {
         const QString key = folded(codec::toDisplay(list[i]));

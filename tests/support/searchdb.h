@@ -65,7 +65,7 @@ public:
     {
         write();
         auto store = std::make_unique<DataStore>(dir.path());
-        const ImportAllResult r = importAll(*store, 0);
+        const ImportAllResult r = importAll(*store, ImportMode::Startup);
         if (r.stoppedEarly())
             qFatal("the test database does not import");
         store->openAll();

@@ -1,4 +1,5 @@
 #include "about/aboutbox.h"
+#include "version.h"
 
 #include "about/marquee.h"
 #include "kit/glyphs.h"
@@ -87,7 +88,7 @@ TfmAbout::TfmAbout(Registry &forms, QWidget *parent) : FormOf<QDialog>(forms, pa
     setTextColor(ProductName, QPalette::WindowText, Qt::blue);
     ProductName->adjustSize();
 
-    Version = label(Panel1, u"Version 0.56"_s, 90, 51);
+    Version = label(Panel1, u"Version "_s + QString::fromLatin1(movrek::Version), 90, 51);
     Label1 = label(Panel1, u"TARSA DataBase"_s, 83, 13);
 
     Label2 = label(Panel1, u"Copyright"_s, 8, 72);

@@ -108,10 +108,10 @@ void Forms::openMatch(int m)
         fmMatchD->DataSet(m);
 }
 
-void Forms::openNotes(int n, QChar kind)
+void Forms::openNotes(int n, NoteKind kind)
 {
     if (fmLogV)
-        fmLogV->DataSet(n, QString(kind));
+        fmLogV->DataSet(n, QString(letter(kind)));
 }
 
 void Forms::closeFighterDetail()

@@ -65,7 +65,7 @@ public:
     void openEventDetail(int t) override;
     void openEventResults(int t) override;
     void openMatch(int m) override;
-    void openNotes(int n, QChar kind) override;
+    void openNotes(int n, NoteKind kind) override;
     void closeFighterDetail() override;
     void closeFighterResults() override;
     void closeEventDetail() override;

@@ -5,6 +5,7 @@
 // start, the result list, the settings file and the review notes.
 
 #include "app/forms.h"
+#include "version.h"
 #include "kit/glyphs.h"
 #include "app/mainwindow.h"
 #include "kit/fonts.h"
@@ -28,7 +29,7 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Movrek"_s);
-    QApplication::setApplicationVersion(u"0.56"_s);
+    QApplication::setApplicationVersion(QString::fromLatin1(movrek::Version));
     QApplication::setQuitOnLastWindowClosed(false);
     // Every window, and the desktop's list of them, shows the program's icon.
     QApplication::setWindowIcon(movrek::ui::programIcon());

@@ -240,7 +240,7 @@ void TfmMain::sbAboutClick()
 void TfmMain::mnReadClick()
 {
     ExclusiveScope rebuilding(store().folderLock(), kLockWaitMs);
-    const ImportAllResult all = importAll(store(), 1);
+    const ImportAllResult all = importAll(store(), ImportMode::Menu);
     QStringList lines = importMessageLines(all.counts);
     const QStringList stopped = stoppedImportLines(all.failures);
     if (!stopped.isEmpty())
@@ -260,7 +260,7 @@ void TfmMain::mnWriteClick()
               u"テキストファイルを取り込み直してから出力しますか？\n（いいえ: 何も出力しません）"_s;
         if (!msg::confirm(this, question))
             return;
-        importAll(store(), 1);
+        importAll(store(), ImportMode::Menu);
         ready = exportReadiness(store());
         if (ready.stale())
             throw MessageError(ready.lines().join(u'\n') + u"\n\n取り込み直せなかったので、何も出力していません。"_s);

@@ -117,7 +117,7 @@ void TfmMatchD::DataSet(int n)
 
 void TfmMatchD::SpeedButton1Click()
 {
-    forms().openNotes(match_, u'M');
+    forms().openNotes(match_, NoteKind::Match);
 }
 
 } // namespace movrek::ui

@@ -82,7 +82,7 @@ void TfmTaikaiD::DataSet(int t)
 
 void TfmTaikaiD::SpeedButton1Click()
 {
-    forms().openNotes(event_, u'T');
+    forms().openNotes(event_, NoteKind::Event);
 }
 
 void TfmTaikaiD::FormClose()

@@ -5,6 +5,7 @@
 // window needs to know another's class.
 
 #include "views/resultgrids.h"
+#include "review/notes.h"
 #include "settings/usersettings.h"
 
 #include <QChar>
@@ -42,8 +43,8 @@ public:
     virtual void openEventDetail(int t) = 0;
     virtual void openEventResults(int t) = 0;
     virtual void openMatch(int m) = 0;
-    // The review notes of a match ('M') or an event ('T').
-    virtual void openNotes(int n, QChar kind) = 0;
+    // The review notes of a match or an event.
+    virtual void openNotes(int n, NoteKind kind) = 0;
 
     // The windows that close with another.
     virtual void closeFighterDetail() = 0;

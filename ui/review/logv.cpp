@@ -106,7 +106,8 @@ TfmLogV::~TfmLogV()
 
 void TfmLogV::DataSet(int n, const QString &kind)
 {
-    const QChar k = kind.isEmpty() ? QChar(u'M') : kind.front();
+    // Only the first letter counts: "T" an event's notes, anything else a match's.
+    const NoteKind k = noteKindOf(kind.isEmpty() ? QChar(u'M') : kind.front());
     // The note shown so far keeps its edit: written now, or (when it cannot
     // be) the window stays as it is.
     savePendingEdit();
@@ -149,15 +150,15 @@ void TfmLogV::MemoSet(int i)
     sbNext->setEnabled(i < fb01_.size() - 1);
 }
 
-void TfmLogV::CapSet(int n, QChar kind)
+void TfmLogV::CapSet(int n, NoteKind kind)
 {
     setWindowTitle(captionText(n, kind));
 }
 
-QString TfmLogV::captionText(int n, QChar kind) const
+QString TfmLogV::captionText(int n, NoteKind kind) const
 {
     DataStore &store = forms().store();
-    if (kind == u'T')
+    if (kind == NoteKind::Event)
         return codec::toDisplay(eventCaption(store.TK().snapshot().at<TTaikaiRec>(n)));
     const TMatchRec m = store.MK().snapshot().at<TMatchRec>(n);
     const RecordImage sk = store.SK().snapshot();
@@ -222,7 +223,7 @@ void TfmLogV::bbNewClick()
     const int number = nextNoteNumber(fb01_);
     if (number > MaxNoteNumber)
         throw MessageError(u"この%1の観戦記は %2 件までです。これ以上は作れません"_s
-                            .arg(kind_ == u'T' ? u"大会"_s : u"試合"_s)
+                            .arg(kind_ == NoteKind::Event ? u"大会"_s : u"試合"_s)
                             .arg(MaxNoteNumber + 1));
     const QString name = noteFileName(kind_, record_, number);
     requireInsideDataFolder(forms().paths().dataFolder, folder_);

@@ -29,7 +29,7 @@ public:
     void MemoSet(int i);
     // The caption of record n: the event's date and short name, or the index
     // names of the match's two fighters.
-    void CapSet(int n, QChar kind);
+    void CapSet(int n, NoteKind kind);
 
     void sbBackClick();
     void sbNextClick();
@@ -40,7 +40,7 @@ public:
     // What the window holds: the record, the note list and the note shown
     // (-1 when none is).
     int recordNumber() const { return record_; }
-    QChar kindLetter() const { return kind_; }
+    NoteKind kind() const { return kind_; }
     const QString &noteFolderPath() const { return folder_; }
     const QStringList &noteList() const { return fb01_; }
     int shownIndex() const { return index_; }
@@ -60,7 +60,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    QString captionText(int n, QChar kind) const;
+    QString captionText(int n, NoteKind kind) const;
     QString notePath(int i) const;
     // Writes the memo to the shown note when it was changed since loaded.
     void savePendingEdit();
@@ -68,7 +68,7 @@ private:
     void showNoNote();
 
     int record_ = -1;
-    QChar kind_ = u'M';
+    NoteKind kind_ = NoteKind::Match;
     QString folder_;
     QStringList fb01_; // the note list: names in the note folder, sorted
     int index_ = -1;

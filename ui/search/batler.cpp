@@ -86,7 +86,7 @@ void TfmBatler::ListSet()
 
 void TfmBatler::DataSet(int filter)
 {
-    const int order = forms().settings().NameOrder;
+    const NameOrder order = nameOrderOf(forms().settings().NameOrder);
     const QStringList shown = sortedForList(fighterEntries(forms().store().SK().snapshot(), filter, order), collationLocale());
     lbBatler->clear();
     lbBatler->addItems(shown);
@@ -112,7 +112,7 @@ void TfmBatler::bbGoClick()
         return;
     }
     const QString name = lbBatler->item(row)->text();
-    const int n = lookupFighter(names_, forms().settings().NameOrder, name);
+    const int n = lookupFighter(names_, nameOrderOf(forms().settings().NameOrder), name);
     if (n < 0) {
         // The names were read at start-up; a text import since then may have
         // taken this one away.

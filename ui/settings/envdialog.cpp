@@ -182,27 +182,24 @@ void TfmEnv::setRgIndexItem(int item)
 
 void TfmEnv::FormActivate()
 {
-    using namespace keys;
-    const IniFile ini(forms().paths().settingsPath);
-    const auto readName = [&](QStringView section, QLabel *label, StoredName &stored) {
-        const std::string bytes = ini.readBytes(section, Name, codec::encodeLiteral(DefaultFontName));
+    const StoredSettings st = readStoredSettings(IniFile(forms().paths().settingsPath));
+    const auto showName = [](const std::string &bytes, QLabel *label, StoredName &stored) {
         label->setText(codec::toDisplay(bytes));
         stored = {label->text(), label->text().contains(QChar::ReplacementCharacter)};
     };
-    readName(ReviewFont, laLFontName, storedL_);
-    laLFontSize->setText(QString::number(ini.readInteger(ReviewFont, Size, 10)));
-    readName(ListFont, laGFontName, storedG_);
-    laGFontSize->setText(QString::number(ini.readInteger(ListFont, Size, 10)));
-    ceZTaikai->setChecked(ini.readBool(ZenkenG, TaikaiName, true));
-    ceZTime->setChecked(ini.readBool(ZenkenG, MatchTime, false));
-    ceZWinCD->setChecked(ini.readBool(ZenkenG, WinCD, false));
-    ceBTaikai->setChecked(ini.readBool(BatlerG, TaikaiName, true));
-    ceBTime->setChecked(ini.readBool(BatlerG, MatchTime, false));
-    ceBWinCD->setChecked(ini.readBool(BatlerG, WinCD, false));
-    ceTTime->setChecked(ini.readBool(TaikaiG, MatchTime, false));
-    ceTWinCD->setChecked(ini.readBool(TaikaiG, WinCD, false));
-    const std::int32_t order = ini.readInteger(Index, IndexName, 1);
-    setRgIndexItem(order > 1 ? 1 : order);
+    showName(st.reviewFontName, laLFontName, storedL_);
+    laLFontSize->setText(QString::number(st.reviewFontSize));
+    showName(st.listFontName, laGFontName, storedG_);
+    laGFontSize->setText(QString::number(st.listFontSize));
+    for (std::size_t i = 0; i < st.switches.size(); ++i)
+        switches()[i]->setChecked(st.switches[i]);
+    setRgIndexItem(st.nameOrder > 1 ? 1 : st.nameOrder);
+}
+
+std::array<QCheckBox *, 8> TfmEnv::switches() const
+{
+    // In the order of StoredSettings::switches.
+    return {ceZTaikai, ceZTime, ceZWinCD, ceBTaikai, ceBTime, ceBWinCD, ceTTime, ceTWinCD};
 }
 
 void TfmEnv::chooseInto(QLabel *name, QLabel *size)
@@ -257,7 +254,6 @@ void TfmEnv::BitBtn4Click()
 
 void TfmEnv::BitBtn1Click()
 {
-    using namespace keys;
     // A font name the settings file cannot hold is said first, and nothing is
     // written: the user picks another font and presses OK again.
     if (const FontProblem problem = unstorableFont(); problem.choose) {
@@ -266,20 +262,16 @@ void TfmEnv::BitBtn1Click()
         problem.choose->setFocus();
         return;
     }
+    StoredSettings st;
+    st.reviewFontName = codec::fromDisplay(laLFontName->text()).value_or(std::string());
+    st.reviewFontSize = laLFontSize->text().toInt();
+    st.listFontName = codec::fromDisplay(laGFontName->text()).value_or(std::string());
+    st.listFontSize = laGFontSize->text().toInt();
+    for (std::size_t i = 0; i < st.switches.size(); ++i)
+        st.switches[i] = switches()[i]->isChecked();
+    st.nameOrder = rgIndexItem();
     IniFile ini(forms().paths().settingsPath);
-    ini.writeString(ReviewFont, Name, laLFontName->text());
-    ini.writeInteger(ReviewFont, Size, laLFontSize->text().toInt());
-    ini.writeString(ListFont, Name, laGFontName->text());
-    ini.writeInteger(ListFont, Size, laGFontSize->text().toInt());
-    ini.writeBool(ZenkenG, TaikaiName, ceZTaikai->isChecked());
-    ini.writeBool(ZenkenG, MatchTime, ceZTime->isChecked());
-    ini.writeBool(ZenkenG, WinCD, ceZWinCD->isChecked());
-    ini.writeBool(BatlerG, TaikaiName, ceBTaikai->isChecked());
-    ini.writeBool(BatlerG, MatchTime, ceBTime->isChecked());
-    ini.writeBool(BatlerG, WinCD, ceBWinCD->isChecked());
-    ini.writeBool(TaikaiG, MatchTime, ceTTime->isChecked());
-    ini.writeBool(TaikaiG, WinCD, ceTWinCD->isChecked());
-    ini.writeInteger(Index, IndexName, rgIndexItem());
+    writeStoredSettings(ini, st);
     accept();
 }
 

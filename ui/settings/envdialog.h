@@ -8,6 +8,7 @@
 
 #include <QDialog>
 
+#include <array>
 #include <functional>
 
 class QButtonGroup;
@@ -68,6 +69,8 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    // The column switches in the order the settings file has them.
+    std::array<QCheckBox *, 8> switches() const;
     void chooseInto(QLabel *name, QLabel *size);
 
     // What OK says instead of writing: a font name that Shift-JIS cannot hold,

@@ -27,9 +27,9 @@ private slots:
 
 void TestNotes::names()
 {
-    QCOMPARE(noteFileName(u'M', 12, 0), u"M0012_00.TXT"_s);
-    QCOMPARE(noteFileName(u'T', 12, 3), u"T0012_03.TXT"_s);
-    QCOMPARE(noteMask(u'M', 12), u"M0012_*.TXT"_s);
+    QCOMPARE(noteFileName(NoteKind::Match, 12, 0), u"M0012_00.TXT"_s);
+    QCOMPARE(noteFileName(NoteKind::Event, 12, 3), u"T0012_03.TXT"_s);
+    QCOMPARE(noteMask(NoteKind::Match, 12), u"M0012_*.TXT"_s);
     QCOMPARE(noteFolder(u"/data"_s, 12), u"/data/Review/0012"_s);
     QCOMPARE(noteFolder(u"/data"_s, 9999), u"/data/Review/9999"_s);
 }
@@ -43,9 +43,9 @@ void TestNotes::listsOnlyItsOwnKind()
     for (const char16_t *n : {u"M0012_01.TXT", u"T0012_00.TXT", u"M0012_00.TXT", u"M0013_00.TXT", u"M0012_02.txt"})
         test::writeBytes(f + u'/' + QString::fromUtf16(n), "x");
     QDir().mkpath(f + u"/M0012_09.TXT"_s); // a folder is no note
-    QCOMPARE(listNotes(f, u'M', 12), (QStringList{u"M0012_00.TXT"_s, u"M0012_01.TXT"_s, u"M0012_02.txt"_s}));
-    QCOMPARE(listNotes(f, u'T', 12), QStringList{u"T0012_00.TXT"_s});
-    QCOMPARE(listNotes(noteFolder(dir.path(), 99), u'M', 99), QStringList());
+    QCOMPARE(listNotes(f, NoteKind::Match, 12), (QStringList{u"M0012_00.TXT"_s, u"M0012_01.TXT"_s, u"M0012_02.txt"_s}));
+    QCOMPARE(listNotes(f, NoteKind::Event, 12), QStringList{u"T0012_00.TXT"_s});
+    QCOMPARE(listNotes(noteFolder(dir.path(), 99), NoteKind::Match, 99), QStringList());
 }
 
 void TestNotes::nextNumber_data()

@@ -26,7 +26,7 @@ struct Folder {
     }
     void importAllOk()
     {
-        const ImportAllResult r = importAll(store, 0);
+        const ImportAllResult r = importAll(store, ImportMode::Startup);
         QVERIFY(!r.stoppedEarly());
         store.openAll();
     }

@@ -87,7 +87,7 @@ void TestTextImport::lineEnds()
     QFETCH(QByteArrayList, names);
     Folder f;
     f.text(TextFile::RKT, bytes.toStdString());
-    const ImportResult r = f.store.RKTRead(0);
+    const ImportResult r = f.store.RKTRead(ImportMode::Startup);
     QCOMPARE(r.count, count);
     QCOMPARE(where(r), QString());
     QByteArrayList got;
@@ -132,7 +132,7 @@ void TestTextImport::failingLines()
     Folder f;
     const auto tf = static_cast<TextFile>(file);
     f.text(tf, bytes.toStdString());
-    const ImportResult r = f.store.read(tf, 0);
+    const ImportResult r = f.store.read(tf, ImportMode::Startup);
     QCOMPARE(r.count, count);
     QCOMPARE(::where(r), where);
     QCOMPARE(f.store.recordFile(tf).recordCount(), records);
@@ -146,7 +146,7 @@ void TestTextImport::batlerFields()
 {
     Folder f;
     f.text(TextFile::SKT, test::sj(u"0,1,アントン,あんとん,Anton,3,1970,5,9,0,\"元祖, \"\"燃える闘魂\"\"\"\r\n"));
-    QCOMPARE(f.store.SKTRead(0).count, 1);
+    QCOMPARE(f.store.SKTRead(ImportMode::Startup).count, 1);
     const auto all = records<TBatlerRec>(f.store.SK());
     QCOMPARE(all.size(), std::size_t{1});
     const TBatlerRec &b = all[0];
@@ -181,7 +181,7 @@ void TestTextImport::flag2()
     QFETCH(bool, value);
     Folder f;
     f.text(TextFile::SKT, "0,0,N,I,A,0,0,0,0," + column.toStdString() + ",B");
-    const ImportResult r = f.store.SKTRead(0);
+    const ImportResult r = f.store.SKTRead(ImportMode::Startup);
     QCOMPARE(where(r), QString());
     QCOMPARE(records<TBatlerRec>(f.store.SK()).at(0).Flag2, value);
 }
@@ -193,8 +193,8 @@ void TestTextImport::quotedAndCut()
     f.text(TextFile::RKT, "0,1,\"Tiger Gym\"\r\n1,1,Tiger Gym\r\n");
     f.text(TextFile::SKT, "0,0," + nip41 + ",I,A,0,0,0,0,0,\r\n1,0," + std::string(41, 'n') + "," + std::string(25, 'i')
                               + ",A,0,0,0,0,0,\r\n");
-    QCOMPARE(f.store.RKTRead(0).count, 2);
-    QCOMPARE(f.store.SKTRead(0).count, 2);
+    QCOMPARE(f.store.RKTRead(ImportMode::Startup).count, 2);
+    QCOMPARE(f.store.SKTRead(ImportMode::Startup).count, 2);
     const auto t = records<TTarsaRec>(f.store.RK());
     QCOMPARE(std::string(t[0].Name.view()), std::string("Tiger Gym"));
     QCOMPARE(std::string(t[1].Name.view()), std::string("Tiger"));
@@ -209,7 +209,7 @@ void TestTextImport::matchTimingColumns()
     Folder f;
     f.text(TextFile::MKT, "0,1,2,3,4,5,0,2,30,9,9,KO,1,5,3,9,9,9,memo\r\n"
                           "1,0,2,4,5,4,1,1,30,5,3,\"Arm bar\",0,7,7,2,3,5,\r\n");
-    QCOMPARE(f.store.MKTRead(0).count, 2);
+    QCOMPARE(f.store.MKTRead(ImportMode::Startup).count, 2);
     const auto m = records<TMatchRec>(f.store.MK());
     QCOMPARE(m.size(), std::size_t{2});
     QVERIFY(m[0].Flag);
@@ -240,7 +240,7 @@ void TestTextImport::integersKeepTheirLowBits()
     Folder f;
     // RoundSys 256 is stored as 0, so the one-fall columns are the ones read.
     f.text(TextFile::MKT, "0,0,-1,300,65536,$10,256,0,30,x,x,KO,0,5,3,x,x,x,\r\n");
-    QCOMPARE(where(f.store.MKTRead(0)), QString());
+    QCOMPARE(where(f.store.MKTRead(ImportMode::Startup)), QString());
     const auto m = records<TMatchRec>(f.store.MK());
     QCOMPARE(m[0].TaikaiNo, std::uint16_t{65535});
     QCOMPARE(m[0].MatchNo, std::uint8_t{44});
@@ -254,11 +254,11 @@ void TestTextImport::failureIsDescribed()
 {
     Folder f;
     f.text(TextFile::MKT, "0,0,0,1,0,1,0,0,30,0,0,KO,0,5,3,0,0,0,\r\n1,0,0,1,0,1,1,0,0,abc,3,KO,0,0,0,1,2,3,\r\n");
-    const ImportResult r = f.store.MKTRead(0);
+    const ImportResult r = f.store.MKTRead(ImportMode::Startup);
     QVERIFY(r.failure);
     QCOMPARE(describe(*r.failure), u"MKT.TXT 2行目: 列9（ラウンド分数）の「abc」は整数ではありません"_s);
     f.text(TextFile::MKT, "0,0,0,1,0,1,0,0,30,0,0,KO,0,5,3,0,0\r\n");
-    const ImportResult s = f.store.MKTRead(1);
+    const ImportResult s = f.store.MKTRead(ImportMode::Menu);
     QCOMPARE(describe(*s.failure), u"MKT.TXT 1行目: 17列しかありません（19列必要です）"_s);
     const QStringList lines = stoppedImportLines({std::nullopt, std::nullopt, std::nullopt, s.failure});
     QCOMPARE(lines.size(), 1);
@@ -269,15 +269,15 @@ void TestTextImport::menuModeReopens()
 {
     Folder f;
     f.text(TextFile::RKT, "0,1,a\r\n");
-    f.store.RKTRead(0);
+    f.store.RKTRead(ImportMode::Startup);
     f.store.RK().open(TTarsaRec::Size);
     f.text(TextFile::RKT, "0,1,a\r\n1,1,b\r\n2,1,c\r\n");
-    QCOMPARE(f.store.RKTRead(1).count, 3);
+    QCOMPARE(f.store.RKTRead(ImportMode::Menu).count, 3);
     QVERIFY(f.store.RK().isOpen());
     QCOMPARE(f.store.RK().recordCount(), 3);
     // A record file that is not open (its last import failed) is rebuilt too.
     f.store.RK().close();
-    QCOMPARE(f.store.RKTRead(1).count, 3);
+    QCOMPARE(f.store.RKTRead(ImportMode::Menu).count, 3);
     QVERIFY(f.store.RK().isOpen());
 }
 
@@ -285,12 +285,12 @@ void TestTextImport::missingTextFileLeavesRecordFileClosedAndWhole()
 {
     Folder f;
     f.text(TextFile::TKT, "0,0,1995,3,5,V,N,S\r\n");
-    f.store.TKTRead(0);
+    f.store.TKTRead(ImportMode::Startup);
     QVERIFY(QFile::remove(f.dir.filePath(u"TKT.TXT"_s)));
     const std::string before = test::readBytes(f.dir.filePath(u"TK.Dat"_s));
     int code = 0;
     try {
-        f.store.TKTRead(1);
+        f.store.TKTRead(ImportMode::Menu);
     } catch (const IoError &e) {
         code = e.code();
     }
@@ -322,7 +322,7 @@ void TestTextImport::writeFailureStopsAtTheLine()
     rlimit lim = old;
     lim.rlim_cur = 52 * 10000 + 20; // room for 10000 whole records
     setrlimit(RLIMIT_FSIZE, &lim);
-    const ImportResult r = f.store.RKTRead(0);
+    const ImportResult r = f.store.RKTRead(ImportMode::Startup);
     setrlimit(RLIMIT_FSIZE, &old);
     QVERIFY(r.failure);
     QCOMPARE(r.failure->fault.kind, LineFault::WriteFailed);
@@ -348,7 +348,7 @@ void TestTextImport::startupOpensACurrentImport()
 {
     Folder f;
     test::copySample(f.dir.path());
-    QVERIFY(!importAll(f.store, 0).stoppedEarly());
+    QVERIFY(!importAll(f.store, ImportMode::Startup).stoppedEarly());
     f.store.closeAll();
     const QString mk = f.dir.filePath(u"MK.Dat"_s);
     const std::string records = test::readBytes(mk);

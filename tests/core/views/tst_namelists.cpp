@@ -87,7 +87,7 @@ void TestNameLists::sortedByReading()
 void TestNameLists::duplicatesAllListed()
 {
     Roster r({{u"やまだ"_s, u"山田　太郎"_s, 1}, {u"あおき"_s, u"青木"_s, 2}, {u"やまだ"_s, u"山田　花子"_s, 3}});
-    QCOMPARE(sortedForList(fighterEntries(r.sk(), -1, 1), japanese), (QStringList{u"あおき"_s, u"やまだ"_s, u"やまだ"_s}));
+    QCOMPARE(sortedForList(fighterEntries(r.sk(), -1, NameOrder::IndexName), japanese), (QStringList{u"あおき"_s, u"やまだ"_s, u"やまだ"_s}));
 }
 
 void TestNameLists::affiliationFilter_data()
@@ -107,7 +107,7 @@ void TestNameLists::affiliationFilter()
     QFETCH(QStringList, names);
     Roster r({{u"さとう"_s, u"佐藤"_s, 1}, {u"あおき"_s, u"青木"_s, 2}, {u"いとう"_s, u"伊藤"_s, 1}, {u"うえだ"_s, u"上田"_s, 0}});
     // In file order; the list sorts them afterwards.
-    QCOMPARE(shown(fighterEntries(r.sk(), filter, 1)), names);
+    QCOMPARE(shown(fighterEntries(r.sk(), filter, NameOrder::IndexName)), names);
 }
 
 void TestNameLists::nameOrder_data()
@@ -125,11 +125,11 @@ void TestNameLists::nameOrder()
     QFETCH(int, order);
     QFETCH(QStringList, names);
     Roster r({{u"さとう"_s, u"佐藤"_s, 1}, {u"あおき"_s, u"青木"_s, 2}});
-    QCOMPARE(shown(fighterEntries(r.sk(), -1, order)), names);
+    QCOMPARE(shown(fighterEntries(r.sk(), -1, nameOrderOf(order))), names);
     // The look-up searches the list of the same order.
     const FighterNames f = FighterNames::ListSet(r.sk());
-    QCOMPARE(lookupFighter(f, order, names[1]), 1);
-    QCOMPARE(lookupFighter(f, order == 0 ? 1 : 0, names[1]), -1);
+    QCOMPARE(lookupFighter(f, nameOrderOf(order), names[1]), 1);
+    QCOMPARE(lookupFighter(f, nameOrderOf(order == 0 ? 1 : 0), names[1]), -1);
 }
 
 void TestNameLists::lookup_data()
@@ -152,7 +152,7 @@ void TestNameLists::lookup()
     QFETCH(QString, text);
     QFETCH(int, n);
     Roster r({{u"あおき"_s, u"青木"_s, 1}, {u"まいく"_s, u"MIKE"_s, 2}, {u"たろう"_s, u"ＴＡＲＯ"_s, 2}});
-    QCOMPARE(lookupFighter(FighterNames::ListSet(r.sk()), order, text), n);
+    QCOMPARE(lookupFighter(FighterNames::ListSet(r.sk()), nameOrderOf(order), text), n);
 }
 
 void TestNameLists::firstEqualEntryWins()
@@ -161,11 +161,11 @@ void TestNameLists::firstEqualEntryWins()
     Roster r({{u"あおき"_s, u"青木"_s, 2}, {u"やまだ"_s, u"山田　一"_s, 1}, {u"いとう"_s, u"伊藤"_s, 2}, {u"やまだ"_s, u"山田　三"_s, 3},
               {u"いとう"_s, u"伊藤"_s, 3}});
     const FighterNames f = FighterNames::ListSet(r.sk());
-    QCOMPARE(shown(fighterEntries(r.sk(), 3, 1)), (QStringList{u"やまだ"_s, u"いとう"_s}));
-    QCOMPARE(lookupFighter(f, 1, u"やまだ"_s), 1);
-    QCOMPARE(lookupFighter(f, 1, u"いとう"_s), 2);
+    QCOMPARE(shown(fighterEntries(r.sk(), 3, NameOrder::IndexName)), (QStringList{u"やまだ"_s, u"いとう"_s}));
+    QCOMPARE(lookupFighter(f, NameOrder::IndexName, u"やまだ"_s), 1);
+    QCOMPARE(lookupFighter(f, NameOrder::IndexName, u"いとう"_s), 2);
     // The same full name in full-name order.
-    QCOMPARE(lookupFighter(f, 0, u"伊藤"_s), 2);
+    QCOMPARE(lookupFighter(f, NameOrder::FullName, u"伊藤"_s), 2);
 }
 
 void TestNameLists::tarsaItems()

@@ -331,7 +331,7 @@ void TestResultGrids::rowsKeepTheirFill()
         QFile::remove(p.db.dir.filePath(n));
         QVERIFY(QFile::copy(other.dir.filePath(n), p.db.dir.filePath(n)));
     }
-    importAll(*store, 1);
+    importAll(*store, ImportMode::Menu);
     QCOMPARE(z.cell(0, 0), std::string("2021/01/16   ") + sj(u"新春21") + "    ");
     QCOMPARE(z.cell(0, 2), sj(u"山田　太郎"));
     QCOMPARE(ZenkenGrid::fill(GridSource::of(*store)).cell(0, 2), sj(u"別人"));

@@ -1,4 +1,5 @@
 #include "about/aboutbox.h"
+#include "version.h"
 #include "app/forms.h"
 #include "about/marquee.h"
 #include "kit/fonts.h"
@@ -93,7 +94,7 @@ void TestAboutBox::controls_data()
     QTest::newRow("Panel1") << u"Panel1"_s << QString() << QRect(8, 8, 249, 145);
     QTest::newRow("ProgramIcon") << u"ProgramIcon"_s << QString() << QRect(6, 6, 52, 52);
     QTest::newRow("ProductName") << u"ProductName"_s << u"MOVREK"_s << QRect(102, 26, 0, 0);
-    QTest::newRow("Version") << u"Version"_s << u"Version 0.56"_s << QRect(90, 51, 0, 0);
+    QTest::newRow("Version") << u"Version"_s << u"Version "_s + QString::fromLatin1(movrek::Version) << QRect(90, 51, 0, 0);
     QTest::newRow("Label1") << u"Label1"_s << u"TARSA DataBase"_s << QRect(83, 13, 0, 0);
     QTest::newRow("maker 1") << u"Label2"_s << QString() << QRect(8, 72, 0, 0);
     QTest::newRow("maker 2") << u"Label4"_s << QString() << QRect(72, 72, 0, 0);

@@ -180,7 +180,7 @@ void TestFileModes::readOnlyExportFile()
     QTemporaryDir dir;
     test::copySample(dir.path());
     DataStore store(dir.path());
-    QVERIFY(!importAll(store, 0).stoppedEarly());
+    QVERIFY(!importAll(store, ImportMode::Startup).stoppedEarly());
     store.openAll();
     const QString tarsa = dir.filePath(u"TARSA.TXT"_s);
     test::writeBytes(tarsa, "kept\r\n");

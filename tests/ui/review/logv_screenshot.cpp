@@ -98,7 +98,7 @@ int main(int argc, char **argv)
     const QString folder = noteFolder(dir.path(), kMatch);
     ensureNoteFolder(folder);
     for (int i = 0; i < 3; ++i)
-        saveNote(QDir(folder).filePath(noteFileName(u'M', kMatch, i)), QString::fromUtf16(kNotes[i]));
+        saveNote(QDir(folder).filePath(noteFileName(NoteKind::Match, kMatch, i)), QString::fromUtf16(kNotes[i]));
 
     Forms forms({dir.path(), dir.filePath(u"MOVREK.INI"_s), {}});
     forms.adopt(forms.fmMain, new TfmMain(forms))->FormCreate();

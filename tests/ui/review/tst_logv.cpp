@@ -435,7 +435,7 @@ void TestLogV::matchAndEventShareAFolder()
     QCOMPARE(enabled(w), u"111001"_s);
     // Only the first character of the kind counts.
     w.DataSet(12, u"Taikai"_s);
-    QCOMPARE(w.kindLetter(), u'T');
+    QCOMPARE(w.kind(), NoteKind::Event);
     QCOMPARE(w.noteList(), (QStringList{u"T0012_00.TXT"_s, u"T0012_01.TXT"_s}));
     QCOMPARE(w.mmData->toPlainText(), u"大会の観戦記その一"_s);
     QCOMPARE(w.pnTop->text(), u"T0012_00.TXT"_s);
@@ -487,7 +487,7 @@ void TestLogV::captionOnEveryDataSet()
     QFETCH(QString, caption);
     Program p;
     if (withNote)
-        p.note(record, noteFileName(kind[0], record, 0), u"メモ");
+        p.note(record, noteFileName(noteKindOf(kind[0]), record, 0), u"メモ");
     p.start();
     TfmLogV &w = p.log();
     w.DataSet(0, u"M"_s);
@@ -694,7 +694,7 @@ void TestLogV::deleteNote()
     QFETCH(QString, buttons);
     Program p;
     for (int i = 0; i < notes; ++i)
-        p.note(12, noteFileName(u'M', 12, i), QString(u"観戦記 "_s + QString::number(i)));
+        p.note(12, noteFileName(NoteKind::Match, 12, i), QString(u"観戦記 "_s + QString::number(i)));
     p.start();
     TfmLogV &w = p.log();
     w.DataSet(12, u"M"_s);
@@ -702,7 +702,7 @@ void TestLogV::deleteNote()
         w.sbNext->click();
     type(w.mmData, u"追記"_s);
     if (goneBefore)
-        QVERIFY(QFile::remove(p.path(12, noteFileName(u'M', 12, shown))));
+        QVERIFY(QFile::remove(p.path(12, noteFileName(NoteKind::Match, 12, shown))));
     msg::queueAnswer(yes);
     w.bbDelete->click();
     const QList<msg::Record> asked = msg::takeRecords();
@@ -748,7 +748,7 @@ void TestLogV::limits()
     Program p(record > 12 ? record + 1 : 13);
     QDir().mkpath(p.folder(record));
     for (int i = 0; i < notes; ++i)
-        test::writeBytes(p.path(record, noteFileName(kind[0], record, i)), "x");
+        test::writeBytes(p.path(record, noteFileName(noteKindOf(kind[0]), record, i)), "x");
     p.start();
     TfmLogV &w = p.log();
     w.DataSet(record, kind);
@@ -756,7 +756,7 @@ void TestLogV::limits()
     w.bbNew->click();
     if (refusal.isEmpty()) {
         QCOMPARE(errors(), QStringList());
-        const QString made = noteFileName(kind[0], record, notes);
+        const QString made = noteFileName(noteKindOf(kind[0]), record, notes);
         QCOMPARE(made.size(), 12);
         QCOMPARE(p.entries(record), before + QStringList{made});
         QCOMPARE(w.pnTop->text(), made);
@@ -881,7 +881,7 @@ void TestLogV::reviewButtons()
     }
     QVERIFY(w.isVisible());
     QCOMPARE(w.recordNumber(), 12);
-    QCOMPARE(w.kindLetter(), kind);
+    QCOMPARE(letter(w.kind()), kind);
     QCOMPARE(w.mmData->toPlainText(), memo);
     QCOMPARE(w.windowTitle(), kind == u'M' ? u"ヤマダ VS スズキ"_s : u"2021/02/13 A水戸市民"_s);
 }

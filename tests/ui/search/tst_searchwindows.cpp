@@ -101,7 +101,7 @@ struct App {
         const QString name = file.toString();
         QFile::remove(db.dir.filePath(name));
         QVERIFY(QFile::copy(from.dir.filePath(name), db.dir.filePath(name)));
-        importAll(forms->fmMain->store(), 1);
+        importAll(forms->fmMain->store(), ImportMode::Menu);
     }
 
     TfmMain *main() const { return forms->fmMain; }
@@ -786,7 +786,7 @@ void TestSearchWindows::fighterListSortedAndLookedUp()
     app.setSettings([](IniFile &ini) { ini.writeInteger(keys::Index, keys::IndexName, 0); });
     b->show();
     const QStringList names = lines(b->lbBatler);
-    QCOMPARE(names, sortedForList(fighterEntries(app.main()->store().SK().snapshot(), -1, 0), QLocale()));
+    QCOMPARE(names, sortedForList(fighterEntries(app.main()->store().SK().snapshot(), -1, NameOrder::FullName), QLocale()));
     QCOMPARE(names.size(), 7);
     QVERIFY(names.indexOf(u"Mike"_s) >= 0 && names.indexOf(u"MIKE"_s) >= 0);
     // "Mike" (fighter 5) is "MIKE" (fighter 3) to the look-up, which takes the first.
