@@ -16,33 +16,27 @@ namespace {
 // The hidden cells of a row.
 } // namespace
 
-TfmBatlerG::TfmBatlerG(Registry &forms) : Form(forms)
+TfmBatlerG::TfmBatlerG(Registry &forms) : GridForm(forms)
 {
     setObjectName(u"fmBatlerG"_s);
     setWindowTitle(u"選手別戦績"_s);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(designedFont());
 
-    model_ = new GridModel(GridModel::over(grid_), this);
-    sg01 = stringGrid(this, model_);
     bbMatch = bitmapButton(this, Glyph::Match, u"試合内容(&M)"_s, u"試合内容を検索します"_s);
     bbTaikai = bitmapButton(this, Glyph::Event, u"大会(&T)"_s, u"大会の内容を検索します"_s);
     bbBatlerB = bitmapButton(this, Glyph::Fighter, u"選手B(&B)"_s, u"対戦相手の戦績を検索します"_s);
-    sg01->setObjectName(u"sg01"_s);
     bbMatch->setObjectName(u"bbMatch"_s);
     bbTaikai->setObjectName(u"bbTaikai"_s);
     bbBatlerB->setObjectName(u"bbBatlerB"_s);
 
     stackVertically(this, {sg01, buttonPanel(this, {bbMatch, bbTaikai, bbBatlerB})}, sg01);
 
-    popup = new QMenu(this);
-    popup->setObjectName(u"popup"_s);
     addCommand(popup, this, u"大会(&T)"_s, [this] { bbTaikaiClick(); });
     addCommand(popup, this, u"試合(&M)"_s, [this] { bbMatchClick(); });
     addCommand(popup, this, u"対戦相手(&B)"_s, [this] { bbBatlerBClick(); });
     popup->addSeparator();
     addCommand(popup, this, u"閉じる(&C)"_s, [this] { closeClick(); });
-    attachPopup(sg01, popup);
 
     onClick(bbMatch, this, [this] { bbMatchClick(); });
     onClick(bbTaikai, this, [this] { bbTaikaiClick(); });
@@ -59,42 +53,35 @@ TfmBatlerG::~TfmBatlerG()
 
 void TfmBatlerG::DataSet(int n, TSensekiRec &s)
 {
-    BatlerGrid filled = BatlerGrid::fill(GridSource::of(forms().store()), n, s);
-    refill(sg01, model_, [&] { grid_ = std::move(filled); });
-    showInFront(this);
-    FormActivate();
+    showFill(BatlerGrid::fill(GridSource::of(forms().store()), n, s));
 }
 
 void TfmBatlerG::FormActivate()
 {
     const UserSettings &s = forms().settings();
-    const QFont font = listFont(forms(), this);
-    const int h = gridRowHeight(font.pixelSize());
-    applyGridMetrics(sg01, font, h, BatlerGrid::columnWidths(h, {s.BTaikai, s.BTime, s.BWinCD}));
+    applyListFont({s.BTaikai, s.BTime, s.BWinCD});
 }
 
 void TfmBatlerG::bbMatchClick()
 {
-    if (const auto h = model_->hiddenAt<BatlerGrid::Hidden>(sg01->currentIndex()))
-        forms().openMatch(static_cast<int>((*h)[BatlerGrid::HMatch]));
+    if (const auto m = current(BatlerGrid::HMatch))
+        forms().openMatch(*m);
 }
 
 void TfmBatlerG::bbTaikaiClick()
 {
-    if (const auto h = model_->hiddenAt<BatlerGrid::Hidden>(sg01->currentIndex())) {
-        const int t = static_cast<int>((*h)[BatlerGrid::HTaikai]);
-        forms().openEventDetail(t);
-        forms().openEventResults(t);
+    if (const auto t = current(BatlerGrid::HTaikai)) {
+        forms().openEventDetail(*t);
+        forms().openEventResults(*t);
     }
 }
 
 void TfmBatlerG::bbBatlerBClick()
 {
-    if (const auto h = model_->hiddenAt<BatlerGrid::Hidden>(sg01->currentIndex())) {
-        const int opponent = static_cast<int>((*h)[BatlerGrid::HOpponent]);
+    if (const auto opponent = current(BatlerGrid::HOpponent)) {
         TSensekiRec s;
-        DataSet(opponent, s);
-        forms().openFighterDetail(opponent, s);
+        DataSet(*opponent, s);
+        forms().openFighterDetail(*opponent, s);
     }
 }
 
@@ -106,10 +93,8 @@ void TfmBatlerG::closeClick()
 
 void TfmBatlerG::sg01DblClick()
 {
-    const QModelIndex current = sg01->currentIndex();
-    if (!current.isValid())
-        return;
-    switch (current.column()) {
+    switch (currentColumn()) {
+    case -1: break;
     case 0: bbTaikaiClick(); break;
     case 2: bbBatlerBClick(); break;
     default: bbMatchClick(); break;

@@ -1,18 +1,13 @@
 #pragma once
 // 選手別戦績: one fighter's matches, seen from that fighter.
 
-#include "kit/form.h"
-#include "views/resultgrids.h"
+#include "search/gridwindow.h"
 
-class QMenu;
 class QPushButton;
-class QTableView;
 
 namespace movrek::ui {
 
-class GridModel;
-
-class TfmBatlerG : public Form {
+class TfmBatlerG : public GridForm<BatlerGrid> {
     Q_OBJECT
 public:
     explicit TfmBatlerG(Registry &forms);
@@ -28,20 +23,12 @@ public:
     void closeClick();   // popup 閉じる(&C): closes the fighter detail, which closes this
     void sg01DblClick();
 
-    const BatlerGrid &grid() const { return grid_; }
-
-    QTableView *sg01 = nullptr;
     QPushButton *bbMatch = nullptr;
     QPushButton *bbTaikai = nullptr;
     QPushButton *bbBatlerB = nullptr;
-    QMenu *popup = nullptr;
 
 protected:
     void FormActivate() override;
-
-private:
-    BatlerGrid grid_;
-    GridModel *model_ = nullptr;
 };
 
 } // namespace movrek::ui

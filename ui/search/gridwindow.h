@@ -5,12 +5,18 @@
 
 #include "kit/buttons.h"
 #include "kit/form.h"
+#include "search/gridmodel.h"
+#include "views/resultgrids.h"
 
 #include <QFont>
 #include <QString>
 
+#include <QMenu>
+#include <QTableView>
+
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <vector>
 
 class QListWidget;
@@ -60,5 +66,63 @@ void stackVertically(QWidget *window, std::initializer_list<QWidget *> widgets, 
 
 // The row of the selected line of a list, -1 when no line is selected.
 int selectedRow(const QListWidget *list);
+
+// What the three result grids share: the string grid over the grid's rows and
+// its popup menu, the hidden cells of the current row, and a new fill shown.
+template <class Grid>
+class GridForm : public Form {
+public:
+    const Grid &grid() const { return grid_; }
+
+    QTableView *sg01 = nullptr;
+    QMenu *popup = nullptr;
+
+protected:
+    explicit GridForm(Registry &forms) : Form(forms)
+    {
+        model_ = new GridModel(GridModel::over(grid_), this);
+        sg01 = stringGrid(this, model_);
+        sg01->setObjectName(QStringLiteral("sg01"));
+        popup = new QMenu(this);
+        popup->setObjectName(QStringLiteral("popup"));
+        attachPopup(sg01, popup);
+    }
+
+    // The record number in a hidden cell of the current row; none on the
+    // blank row of an empty result.
+    std::optional<int> current(int cell) const
+    {
+        const auto h = model_->template hiddenAt<Grid::Hidden>(sg01->currentIndex());
+        if (!h)
+            return std::nullopt;
+        return static_cast<int>((*h)[static_cast<std::size_t>(cell)]);
+    }
+    // The column of the current cell, -1 when there is none.
+    int currentColumn() const
+    {
+        const QModelIndex i = sg01->currentIndex();
+        return i.isValid() ? i.column() : -1;
+    }
+    // A new fill: the rows swapped in (the current cell kept as far as they
+    // reach), the window in front, its font and columns applied now (it may
+    // have been active already).
+    void showFill(Grid &&filled)
+    {
+        refill(sg01, model_, [&] { grid_ = std::move(filled); });
+        showInFront(this);
+        this->FormActivate();
+    }
+    // The list font of the settings and the columns the switches show.
+    void applyListFont(const ColumnSwitches &columns)
+    {
+        const QFont font = listFont(this->forms(), this);
+        const int h = gridRowHeight(font.pixelSize());
+        applyGridMetrics(sg01, font, h, Grid::columnWidths(h, columns));
+    }
+
+private:
+    Grid grid_;
+    GridModel *model_ = nullptr;
+};
 
 } // namespace movrek::ui

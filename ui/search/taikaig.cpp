@@ -16,7 +16,7 @@ namespace {
 // The hidden cells of a row.
 } // namespace
 
-TfmTaikaiG::TfmTaikaiG(Registry &forms) : Form(forms)
+TfmTaikaiG::TfmTaikaiG(Registry &forms) : GridForm(forms)
 {
     setObjectName(u"fmTaikaiG"_s);
     setWindowTitle(u"大会結果一覧"_s);
@@ -24,26 +24,20 @@ TfmTaikaiG::TfmTaikaiG(Registry &forms) : Form(forms)
                    | Qt::WindowContextHelpButtonHint);
     setFont(designedFont());
 
-    model_ = new GridModel(GridModel::over(grid_), this);
-    sg01 = stringGrid(this, model_);
     bbMatch = bitmapButton(this, Glyph::Match, u"試合内容(&M)"_s, u"試合内容を表示します"_s);
     bbBatlerA = bitmapButton(this, Glyph::Fighter, u"選手A(&A)"_s, u"選手Aの戦績を表示します"_s);
     bbBatlerB = bitmapButton(this, Glyph::Fighter, u"選手B(&B)"_s, u"選手Bの戦績を表示します"_s);
-    sg01->setObjectName(u"sg01"_s);
     bbMatch->setObjectName(u"bbMatch"_s);
     bbBatlerA->setObjectName(u"bbBatlerA"_s);
     bbBatlerB->setObjectName(u"bbBatlerB"_s);
 
     stackVertically(this, {sg01, buttonPanel(this, {bbMatch, bbBatlerA, bbBatlerB})}, sg01);
 
-    popup = new QMenu(this);
-    popup->setObjectName(u"popup"_s);
     addCommand(popup, this, u"試合"_s, [this] { bbMatchClick(); });
     addCommand(popup, this, u"選手A"_s, [this] { bbBatlerAClick(); });
     addCommand(popup, this, u"選手B"_s, [this] { bbBatlerBClick(); });
     popup->addSeparator();
     addCommand(popup, this, u"閉じる"_s, [this] { closeClick(); });
-    attachPopup(sg01, popup);
 
     onClick(bbMatch, this, [this] { bbMatchClick(); });
     onClick(bbBatlerA, this, [this] { bbBatlerAClick(); });
@@ -60,39 +54,32 @@ TfmTaikaiG::~TfmTaikaiG()
 
 void TfmTaikaiG::DataSet(int t)
 {
-    TaikaiGrid filled = TaikaiGrid::fill(GridSource::of(forms().store()), t);
-    refill(sg01, model_, [&] { grid_ = std::move(filled); });
-    showInFront(this);
-    FormActivate();
+    showFill(TaikaiGrid::fill(GridSource::of(forms().store()), t));
 }
 
 void TfmTaikaiG::FormActivate()
 {
     const UserSettings &s = forms().settings();
-    const QFont font = listFont(forms(), this);
-    const int h = gridRowHeight(font.pixelSize());
-    applyGridMetrics(sg01, font, h, TaikaiGrid::columnWidths(h, {false, s.TTime, s.TWinCD}));
+    applyListFont({false, s.TTime, s.TWinCD});
 }
 
 void TfmTaikaiG::bbMatchClick()
 {
-    if (const auto h = model_->hiddenAt<TaikaiGrid::Hidden>(sg01->currentIndex()))
-        forms().openMatch(static_cast<int>((*h)[TaikaiGrid::HMatch]));
+    if (const auto m = current(TaikaiGrid::HMatch))
+        forms().openMatch(*m);
 }
 
 void TfmTaikaiG::bbBatlerAClick()
 {
-    if (const auto h = model_->hiddenAt<TaikaiGrid::Hidden>(sg01->currentIndex())) {
-        const int n = static_cast<int>((*h)[TaikaiGrid::HBatlerA]);
-        forms().openFighter(n);
+    if (const auto n = current(TaikaiGrid::HBatlerA)) {
+        forms().openFighter(*n);
     }
 }
 
 void TfmTaikaiG::bbBatlerBClick()
 {
-    if (const auto h = model_->hiddenAt<TaikaiGrid::Hidden>(sg01->currentIndex())) {
-        const int n = static_cast<int>((*h)[TaikaiGrid::HBatlerB]);
-        forms().openFighter(n);
+    if (const auto n = current(TaikaiGrid::HBatlerB)) {
+        forms().openFighter(*n);
     }
 }
 
@@ -104,10 +91,8 @@ void TfmTaikaiG::closeClick()
 
 void TfmTaikaiG::sg01DblClick()
 {
-    const QModelIndex current = sg01->currentIndex();
-    if (!current.isValid())
-        return;
-    switch (current.column()) {
+    switch (currentColumn()) {
+    case -1: break;
     case 1: bbBatlerAClick(); break;
     case 3: bbBatlerBClick(); break;
     default: bbMatchClick(); break;

@@ -16,20 +16,17 @@ namespace {
 // The hidden cells of a row.
 } // namespace
 
-TfmZenkenG::TfmZenkenG(Registry &forms) : Form(forms)
+TfmZenkenG::TfmZenkenG(Registry &forms) : GridForm(forms)
 {
     setObjectName(u"fmZenkenG"_s);
     setWindowTitle(u"全試合検索"_s);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFont(designedFont());
 
-    model_ = new GridModel(GridModel::over(grid_), this);
-    sg01 = stringGrid(this, model_);
     bbMatch = bitmapButton(this, Glyph::Match, u"試合内容(&M)"_s, u"試合の内容を表示します"_s);
     bbTaikai = bitmapButton(this, Glyph::Event, u"大会(&T)"_s, u"大会の内容を表示します"_s);
     bbBatlerA = bitmapButton(this, Glyph::Fighter, u"選手A(&A)"_s, u"選手Aの戦績を表示します"_s);
     bbBatlerB = bitmapButton(this, Glyph::Fighter, u"選手B(&B)"_s, u"選手Bの戦績を表示します"_s);
-    sg01->setObjectName(u"sg01"_s);
     bbMatch->setObjectName(u"bbMatch"_s);
     bbTaikai->setObjectName(u"bbTaikai"_s);
     bbBatlerA->setObjectName(u"bbBatlerA"_s);
@@ -37,15 +34,12 @@ TfmZenkenG::TfmZenkenG(Registry &forms) : Form(forms)
 
     stackVertically(this, {sg01, buttonPanel(this, {bbMatch, bbTaikai, bbBatlerA, bbBatlerB})}, sg01);
 
-    popup = new QMenu(this);
-    popup->setObjectName(u"popup"_s);
     addCommand(popup, this, u"試合内容"_s, [this] { bbMatchClick(); });
     addCommand(popup, this, u"大会"_s, [this] { bbTaikaiClick(); });
     addCommand(popup, this, u"選手A"_s, [this] { bbBatlerAClick(); });
     addCommand(popup, this, u"選手B"_s, [this] { bbBatlerBClick(); });
     popup->addSeparator();
     addCommand(popup, this, u"閉じる"_s, [this] { close(); });
-    attachPopup(sg01, popup);
 
     onClick(bbMatch, this, [this] { bbMatchClick(); });
     onClick(bbTaikai, this, [this] { bbTaikaiClick(); });
@@ -63,58 +57,47 @@ TfmZenkenG::~TfmZenkenG()
 
 void TfmZenkenG::DataSet()
 {
-    ZenkenGrid filled = ZenkenGrid::fill(GridSource::of(forms().store()));
-    refill(sg01, model_, [&] { grid_ = std::move(filled); });
-    showInFront(this);
-    // The window may have been active already: the font and widths apply now.
-    FormActivate();
+    showFill(ZenkenGrid::fill(GridSource::of(forms().store())));
 }
 
 void TfmZenkenG::FormActivate()
 {
     const UserSettings &s = forms().settings();
-    const QFont font = listFont(forms(), this);
-    const int h = gridRowHeight(font.pixelSize());
-    applyGridMetrics(sg01, font, h, ZenkenGrid::columnWidths(h, {s.ZTaikai, s.ZTime, s.ZWinCD}));
+    applyListFont({s.ZTaikai, s.ZTime, s.ZWinCD});
 }
 
 void TfmZenkenG::bbMatchClick()
 {
-    if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex()))
-        forms().openMatch(static_cast<int>((*h)[ZenkenGrid::HMatch]));
+    if (const auto m = current(ZenkenGrid::HMatch))
+        forms().openMatch(*m);
 }
 
 void TfmZenkenG::bbTaikaiClick()
 {
-    if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex())) {
-        const int t = static_cast<int>((*h)[ZenkenGrid::HTaikai]);
-        forms().openEventResults(t);
-        forms().openEventDetail(t);
+    if (const auto t = current(ZenkenGrid::HTaikai)) {
+        forms().openEventResults(*t);
+        forms().openEventDetail(*t);
     }
 }
 
 void TfmZenkenG::bbBatlerAClick()
 {
-    if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex())) {
-        const int n = static_cast<int>((*h)[ZenkenGrid::HBatlerA]);
-        forms().openFighter(n);
+    if (const auto n = current(ZenkenGrid::HBatlerA)) {
+        forms().openFighter(*n);
     }
 }
 
 void TfmZenkenG::bbBatlerBClick()
 {
-    if (const auto h = model_->hiddenAt<ZenkenGrid::Hidden>(sg01->currentIndex())) {
-        const int n = static_cast<int>((*h)[ZenkenGrid::HBatlerB]);
-        forms().openFighter(n);
+    if (const auto n = current(ZenkenGrid::HBatlerB)) {
+        forms().openFighter(*n);
     }
 }
 
 void TfmZenkenG::sg01DblClick()
 {
-    const QModelIndex current = sg01->currentIndex();
-    if (!current.isValid())
-        return;
-    switch (current.column()) {
+    switch (currentColumn()) {
+    case -1: break;
     case 0: bbTaikaiClick(); break;
     case 2: bbBatlerAClick(); break;
     case 4: bbBatlerBClick(); break;

@@ -1,18 +1,13 @@
 #pragma once
 // 全試合検索: every match in file order.
 
-#include "kit/form.h"
-#include "views/resultgrids.h"
+#include "search/gridwindow.h"
 
-class QMenu;
 class QPushButton;
-class QTableView;
 
 namespace movrek::ui {
 
-class GridModel;
-
-class TfmZenkenG : public Form {
+class TfmZenkenG : public GridForm<ZenkenGrid> {
     Q_OBJECT
 public:
     explicit TfmZenkenG(Registry &forms);
@@ -29,21 +24,13 @@ public:
     void bbBatlerBClick();
     void sg01DblClick();
 
-    const ZenkenGrid &grid() const { return grid_; }
-
-    QTableView *sg01 = nullptr;
     QPushButton *bbMatch = nullptr;
     QPushButton *bbTaikai = nullptr;
     QPushButton *bbBatlerA = nullptr;
     QPushButton *bbBatlerB = nullptr;
-    QMenu *popup = nullptr;
 
 protected:
     void FormActivate() override;
-
-private:
-    ZenkenGrid grid_;
-    GridModel *model_ = nullptr;
 };
 
 } // namespace movrek::ui
