@@ -5,6 +5,7 @@
 #include "clirun.h"
 #include "store/folderlock.h"
 #include "store/importstamp.h"
+#include "filelimit.h"
 #include "testutil.h"
 
 #include <QTest>
@@ -72,11 +73,7 @@ QStringList arrange(Case c, Db &db)
     case WriteFailed: {
         // The disk fills up while MK.Dat is written.
         const qint64 room = 20000; // room for RK.Dat, SK.Dat and TK.Dat, not for MK.Dat
-        const Run r = db.cli({u"import"_s}, [room] {
-            ::signal(SIGXFSZ, SIG_IGN);
-            rlimit lim{static_cast<rlim_t>(room), static_cast<rlim_t>(room)};
-            ::setrlimit(RLIMIT_FSIZE, &lim);
-        });
+        const Run r = db.cli({u"import"_s}, [room] { movrek::test::limitFileSizeInChild(room); });
         [&] {
             QCOMPARE(r.exit, 2);
             QVERIFY2(r.errText().contains(u"MK.Dat に書き込めません: ﾃﾞｨｽｸがいっぱいです"_s), qPrintable(r.errText()));
@@ -265,11 +262,7 @@ void TestMasterCopy::anExportThatFailedHalfWayCanBeRepeated()
     for (const QString &n : {u"RKT.TXT"_s, u"SKT.TXT"_s, u"TKT.TXT"_s})
         room = std::max(room, QFileInfo(sample + n).size() + 64);
     QVERIFY(room < QFileInfo(sample + u"MKT.TXT"_s).size());
-    const Run failed = db.cli({u"export"_s}, [room] {
-        ::signal(SIGXFSZ, SIG_IGN);
-        rlimit lim{static_cast<rlim_t>(room), static_cast<rlim_t>(room)};
-        ::setrlimit(RLIMIT_FSIZE, &lim);
-    });
+    const Run failed = db.cli({u"export"_s}, [room] { movrek::test::limitFileSizeInChild(static_cast<rlim_t>(room)); });
     QCOMPARE(failed.exit, 2);
     QVERIFY(db.read(u"SKT.TXT"_s).find("\r\n") != std::string::npos); // replaced
     QVERIFY(db.read(u"MKT.TXT"_s).find("\r\n") == std::string::npos); // not yet

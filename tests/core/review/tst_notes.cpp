@@ -1,4 +1,5 @@
 #include "review/notes.h"
+#include "filelimit.h"
 #include "testutil.h"
 
 #include <QTest>
@@ -110,19 +111,13 @@ void TestNotes::failedSaveLeavesTheOldNote()
     QTemporaryDir dir;
     const QString p = dir.filePath(u"M0001_00.TXT"_s);
     test::writeBytes(p, "the old note, whole");
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit lim = old;
-    lim.rlim_cur = 4;
-    setrlimit(RLIMIT_FSIZE, &lim);
     QString text;
     try {
+        const test::FileSizeLimit full(4);
         saveNote(p, u"a much longer note than the limit allows"_s);
     } catch (const NoteError &e) {
         text = e.text();
     }
-    setrlimit(RLIMIT_FSIZE, &old);
     QCOMPARE(text, u"ﾌｧｲﾙ %1 を作成できません"_s.arg(p));
     QCOMPARE(test::readBytes(p), std::string("the old note, whole"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"M0001_00.TXT"_s});

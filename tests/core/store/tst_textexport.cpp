@@ -1,4 +1,5 @@
 #include "store/datastore.h"
+#include "filelimit.h"
 #include "testutil.h"
 
 #include <QTest>
@@ -145,14 +146,10 @@ void TestTextExport::failedWriteLeavesOldFilesWhole()
     QVERIFY(limit < static_cast<qint64>(oldMkt.size()));
     test::writeBytes(f.path(u"SKT.TXT"_s), "will be rewritten\r\n");
 
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit lim = old;
-    lim.rlim_cur = static_cast<rlim_t>(limit);
-    setrlimit(RLIMIT_FSIZE, &lim);
-    const int code = ioCodeOf([&] { exportAll(f.store, true); });
-    setrlimit(RLIMIT_FSIZE, &old);
+    const int code = ioCodeOf([&] {
+        const test::FileSizeLimit full(static_cast<rlim_t>(limit));
+        exportAll(f.store, true);
+    });
 
     QCOMPARE(code, iocode::DiskFull);
     QCOMPARE(f.read(u"MKT.TXT"_s), oldMkt);

@@ -1,5 +1,6 @@
 #include "store/datastore.h"
 #include "store/textimport.h"
+#include "filelimit.h"
 #include "testutil.h"
 
 #include <QTest>
@@ -316,14 +317,10 @@ void TestTextImport::writeFailureStopsAtTheLine()
     for (int i = 0; i < 30000; ++i)
         lines += std::to_string(i) + ",1,name\r\n";
     f.text(TextFile::RKT, lines);
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit old {};
-    getrlimit(RLIMIT_FSIZE, &old);
-    rlimit lim = old;
-    lim.rlim_cur = 52 * 10000 + 20; // room for 10000 whole records
-    setrlimit(RLIMIT_FSIZE, &lim);
-    const ImportResult r = f.store.RKTRead(ImportMode::Startup);
-    setrlimit(RLIMIT_FSIZE, &old);
+    const ImportResult r = [&] {
+        const test::FileSizeLimit full(52 * 10000 + 20); // room for 10000 whole records
+        return f.store.RKTRead(ImportMode::Startup);
+    }();
     QVERIFY(r.failure);
     QCOMPARE(r.failure->fault.kind, LineFault::WriteFailed);
     QCOMPARE(r.failure->fault.ioCode, iocode::DiskFull);

@@ -9,6 +9,7 @@
 #include "review/notes.h"
 #include "store/datastore.h"
 #include "support/asuser.h"
+#include "registry.h"
 #include "testutil.h"
 
 #include <QTest>
@@ -21,22 +22,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Program {
-    QTemporaryDir dir;
-    QString ini = dir.filePath(u"movrek.INI"_s);
-    std::unique_ptr<Forms> forms;
-
+// The sample with a match note that the renumbering would move.
+struct Program : test::SampleProgram {
     Program()
     {
-        test::copySample(dir.path());
         QDir().mkpath(path(u"Review/0100"_s));
         test::writeBytes(path(u"Review/0100/M0100_00.TXT"_s), "note");
-    }
-    QString path(const QString &name) const { return dir.filePath(name); }
-    void start()
-    {
-        forms = std::make_unique<Forms>(AppPaths{dir.path(), ini, QString()});
-        forms->createAll();
     }
     // Start, show, close and end, as a user's run does.
     QList<msg::Record> run()

@@ -7,6 +7,7 @@
 #include "review/logv.h"
 #include "search/batler.h"
 #include "settings/envdialog.h"
+#include "registry.h"
 #include "testutil.h"
 
 #include <QAction>
@@ -28,25 +29,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Program {
-    QTemporaryDir dir;
-    QString ini = dir.filePath(u"movrek.INI"_s);
-    std::unique_ptr<Forms> forms;
-
-    explicit Program(bool sample = true)
-    {
-        if (sample)
-            test::copySample(dir.path());
-    }
-    QString path(const QString &name) const { return dir.filePath(name); }
-    void start(const QString &settings = {})
-    {
-        forms = std::make_unique<Forms>(AppPaths{dir.path(), settings.isEmpty() ? ini : settings,
-                                                 QStringLiteral(MOVREK_HELP)});
-        forms->createAll();
-    }
-    TfmMain &main() { return *forms->fmMain; }
-};
+using Program = test::SampleProgram;
 
 QStringList menuTexts(QMenu *menu)
 {

@@ -10,6 +10,7 @@
 #include "search/batlerg.h"
 #include "search/taikaig.h"
 #include "store/ioerror.h"
+#include "registry.h"
 #include "testutil.h"
 
 #include <QFrame>
@@ -77,15 +78,9 @@ struct Program {
     }
     void start(bool grids = false)
     {
-        forms = std::make_unique<Forms>(AppPaths{dir.path(), ini, {}});
-        forms->adopt(forms->fmMain, new TfmMain(*forms))->FormCreate();
-        if (grids) {
-            forms->adopt(forms->fmBatlerG, new TfmBatlerG(*forms));
-            forms->adopt(forms->fmTaikaiG, new TfmTaikaiG(*forms));
-        }
-        forms->adopt(forms->fmMatchD, new TfmMatchD(*forms));
-        forms->adopt(forms->fmBatlerD, new TfmBatlerD(*forms));
-        forms->adopt(forms->fmTaikaiD, new TfmTaikaiD(*forms));
+        using W = test::Window;
+        forms = grids ? test::startWindows({dir.path(), ini, {}}, {W::BatlerD, W::BatlerG, W::TaikaiD, W::TaikaiG, W::MatchD})
+                      : test::startWindows({dir.path(), ini, {}}, {W::BatlerD, W::TaikaiD, W::MatchD});
     }
     TfmMatchD &match() { return *forms->fmMatchD; }
     TfmBatlerD &fighter() { return *forms->fmBatlerD; }

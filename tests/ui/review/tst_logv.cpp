@@ -9,6 +9,8 @@
 #include "review/notes.h"
 #include "settings/inifile.h"
 #include "store/ioerror.h"
+#include "filelimit.h"
+#include "registry.h"
 #include "testutil.h"
 
 #include <QCloseEvent>
@@ -83,11 +85,8 @@ struct Program {
     }
     void start()
     {
-        forms = std::make_unique<Forms>(AppPaths{dir, ini, {}});
-        forms->adopt(forms->fmMain, new TfmMain(*forms))->FormCreate();
-        forms->adopt(forms->fmMatchD, new TfmMatchD(*forms));
-        forms->adopt(forms->fmTaikaiD, new TfmTaikaiD(*forms));
-        forms->adopt(forms->fmLogV, new TfmLogV(*forms));
+        using W = test::Window;
+        forms = test::startWindows({dir, ini, {}}, {W::TaikaiD, W::MatchD, W::LogV});
     }
     TfmLogV &log() { return *forms->fmLogV; }
     QString folder(int n) const { return noteFolder(dir, n); }
@@ -158,16 +157,8 @@ QStringList errors()
 }
 
 // Refuses writes of files while it lives: every write fails with EFBIG.
-struct NoFileSpace {
-    rlimit old{};
-    NoFileSpace()
-    {
-        getrlimit(RLIMIT_FSIZE, &old);
-        rlimit none = old;
-        none.rlim_cur = 0;
-        setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~NoFileSpace() { setrlimit(RLIMIT_FSIZE, &old); }
+struct NoFileSpace : test::FileSizeLimit {
+    NoFileSpace() : FileSizeLimit(0) {}
 };
 
 const QDateTime kOld(QDate(2001, 2, 3), QTime(4, 5, 6));

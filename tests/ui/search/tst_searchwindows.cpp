@@ -12,6 +12,7 @@
 #include "search/taikai.h"
 #include "search/taikaig.h"
 #include "search/zenkeng.h"
+#include "registry.h"
 #include "searchdb.h"
 
 #include <QAbstractItemModelTester>
@@ -68,17 +69,9 @@ struct App {
     void start()
     {
         db.write();
-        forms = std::make_unique<Forms>(AppPaths{db.path(), ini(), {}});
-        Forms &f = *forms;
-        f.adopt(f.fmMain, new TfmMain(f))->FormCreate();
-        f.adopt(f.fmZenkenG, new TfmZenkenG(f));
-        f.adopt(f.fmBatler, new TfmBatler(f))->FormCreate();
-        f.adopt(f.fmBatlerD, new TfmBatlerD(f));
-        f.adopt(f.fmBatlerG, new TfmBatlerG(f));
-        f.adopt(f.fmTaikai, new TfmTaikai(f))->FormCreate();
-        f.adopt(f.fmTaikaiD, new TfmTaikaiD(f));
-        f.adopt(f.fmTaikaiG, new TfmTaikaiG(f));
-        f.adopt(f.fmMatchD, new TfmMatchD(f));
+        using W = test::Window;
+        forms = test::startWindows({db.path(), ini(), {}}, {W::ZenkenG, W::Batler, W::BatlerD, W::BatlerG, W::Taikai,
+                                                            W::TaikaiD, W::TaikaiG, W::MatchD});
     }
     void startStandard(int extraEvents = 0)
     {
