@@ -12,6 +12,10 @@ target_compile_definitions(movrek_common INTERFACE
     QT_NO_URL_CAST_FROM_STRING
     QT_USE_QSTRINGBUILDER)
 
+if(MOVREK_WERROR)
+    target_compile_options(movrek_common INTERFACE -Werror)
+endif()
+
 if(MOVREK_SANITIZE)
     target_compile_options(movrek_common INTERFACE
         -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
