@@ -129,6 +129,14 @@ const std::vector<Command> &commands()
     return list;
 }
 
+bool noArguments(Context &c, const QString &name)
+{
+    if (c.args.isEmpty())
+        return true;
+    c.err.line(name + u" は引数を取りません: "_s + c.args.join(u' '));
+    return false;
+}
+
 void report(Output &err, const IoError &e)
 {
     err.text(e.text());

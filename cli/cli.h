@@ -29,6 +29,9 @@ struct Command {
 // Every command, in the order of the tool's help.
 const std::vector<Command> &commands();
 
+// True when the command was given no arguments; otherwise says so.
+bool noArguments(Context &c, const QString &name);
+
 // Writes an I/O error's text, and the file it happened on, as a line.
 void report(Output &err, const IoError &e);
 

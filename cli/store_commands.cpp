@@ -17,10 +17,8 @@ bool lockFolder(Context &c, DataStore &store, FolderLock::Mode mode)
 
 int importCommand(Context &c)
 {
-    if (!c.args.isEmpty()) {
-        c.err.line(u"import は引数を取りません: "_s + c.args.join(u' '));
+    if (!noArguments(c, u"import"_s))
         return Failed;
-    }
     DataStore store(c.dataFolder);
     try {
         if (!lockFolder(c, store, FolderLock::Exclusive))
@@ -85,10 +83,8 @@ int exportCommand(Context &c)
 
 int checkCommand(Context &c)
 {
-    if (!c.args.isEmpty()) {
-        c.err.line(u"check は引数を取りません: "_s + c.args.join(u' '));
+    if (!noArguments(c, u"check"_s))
         return Failed;
-    }
     DataStore store(c.dataFolder);
     if (!lockFolder(c, store, FolderLock::Shared))
         return Failed;

@@ -60,13 +60,6 @@ bool recordNumber(Context &c, const QString &name, int &n)
     return true;
 }
 
-bool noArguments(Context &c, const QString &name)
-{
-    if (c.args.isEmpty())
-        return true;
-    c.err.line(name + u" は引数を取りません: "_s + c.args.join(u' '));
-    return false;
-}
 
 template <class Grid>
 void writeGrid(Output &out, const Grid &g)

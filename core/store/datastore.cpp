@@ -136,7 +136,7 @@ ImportResult DataStore::importFile(ImportMode mode)
     if (openAfterImport_)
         rf.open(R::Size);
     last = t.failure;
-    return {t.count, std::move(t.failure), t.source, t.recordBytes, t.recordHash};
+    return t;
 }
 
 ImportResult DataStore::RKTRead(ImportMode mode) { return importFile<TTarsaRec>(mode); }

@@ -5,6 +5,7 @@
 #include "store/folderlock.h"
 #include "store/importstamp.h"
 #include "store/recordfile.h"
+#include "store/textimport.h"
 #include "store/textfiles.h"
 
 #include <QString>
@@ -20,13 +21,8 @@ namespace movrek {
 // menu open, and closed first.
 enum class ImportMode { Startup, Menu };
 
-struct ImportResult {
-    int count = 0;                       // lines read, the failing line included
-    std::optional<LineFailure> failure;  // the line that stopped the import
-    FileState source;                    // the text file as it was read
-    std::int64_t recordBytes = 0;        // the record file as written
-    std::uint64_t recordHash = 0;
-};
+// What one import read and wrote.
+using ImportResult = TextImport;
 
 class DataStore {
 public:
