@@ -297,7 +297,7 @@ void recordEntry(StampEntry &e, const RecordImage &img)
 
 } // namespace
 
-ImportAllResult importAll(DataStore &store, ImportMode mode)
+ImportAllResult importAll(DataStore &store, ImportMode mode, const FileProgress &progress)
 {
     removeImportStamp(store.dataFolder());
     ImportAllResult all;
@@ -306,6 +306,8 @@ ImportAllResult importAll(DataStore &store, ImportMode mode)
         const auto i = static_cast<std::size_t>(f);
         ImportResult r = store.read(f, mode);
         all.counts[i] = r.count;
+        if (progress)
+            progress(static_cast<int>(i), r.count);
         StampEntry &e = stamp[f];
         e.text = r.source;
         e.lines = r.count;
@@ -538,7 +540,7 @@ QString describe(const ExportProblem &p)
         .arg(p.what);
 }
 
-ExportResult exportAll(DataStore &store, bool force)
+ExportResult exportAll(DataStore &store, bool force, const FileProgress &progress)
 {
     ExportResult res;
     res.readiness = exportReadiness(store);
@@ -566,9 +568,15 @@ ExportResult exportAll(DataStore &store, bool force)
         DataStore &s;
         ~Reset() { s.setBeforeReplace({}); }
     } reset{store};
-    for (const TextFile f : AllTextFiles)
-        res.counts[static_cast<std::size_t>(f)] = store.write(f);
+    for (const TextFile f : AllTextFiles) {
+        const auto i = static_cast<std::size_t>(f);
+        res.counts[i] = store.write(f);
+        if (progress)
+            progress(static_cast<int>(i), res.counts[i]);
+    }
     res.counts[4] = store.ResultListWrite();
+    if (progress)
+        progress(4, res.counts[4]);
     res.written = true;
     // The text files now hold exactly what the record files hold. The record
     // files' part stands as it was, unless the export was forced past it.

@@ -128,7 +128,10 @@ struct ImportAllResult {
     // A record file could not be written (the disk is full, say): an I/O error.
     bool writeFailed() const;
 };
-ImportAllResult importAll(DataStore &store, ImportMode mode);
+// Told of each file as it is done: its index (0 RKT .. 3 MKT, and 4 for
+// TARSA.TXT in an export) and its count.
+using FileProgress = std::function<void(int file, int count)>;
+ImportAllResult importAll(DataStore &store, ImportMode mode, const FileProgress &progress = {});
 
 // Start-up: when the import stamp says the record files are a complete import
 // of the text files as they are now, without a line that stopped one, the
@@ -190,7 +193,7 @@ struct ExportResult {
     ExportReadiness readiness;           // not ready: refused (unless forced)
     std::vector<ExportProblem> problems; // not empty: refused, always
 };
-ExportResult exportAll(DataStore &store, bool force = false);
+ExportResult exportAll(DataStore &store, bool force = false, const FileProgress &progress = {});
 
 // Lines that tell the user which text files stopped their import early, and
 // that the records after the failing line are missing until the file is mended.

@@ -2,6 +2,7 @@
 
 #include "kit/glyphs.h"
 #include "app/helpwindow.h"
+#include "kit/background.h"
 #include "kit/buttons.h"
 #include "kit/fonts.h"
 #include "kit/messages.h"
@@ -237,10 +238,33 @@ void TfmMain::sbAboutClick()
         app_.fmAbout->exec();
 }
 
+namespace {
+
+// The count line of file i of an import or an export, as the messages have it.
+QString progressLine(const QStringList &lines, int i)
+{
+    return i < lines.size() ? lines[i] : QString();
+}
+
+} // namespace
+
+ImportAllResult TfmMain::importInBackground()
+{
+    ImportAllResult all;
+    runInBackground(this, u"テキストファイルを取り込んでいます…"_s, [&](const ReportLine &report) {
+        all = importAll(store(), ImportMode::Menu, [&](int i, int count) {
+            std::array<int, 4> counts{};
+            counts[static_cast<std::size_t>(i)] = count;
+            report(progressLine(importMessageLines(counts), i));
+        });
+    });
+    return all;
+}
+
 void TfmMain::mnReadClick()
 {
     ExclusiveScope rebuilding(store().folderLock(), kLockWaitMs);
-    const ImportAllResult all = importAll(store(), ImportMode::Menu);
+    const ImportAllResult all = importInBackground();
     QStringList lines = importMessageLines(all.counts);
     const QStringList stopped = stoppedImportLines(all.failures);
     if (!stopped.isEmpty())
@@ -251,7 +275,8 @@ void TfmMain::mnReadClick()
 void TfmMain::mnWriteClick()
 {
     ExclusiveScope writing(store().folderLock(), kLockWaitMs);
-    ExportReadiness ready = exportReadiness(store());
+    ExportReadiness ready;
+    runInBackground(this, u"テキストファイルを確かめています…"_s, [&](const ReportLine &) { ready = exportReadiness(store()); });
     if (ready.stale()) {
         // The record files are not what today's text files give: written out,
         // they could replace the master copy with less than it holds.
@@ -260,8 +285,8 @@ void TfmMain::mnWriteClick()
               u"テキストファイルを取り込み直してから出力しますか？\n（いいえ: 何も出力しません）"_s;
         if (!msg::confirm(this, question))
             return;
-        importAll(store(), ImportMode::Menu);
-        ready = exportReadiness(store());
+        importInBackground();
+        runInBackground(this, u"テキストファイルを確かめています…"_s, [&](const ReportLine &) { ready = exportReadiness(store()); });
         if (ready.stale())
             throw MessageError(ready.lines().join(u'\n') + u"\n\n取り込み直せなかったので、何も出力していません。"_s);
     }
@@ -275,7 +300,14 @@ void TfmMain::mnWriteClick()
             return;
         force = true;
     }
-    const ExportResult r = exportAll(store(), force);
+    ExportResult r;
+    runInBackground(this, u"テキストファイルを出力しています…"_s, [&](const ReportLine &report) {
+        r = exportAll(store(), force, [&](int i, int count) {
+            std::array<int, 5> counts{};
+            counts[static_cast<std::size_t>(i)] = count;
+            report(progressLine(exportMessageLines(counts), i));
+        });
+    });
     if (!r.problems.empty()) {
         QStringList lines;
         for (const ExportProblem &p : r.problems)

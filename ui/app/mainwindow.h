@@ -89,6 +89,9 @@ private:
     void buildControls();
     void buildMenu();
     QString settingsWriteProblem(const IniWriteError &e) const;
+    // The menu import, on a thread of its own while a progress dialog shows
+    // each file's count.
+    ImportAllResult importInBackground();
 
     Forms &app_;
     QStringList startupReport_;

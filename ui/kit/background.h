@@ -1,0 +1,23 @@
+#pragma once
+// Work that takes longer than a frame (the import and export of a large
+// database) runs on a thread of its own, while a progress dialog keeps the
+// program's windows painted and shuts their input until the work is done:
+// nothing else may touch the database meanwhile.
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace movrek::ui {
+
+// What the work may say while it runs: a line added under the dialog's
+// caption. It may be called from the work's thread.
+using ReportLine = std::function<void(const QString &line)>;
+
+// Runs work and returns when it has ended; an exception of the work is raised
+// again here, on the calling thread.
+void runInBackground(QWidget *parent, const QString &caption, const std::function<void(const ReportLine &)> &work);
+
+} // namespace movrek::ui
