@@ -5,6 +5,7 @@
 #include "store/datastore.h"
 #include "store/ioerror.h"
 #include "store/textfiles.h"
+#include "benchjobs.h"
 #include "generator.h"
 
 #include <QDir>
@@ -31,6 +32,7 @@
 
 using namespace movrek;
 using namespace Qt::StringLiterals;
+using movrek::bench::msSince;
 
 namespace {
 
@@ -55,11 +57,6 @@ struct Options {
 std::string local(const QString &s)
 {
     return s.toLocal8Bit().toStdString();
-}
-
-double msSince(std::chrono::steady_clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 // The best of `runs` timings of fn; fn times itself (so that set-up and checks
@@ -172,24 +169,6 @@ QString sqliteQuery(const QString &program, const QString &db, const QString &sq
 }
 
 const char *const kTables[] = {"rkt", "skt", "tkt", "mkt"};
-
-QString sqliteScript(const QString &textDir, bool durable)
-{
-    QString s;
-    if (!durable)
-        s += u"PRAGMA journal_mode=OFF;\nPRAGMA synchronous=OFF;\n"_s;
-    for (const TextFile f : AllTextFiles) {
-        QStringList cols;
-        for (int c = 0; c < neededColumns(f); ++c)
-            cols << u"c"_s + QString::number(c);
-        s += u"CREATE TABLE "_s + QLatin1StringView(kTables[static_cast<int>(f)]) + u'(' + cols.join(u',') + u");\n";
-    }
-    s += u".mode csv\n"_s;
-    for (const TextFile f : AllTextFiles)
-        s += u".import \""_s + in(textDir, textFileName(f)) + u"\" "_s + QLatin1StringView(kTables[static_cast<int>(f)])
-             + u'\n';
-    return s;
-}
 
 // ---------------------------------------------------------------- the machine
 
@@ -326,7 +305,7 @@ void benchPreset(const std::string &preset, const Options &opt)
     if (!opt.sqlite.isEmpty()) {
         const QString db = in(sql, u"bench.db"_s);
         for (const bool durable : {true, false}) {
-            const QString script = sqliteScript(gen, durable);
+            const QString script = bench::sqliteImportScript(gen, durable);
             const double ms = best(opt.runs, [&] {
                 const SqliteRun r = runSqlite(opt.sqlite, db, script);
                 if (!r.error.isEmpty())

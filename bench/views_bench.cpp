@@ -13,6 +13,7 @@
 #include "views/resultgrids.h"
 #include "search/zenkeng.h"
 #include "store/datastore.h"
+#include "benchjobs.h"
 #include "generator.h"
 
 #include <QApplication>
@@ -78,30 +79,6 @@ double runProcess(const QString &program, const QStringList &args, const QString
     return ms;
 }
 
-// The katakana whose presence at the start of a full name shows the index name.
-QString kanaList()
-{
-    static const char *codes[] = {"8341", "8343", "8345", "8347", "8349", "8394", "834A", "834C", "834E", "8350", "8352",
-                                  "834B", "834D", "834F", "8351", "8353", "8354", "8356", "8358", "835A", "835C", "8355",
-                                  "8357", "8359", "835B", "835D", "835E", "8360", "8363", "8365", "8367", "835F", "8361",
-                                  "8364", "8366", "8368", "8369", "836A", "836B", "836C", "836D", "836E", "8371", "8374",
-                                  "8377", "837A", "836F", "8372", "8375", "8378", "837B", "8370", "8373", "8376", "8379",
-                                  "837C", "837D", "837E", "8380", "8381", "8382", "8384", "8386", "8388", "8389", "838A",
-                                  "838B", "838C", "838D", "838F", "8393"};
-    QStringList l;
-    for (const char *c : codes)
-        l << u"'"_s + QLatin1StringView(c) + u"'"_s;
-    return l.join(u',');
-}
-
-QString listName(const QString &t)
-{
-    return u"CASE WHEN hex(substr(CAST(%1.c2 AS BLOB),1,2)) IN (%2) THEN %1.c3 ELSE %1.c2 END"_s.arg(t, kanaList());
-}
-
-const QString kFinish =
-    u"CASE WHEN m.c6 = 0 THEN printf('%02d:%02d', m.c13, m.c14) ELSE printf('%dR %d:%d', m.c15, m.c16, m.c17) END"_s;
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -112,7 +89,7 @@ int main(int argc, char **argv)
     ui::msg::setTestMode(true);
     const QString build = QCoreApplication::applicationDirPath() + u"/.."_s;
     const QString cli = build + u"/cli/movrek-cli"_s;
-    const QString program = build + u"/app/movrek"_s;
+    const QString program = build + u"/ui/movrek"_s;
     const int runs = 3;
 
     QTemporaryDir dir(QDir::tempPath() + u"/movrek-bench-views-XXXXXX"_s);
@@ -126,15 +103,7 @@ int main(int argc, char **argv)
     // sqlite3 with the same four tables, record numbers as the key, indexed on
     // both fighters (loaded once; only the queries are timed).
     const QString db = data + u"/bench.sqlite"_s;
-    QString load = u"CREATE TABLE rkt(c0 INTEGER PRIMARY KEY,c1,c2);\n"
-                   u"CREATE TABLE skt(c0 INTEGER PRIMARY KEY,c1,c2,c3,c4,c5,c6,c7,c8,c9,c10);\n"
-                   u"CREATE TABLE tkt(c0 INTEGER PRIMARY KEY,c1,c2,c3,c4,c5,c6,c7);\n"
-                   u"CREATE TABLE mkt(c0 INTEGER PRIMARY KEY,c1,c2,c3,c4,c5,c6,c7,c8,c9,c10,c11,c12,c13,c14,c15,c16,c17,c18);\n"
-                   u".mode csv\n"_s;
-    for (const char *t : {"rkt", "skt", "tkt", "mkt"})
-        load += u".import %1/%2.TXT %3\n"_s.arg(data, QString::fromLatin1(t).toUpper(), QString::fromLatin1(t));
-    load += u"CREATE INDEX ma ON mkt(c4);\nCREATE INDEX mb ON mkt(c5);\n"_s;
-    runProcess(u"sqlite3"_s, {u"-batch"_s, db}, load);
+    runProcess(u"sqlite3"_s, {u"-batch"_s, db}, bench::sqliteLoadScript(data));
 
     DataStore store(data);
     const ImportAllResult imported = importAll(store, ImportMode::Startup);
@@ -144,12 +113,7 @@ int main(int argc, char **argv)
 
     // The all-matches rows: event text on the first match of a run, marks,
     // both fighters by the name rule, end time, technique, hidden numbers.
-    const QString allMatches =
-        u"SELECT CASE WHEN m.c2 = LAG(m.c2) OVER (ORDER BY m.c0) THEN '' ELSE printf('%04d/%02d/%02d   %-10.10s', "
-        u"t.c2, t.c3, t.c4, t.c7) END, CASE WHEN m.c12 = '1' THEN 'D' ELSE 'W' END, "_s
-        + listName(u"a"_s) + u", CASE WHEN m.c12 = '1' THEN 'D' ELSE 'L' END, "_s + listName(u"b"_s) + u", "_s + kFinish
-        + u", m.c11, m.c2, m.c0, m.c4, m.c5 FROM mkt m JOIN tkt t ON t.c0 = m.c2 JOIN skt a ON a.c0 = m.c4 "
-          u"JOIN skt b ON b.c0 = m.c5 ORDER BY m.c0;"_s;
+    const QString allMatches = bench::sqliteAllMatches();
     const double sqlMatches = best(runs, [&] { return runProcess(u"sqlite3"_s, {u"-batch"_s, u"-separator"_s, u"\t"_s, db, allMatches}); });
     const double cliMatches = best(runs, [&] { return runProcess(cli, {u"--data"_s, data, u"matches"_s}); });
     const double cliMatchesSjis = best(runs, [&] { return runProcess(cli, {u"--sjis"_s, u"--data"_s, data, u"matches"_s}); });
@@ -164,12 +128,7 @@ int main(int argc, char **argv)
         }
     }
     const int fighter = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
-    const QString oneFighter =
-        u"SELECT printf('%04d/%02d/%02d   %-10.10s', t.c2, t.c3, t.c4, t.c7), CASE WHEN m.c12 = '1' THEN 'D' WHEN "
-        u"m.c4 = %1 THEN 'W' ELSE 'L' END, "_s.arg(fighter)
-        + listName(u"o"_s) + u", "_s + kFinish
-        + u", m.c11, m.c2, m.c0, %1, o.c0 FROM mkt m JOIN tkt t ON t.c0 = m.c2 JOIN skt o ON o.c0 = CASE WHEN m.c4 = %1 "
-          u"THEN m.c5 ELSE m.c4 END WHERE m.c4 = %1 OR m.c5 = %1 ORDER BY m.c0;"_s.arg(fighter);
+    const QString oneFighter = bench::sqliteOneFighter(fighter);
     const double sqlFighter = best(runs, [&] { return runProcess(u"sqlite3"_s, {u"-batch"_s, u"-separator"_s, u"\t"_s, db, oneFighter}); });
     const double coreFighter = best(runs, [&] {
         const auto t0 = Clock::now();

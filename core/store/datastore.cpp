@@ -327,12 +327,23 @@ ImportAllResult importAll(DataStore &store, ImportMode mode, const FileProgress 
 
 namespace {
 
-// The text files' part of a stamp, against what they hold now.
-void checkText(DataStore &store, const ImportStamp &stamp, ExportReadiness &r)
+// The text files' part of a stamp, against what they hold now. Quick: a file
+// whose identity is as the stamp has it is not read again (start-up); else
+// every file is read and its checksum compared (the export's check).
+void checkText(DataStore &store, const ImportStamp &stamp, ExportReadiness &r, bool quick = false)
 {
     // The four files are read side by side.
     std::array<FileState, 4> current;
-    parallelFor(4, [&](std::size_t i) { current[i] = currentFileState(store.filePath(textFileName(AllTextFiles[i]))); });
+    parallelFor(4, [&](std::size_t i) {
+        const QString path = store.filePath(textFileName(AllTextFiles[i]));
+        const StampEntry &e = stamp[AllTextFiles[i]];
+        if (quick && untouchedSince(path, e.text))
+            current[i] = e.text;
+        else if (quick && untouchedSince(path, e.exported))
+            current[i] = e.exported;
+        else
+            current[i] = currentFileState(path);
+    });
     for (const TextFile f : AllTextFiles) {
         const StampEntry &e = stamp[f];
         const FileState &now = current[static_cast<std::size_t>(f)];
@@ -363,7 +374,7 @@ ImportAllResult openOrImport(DataStore &store)
 {
     if (const auto stamp = readImportStamp(store.dataFolder())) {
         ExportReadiness r;
-        checkText(store, *stamp, r);
+        checkText(store, *stamp, r, true);
         if (r.ready()) {
             store.openAll();
             checkRecords(store, *stamp, r);

@@ -29,6 +29,8 @@ FileReader::FileReader(const QString &path) : path_(path)
     struct stat st {};
     if (::fstat(fd_, &st) == 0) {
         mtimeNs_ = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+        ctimeNs_ = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+        inode_ = static_cast<std::uint64_t>(st.st_ino);
         size_ = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
     }
 }
@@ -79,8 +81,33 @@ FileState FileReader::state() const
     FileState s;
     s.size = static_cast<std::int64_t>(hash_.bytes());
     s.mtimeNs = mtimeNs_;
+    s.ctimeNs = ctimeNs_;
+    s.inode = inode_;
     s.hash = hash_.digest();
     return s;
+}
+
+void takeIdentity(const QString &path, FileState &state)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return;
+    state.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    state.ctimeNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
+    state.inode = static_cast<std::uint64_t>(st.st_ino);
+}
+
+bool untouchedSince(const QString &path, const FileState &state)
+{
+    if (state.inode == 0)
+        return false;
+    FileState now;
+    takeIdentity(path, now);
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    return now.inode == state.inode && static_cast<std::int64_t>(st.st_size) == state.size && now.mtimeNs == state.mtimeNs
+        && now.ctimeNs == state.ctimeNs;
 }
 
 FileState currentFileState(const QString &path)

@@ -42,11 +42,20 @@ private:
     bool eof_ = false;
     std::uint64_t size_ = 0;
     std::int64_t mtimeNs_ = 0;
+    std::int64_t ctimeNs_ = 0;
+    std::uint64_t inode_ = 0;
     ContentHash hash_;
 };
 
 // The file's content as it is now (size -1 when it is missing); IoError when
 // it is there but cannot be read.
 FileState currentFileState(const QString &path);
+// The file has not been written, replaced or touched since it was as
+// `state` says: same inode, size, modification and change time. The change
+// time cannot be set back by hand, so a file that passes holds the bytes it
+// held. False when state knows no identity.
+bool untouchedSince(const QString &path, const FileState &state);
+// The identity part of a file's state as the file is now.
+void takeIdentity(const QString &path, FileState &state);
 
 } // namespace movrek

@@ -18,7 +18,7 @@ namespace {
 
 // The first line names the rules of the import that wrote the stamp: a stamp
 // of other rules says nothing about what this import would make of the text.
-constexpr std::string_view kHeader = "Movrek import stamp 2";
+constexpr std::string_view kHeader = "Movrek import stamp 3";
 
 QString stampPath(const QString &folder)
 {
@@ -72,17 +72,21 @@ std::optional<ImportStamp> readImportStamp(const QString &dataFolder)
             ok = ok && good;
             return static_cast<std::uint64_t>(v);
         };
-        if (f[0] == "text" && f.size() == 7) {
+        if (f[0] == "text" && f.size() == 9) {
             e.text.size = num(2);
             e.text.mtimeNs = num(3);
             e.text.hash = hex(4);
             e.lines = static_cast<int>(num(5));
             e.stopLine = static_cast<int>(num(6));
+            e.text.inode = static_cast<std::uint64_t>(num(7));
+            e.text.ctimeNs = num(8);
             seen[static_cast<std::size_t>(*file)] |= 1;
-        } else if (f[0] == "exported" && f.size() == 5) {
+        } else if (f[0] == "exported" && f.size() == 7) {
             e.exported.size = num(2);
             e.exported.mtimeNs = num(3);
             e.exported.hash = hex(4);
+            e.exported.inode = static_cast<std::uint64_t>(num(5));
+            e.exported.ctimeNs = num(6);
         } else if (f[0] == "record" && f.size() == 4) {
             e.recordBytes = num(2);
             e.recordHash = hex(3);
@@ -110,10 +114,12 @@ void writeImportStamp(const QString &dataFolder, const ImportStamp &st)
         const StampEntry &e = st[f];
         const std::string name = textFileName(f).toStdString();
         out += "text " + name + ' ' + std::to_string(e.text.size) + ' ' + std::to_string(e.text.mtimeNs) + ' '
-            + hex(e.text.hash) + ' ' + std::to_string(e.lines) + ' ' + std::to_string(e.stopLine) + '\n';
+            + hex(e.text.hash) + ' ' + std::to_string(e.lines) + ' ' + std::to_string(e.stopLine) + ' '
+            + std::to_string(e.text.inode) + ' ' + std::to_string(e.text.ctimeNs) + '\n';
         if (e.exported.size >= 0)
             out += "exported " + name + ' ' + std::to_string(e.exported.size) + ' ' + std::to_string(e.exported.mtimeNs)
-                + ' ' + hex(e.exported.hash) + '\n';
+                + ' ' + hex(e.exported.hash) + ' ' + std::to_string(e.exported.inode) + ' '
+                + std::to_string(e.exported.ctimeNs) + '\n';
         out += "record " + recordFileName(f).toStdString() + ' ' + std::to_string(e.recordBytes) + ' ' + hex(e.recordHash) + '\n';
         if (e.stopLine)
             out += "stop " + name + ' ' + QString(e.stopReason).replace(u'\n', u' ').toStdString() + '\n';

@@ -1,5 +1,6 @@
 #include "store/recordfile.h"
 
+#include "store/parallel.h"
 #include "store/textfiles.h"
 
 #include <QFile>
@@ -9,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace movrek {
 namespace {
@@ -157,19 +159,35 @@ void RecordFile::open(std::size_t recordSize)
     try {
         checkWholeFileSize(static_cast<std::uint64_t>(st.st_size), path_);
         image = std::make_shared<ByteImage>(static_cast<std::size_t>(st.st_size));
-        std::size_t got = 0;
         const auto want = static_cast<std::size_t>(st.st_size);
-        while (got < want) {
-            const ssize_t n = ::read(fd, image->spare(want - got), want - got);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                throwErrno(errno, path_);
-            if (n == 0)
-                break; // the file shrank meanwhile
-            image->commit(static_cast<std::size_t>(n));
-            got += static_cast<std::size_t>(n);
+        // Pieces of a large file are read side by side: the copy, and the
+        // clearing of the fresh memory it goes to, share the cores.
+        constexpr std::size_t kPiece = std::size_t{4} << 20;
+        const std::size_t pieces = (want + kPiece - 1) / kPiece;
+        std::vector<std::size_t> got(pieces);
+        std::uint8_t *base = image->spare(want);
+        parallelFor(pieces, [&](std::size_t i) {
+            const std::size_t from = i * kPiece;
+            const std::size_t n = std::min(kPiece, want - from);
+            while (got[i] < n) {
+                const ssize_t k = ::pread(fd, base + from + got[i], n - got[i], static_cast<off_t>(from + got[i]));
+                if (k < 0 && errno == EINTR)
+                    continue;
+                if (k < 0)
+                    throwErrno(errno, path_);
+                if (k == 0)
+                    break; // the file shrank meanwhile
+                got[i] += static_cast<std::size_t>(k);
+            }
+        });
+        // Whole pieces from the start: a file that shrank meanwhile ends at its first short piece.
+        std::size_t whole = 0;
+        for (std::size_t i = 0; i < pieces; ++i) {
+            whole += got[i];
+            if (got[i] < std::min(kPiece, want - i * kPiece))
+                break;
         }
+        image->commit(whole);
     } catch (const std::bad_alloc &) {
         ::close(fd);
         throw IoError(iocode::OutOfMemory, path_);

@@ -1,5 +1,6 @@
 #include "store/savefile.h"
 
+#include "store/filereader.h"
 #include "store/ioerror.h"
 
 #include <QDir>
@@ -148,6 +149,8 @@ void SaveFile::commit()
         ::unlink(tempName_.constData());
         throwErrno(err, path_);
     }
+    // The rename sets the file's change time: its identity as it now stands.
+    takeIdentity(path_, done);
     state_ = done;
 }
 

@@ -59,9 +59,12 @@ void TfmTaikai::FormCreate()
 {
     restorePlace(u"fmTaikai", true, {18, 134, 223, 313});
     created_ = true;
-    lbTaikai->clear();
+    // In one piece: 65,535 lines added one by one cost the list a tenth of a second.
+    QStringList lines;
     for (const std::string &line : eventLines(forms().store().TK().snapshot()))
-        lbTaikai->addItem(codec::toDisplay(line));
+        lines << codec::toDisplay(line);
+    lbTaikai->clear();
+    lbTaikai->addItems(lines);
     const int top = IniFile(forms().paths().settingsPath).readInteger(keys::Taikai, keys::TopIndex, 0);
     // Laid out first, so that the line read is the first one the list shows
     // when the window opens at its size.

@@ -1,0 +1,44 @@
+#pragma once
+// What the benchmarks share: the sqlite3 yardstick's scripts over the same
+// text files, and child processes timed as a whole with their peak memory.
+
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+
+namespace movrek::bench {
+
+double msSince(std::chrono::steady_clock::time_point t0);
+
+// sqlite3 importing the four text files into four tables (.mode csv, .import);
+// not durable: without its journal and syncs.
+QString sqliteImportScript(const QString &textDir, bool durable);
+// The four tables keyed by record number, indexed on both fighters of a match.
+QString sqliteLoadScript(const QString &textDir);
+// The all-matches grid's rows as a join (event text on the first match of a
+// run of one event, marks, both fighters by the name rule, end time, technique,
+// the record numbers).
+QString sqliteAllMatches();
+// One fighter's matches with the opponents.
+QString sqliteOneFighter(int n);
+
+struct ChildRun {
+    double ms = 0;        // wall time, start to end (or to the line waited for)
+    long maxRssKb = 0;    // peak resident memory of the child
+    int exitCode = -1;
+    QString error;        // what went wrong, empty when all went well
+};
+
+// Runs a program with its output thrown away, waits for its end, and says how
+// long it took and how much memory it held at most. With untilLine, the time
+// is taken when the child writes that line to its output, and the child is
+// then stopped.
+ChildRun runChild(const QString &program, const QStringList &args, const QStringList &env = {},
+                  const QByteArray &input = {}, const QByteArray &untilLine = {});
+
+// Drops the file system's cached pages of every file in the folder, so that
+// the next run reads them from the disk: a cold start after a pause.
+void evictFolder(const QString &folder);
+
+} // namespace movrek::bench

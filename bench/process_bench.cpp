@@ -1,0 +1,257 @@
+// movrek-bench-process: the jobs as a user meets them, whole processes, cold
+// (the data folder's pages dropped from the cache first, as after a pause)
+// and warm: movrek-cli import, export and matches, and the program's start-up
+// to its main window; against sqlite3 doing the same work over the same files
+// and against the floor of moving the same bytes. Prints the figures, the
+// peak memory of each job, and the ratios the aims are set in.
+
+#include "benchjobs.h"
+#include "generator.h"
+#include "store/textfiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+using namespace movrek;
+using namespace movrek::bench;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Options {
+    std::vector<std::string> presets{"ceiling"};
+    int runs = 5;
+    QString parent = QDir::tempPath();
+};
+
+struct Figure {
+    double ms = 0;
+    long rssKb = 0;
+};
+
+// The median of the runs, cold or warm.
+Figure median(int runs, bool cold, const QString &folder, const std::function<Figure()> &job)
+{
+    std::vector<Figure> f;
+    for (int i = 0; i < runs; ++i) {
+        if (cold) {
+            evictFolder(folder);
+            ::usleep(200000); // a pause, as between a user's commands
+        }
+        f.push_back(job());
+    }
+    std::sort(f.begin(), f.end(), [](const Figure &a, const Figure &b) { return a.ms < b.ms; });
+    return f[f.size() / 2];
+}
+
+Figure child(const QString &program, const QStringList &args, const QStringList &env = {}, const QByteArray &input = {},
+             const QByteArray &until = {})
+{
+    const ChildRun r = runChild(program, args, env, input, until);
+    if (!r.error.isEmpty()) {
+        std::fprintf(stderr, "movrek-bench-process: %s\n", qPrintable(r.error));
+        std::exit(1);
+    }
+    return {r.ms, r.maxRssKb};
+}
+
+std::int64_t sizeOf(const QString &path)
+{
+    return QFileInfo(path).size();
+}
+
+// The floor of the import: the text files read, and as many bytes as the
+// record files hold written over them in place.
+Figure importFloor(const QString &dir)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<char> buf(std::size_t{1} << 20);
+    for (const TextFile f : AllTextFiles) {
+        const int in = ::open(QFile::encodeName(QDir(dir).filePath(textFileName(f))).constData(), O_RDONLY);
+        while (::read(in, buf.data(), buf.size()) > 0) {
+        }
+        ::close(in);
+        const QString rec = QDir(dir).filePath(recordFileName(f));
+        const std::int64_t n = sizeOf(rec);
+        const int out = ::open(QFile::encodeName(rec).constData(), O_WRONLY);
+        for (std::int64_t done = 0; done < n;) {
+            const auto k = static_cast<std::size_t>(std::min<std::int64_t>(n - done, static_cast<std::int64_t>(buf.size())));
+            done += ::pwrite(out, buf.data(), k, done);
+        }
+        ::close(out);
+    }
+    return {msSince(t0), 0};
+}
+
+// The floor of the export: the record files read, and five files of the text
+// files' sizes written, each flushed with fdatasync and renamed into place.
+Figure exportFloor(const QString &dir)
+{
+    const auto t0 = std::chrono::steady_clock::now();
+    std::vector<char> buf(std::size_t{1} << 20);
+    for (const TextFile f : AllTextFiles) {
+        const int in = ::open(QFile::encodeName(QDir(dir).filePath(recordFileName(f))).constData(), O_RDONLY);
+        while (::read(in, buf.data(), buf.size()) > 0) {
+        }
+        ::close(in);
+    }
+    QStringList outputs;
+    for (const TextFile f : AllTextFiles)
+        outputs << textFileName(f);
+    outputs << u"TARSA.TXT"_s;
+    for (const QString &name : outputs) {
+        const QByteArray target = QFile::encodeName(QDir(dir).filePath(u"floor-"_s + name));
+        const QByteArray temp = target + ".tmp";
+        const std::int64_t n = sizeOf(QDir(dir).filePath(name));
+        const int out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        for (std::int64_t done = 0; done < n;) {
+            const auto k = static_cast<std::size_t>(std::min<std::int64_t>(n - done, static_cast<std::int64_t>(buf.size())));
+            done += ::write(out, buf.data(), k);
+        }
+        ::fdatasync(out);
+        ::close(out);
+        ::rename(temp.constData(), target.constData());
+    }
+    return {msSince(t0), 0};
+}
+
+void row(const char *what, const Figure &cold, const Figure &warm)
+{
+    std::printf("  %-46s %9.0f ms %9.0f ms %8.0f MB\n", what, cold.ms, warm.ms, std::max(cold.rssKb, warm.rssKb) / 1024.0);
+}
+
+void ratio(const char *what, double value, double aim, bool atMost)
+{
+    const bool met = atMost ? value <= aim : value >= aim;
+    std::printf("  %-46s %9.3f   (aim %s %.2f: %s)\n", what, value, atMost ? "<=" : ">=", aim, met ? "met" : "NOT met");
+}
+
+void measure(const Options &o, const std::string &preset, gen::Careers careers)
+{
+    const QString build = QCoreApplication::applicationDirPath() + u"/.."_s;
+    const QString cli = build + u"/cli/movrek-cli"_s;
+    const QString program = build + u"/ui/movrek"_s;
+    const QString sqlite = QStandardPaths::findExecutable(u"sqlite3"_s);
+
+    QTemporaryDir root(o.parent + u"/movrek-bench-process-XXXXXX"_s);
+    const QString dir = root.path();
+    const auto sizes = *gen::presetSizes(preset);
+    gen::writeDatabase(dir, sizes, 1, careers);
+    std::printf("%s database%s: %lld matches, %lld fighters, %lld events (%s)\n", preset.c_str(),
+                careers == gen::Careers::Spread ? " (careers spread)" : "", static_cast<long long>(sizes.matches),
+                static_cast<long long>(sizes.fighters), static_cast<long long>(sizes.events), qPrintable(dir));
+    std::printf("  %-46s %12s %12s %11s\n", "job (median of runs)", "cold", "warm", "peak RSS");
+
+    const auto cliJob = [&](QStringList args) {
+        args.prepend(dir);
+        args.prepend(u"--data"_s);
+        return [&cli, args] { return child(cli, args); };
+    };
+    const Figure importCold = median(o.runs, true, dir, cliJob({u"import"_s}));
+    const Figure importWarm = median(o.runs, false, dir, cliJob({u"import"_s}));
+    const Figure importFloorCold = median(o.runs, true, dir, [&] { return importFloor(dir); });
+    const Figure importFloorWarm = median(o.runs, false, dir, [&] { return importFloor(dir); });
+    child(cli, {u"--data"_s, dir, u"import"_s}); // the record files as the import leaves them
+    const Figure exportCold = median(o.runs, true, dir, cliJob({u"export"_s}));
+    const Figure exportWarm = median(o.runs, false, dir, cliJob({u"export"_s}));
+    const Figure exportFloorCold = median(o.runs, true, dir, [&] { return exportFloor(dir); });
+    const Figure exportFloorWarm = median(o.runs, false, dir, [&] { return exportFloor(dir); });
+    const Figure matchesCold = median(o.runs, true, dir, cliJob({u"matches"_s}));
+    const Figure matchesWarm = median(o.runs, false, dir, cliJob({u"matches"_s}));
+
+    // The program, from a copy in the data folder (the portable way).
+    const QString exe = dir + u"/movrek"_s;
+    QFile::copy(program, exe);
+    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QTemporaryDir runtime;
+    const QStringList env = {u"QT_QPA_PLATFORM=offscreen"_s, u"MOVREK_TEST_MODE=1"_s, u"MOVREK_REPORT_SHOWN=1"_s,
+                             u"XDG_RUNTIME_DIR="_s + runtime.path()};
+    const auto startup = [&] { return child(exe, {}, env, {}, "SHOWN"); };
+    const Figure startCold = median(o.runs, true, dir, startup);
+    const Figure startWarm = median(o.runs, false, dir, startup);
+
+    Figure sqlImportCold, sqlImportWarm, sqlMatchesWarm;
+    if (!sqlite.isEmpty()) {
+        const QString db = dir + u"/import.sqlite"_s;
+        const QByteArray script = sqliteImportScript(dir, true).toUtf8();
+        const auto sqlImport = [&] {
+            QFile::remove(db);
+            return child(sqlite, {u"-batch"_s, u"-bail"_s, db}, {}, script);
+        };
+        sqlImportCold = median(o.runs, true, dir, sqlImport);
+        sqlImportWarm = median(o.runs, false, dir, sqlImport);
+        const QString joined = dir + u"/joined.sqlite"_s;
+        child(sqlite, {u"-batch"_s, joined}, {}, sqliteLoadScript(dir).toUtf8());
+        sqlMatchesWarm = median(std::min(o.runs, 3), false, dir, [&] {
+            return child(sqlite, {u"-batch"_s, u"-separator"_s, u"\t"_s, joined, sqliteAllMatches()});
+        });
+    }
+
+    row("movrek-cli import", importCold, importWarm);
+    row("  floor: read the text, write the records", importFloorCold, importFloorWarm);
+    if (!sqlite.isEmpty())
+        row("  sqlite3 .import of the same files", sqlImportCold, sqlImportWarm);
+    row("movrek-cli export", exportCold, exportWarm);
+    row("  floor: read the records, write 5 files", exportFloorCold, exportFloorWarm);
+    row("movrek-cli matches (to /dev/null)", matchesCold, matchesWarm);
+    if (!sqlite.isEmpty())
+        row("  sqlite3: the same rows by a join", sqlMatchesWarm, sqlMatchesWarm);
+    row("movrek: start-up to the main window shown", startCold, startWarm);
+    std::printf("\n");
+    ratio("import / floor, cold", importCold.ms / importFloorCold.ms, 2.0, true);
+    if (!sqlite.isEmpty())
+        ratio("import / sqlite3 .import, cold", importCold.ms / sqlImportCold.ms, 0.1, true);
+    ratio("export / floor, warm", exportWarm.ms / exportFloorWarm.ms, 2.0, true);
+    if (!sqlite.isEmpty())
+        ratio("matches / sqlite3 join, warm", matchesWarm.ms / sqlMatchesWarm.ms, 0.05, true);
+    ratio("matches, warm, seconds", matchesWarm.ms / 1000, 0.5, true);
+    ratio("start-up, cold, seconds", startCold.ms / 1000, 0.5, true);
+    std::printf("\n");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    Options o;
+    bool spread = false;
+    const QStringList args = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &a = args[i];
+        if (a == u"--preset" && i + 1 < args.size())
+            o.presets = {args[++i].toStdString()};
+        else if (a == u"--runs" && i + 1 < args.size())
+            o.runs = std::max(1, args[++i].toInt());
+        else if (a == u"--tmp" && i + 1 < args.size())
+            o.parent = args[++i];
+        else if (a == u"--spread")
+            spread = true;
+        else {
+            std::fprintf(stderr, "usage: movrek-bench-process [--preset large|ceiling] [--runs N] [--tmp DIR] [--spread]\n");
+            return 2;
+        }
+    }
+    for (const std::string &p : o.presets) {
+        if (!gen::presetSizes(p)) {
+            std::fprintf(stderr, "movrek-bench-process: no preset %s\n", p.c_str());
+            return 2;
+        }
+        measure(o, p, gen::Careers::Clustered);
+        if (spread)
+            measure(o, p, gen::Careers::Spread);
+    }
+    return 0;
+}
