@@ -51,15 +51,75 @@ const std::vector<Command> &commands()
          u"\n"
          u"終了コード: 0 問題なし / 1 何か見つかった / 2 読めないファイルがある",
          checkCommand},
+        {u"export-csv", u"データベースを UTF-8 の CSV ファイル5つに書き出します",
+         u"使い方: movrek-cli [--data フォルダ] export-csv 書き出し先フォルダ\n"
+         u"\n"
+         u"レコードファイルの内容を、表計算ソフトや pandas・R で読める CSV ファイルとして\n"
+         u"書き出し先フォルダ（なければ作ります。その親フォルダは要ります）に書きます:\n"
+         u"  affiliations.csv  id,flag,name（所属）\n"
+         u"  fighters.csv      id,flag,name,index_name,latin_name,affiliation_id,birth_year,\n"
+         u"                    birth_month,birth_day,flag2,remarks（選手）\n"
+         u"  events.csv        id,flag,year,month,day,venue,name,short_name（大会）\n"
+         u"  matches.csv       id,flag,event_id,match_no,fighter_a_id,fighter_b_id,round_system,\n"
+         u"                    kind,match_minutes,round_minutes,rounds,technique,draw,fin_minute,\n"
+         u"                    fin_second,fin_round,fin_round_minute,fin_round_second,remarks（試合）\n"
+         u"  results.csv       id,date,event_id,event_short_name,event_name,venue,winner_id,winner,\n"
+         u"                    loser_id,loser,draw,kind,timing,match_time,technique,remarks\n"
+         u"                    （1試合1行の試合結果一覧。日付は 2021-03-05 の形、kind は\n"
+         u"                    ordinary・ranking・tournament、timing は one_fall・rounds、\n"
+         u"                    match_time は一覧画面の試合時間。引き分けの winner・loser は選手A・B）\n"
+         u"id はレコード番号（0から）、ほかの *_id はその表の id です。真偽は 1 と 0。\n"
+         u"UTF-8（BOM 付き。Excel が文字コードを取り違えないため）、行末は CR LF、\n"
+         u"コンマ・二重引用符・改行を含む項目は二重引用符で囲みます（RFC 4180）。\n"
+         u"五つとも一時ファイルに書き終えてから置き換えるので、途中で失敗しても\n"
+         u"前のファイルはそのまま残ります。件数はテキストファイル出力と同じ形で表示します。\n"
+         u"Shift-JIS として読めないバイトは U+FFFD（\uFFFD）で書き、そのレコードと項目を\n"
+         u"標準エラーに書きます。ないレコードを指す番号があると、何も書きません。\n"
+         u"\n"
+         u"終了コード: 0 書き出した / 1 書き出したが読めない文字があった /\n"
+         u"            2 入出力エラー・ないレコードを指す番号・使用中・使い方の誤り",
+         exportCsvCommand},
+        {u"export-sqlite", u"データベースを SQLite のファイルに書き出します",
+         u"使い方: movrek-cli [--data フォルダ] export-sqlite 書き出し先ファイル\n"
+         u"\n"
+         u"レコードファイルの内容を SQLite のデータベース1つに書き出します。表 affiliations・\n"
+         u"fighters・events・matches の列は export-csv の CSV ファイルと同じで、id（レコード番号）が\n"
+         u"INTEGER PRIMARY KEY、ほかの表の番号は外部キー（REFERENCES）です。matches には\n"
+         u"event_id・fighter_a_id・fighter_b_id の索引があります。ビュー results は\n"
+         u"results.csv と同じ行を返します（並びは ORDER BY id で）。\n"
+         u"一つのトランザクションで同じフォルダの一時ファイルに作り、でき上がってから\n"
+         u"書き出し先ファイルと置き換えるので、途中で失敗しても前のファイルはそのまま残ります。\n"
+         u"読めない文字・ないレコードを指す番号の扱いは export-csv と同じです。\n"
+         u"\n"
+         u"終了コード: 0 書き出した / 1 書き出したが読めない文字があった /\n"
+         u"            2 入出力エラー・ないレコードを指す番号・使用中・使い方の誤り",
+         exportSqliteCommand},
         {u"matches", u"全試合検索の一覧を書き出します",
-         u"使い方: movrek-cli [--data フォルダ] matches\n"
+         u"使い方: movrek-cli [--data フォルダ] matches [--event 文字] [--venue 文字]\n"
+         u"         [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--technique 文字] [--fighter 文字]\n"
+         u"         [--kind all|ranking|tournament] [--result all|decided|draw]\n"
          u"\n"
          u"全試合検索の一覧を、MK.Dat の順に1行1試合でタブ区切りで書き出します。\n"
          u"最初の行は見出しです。各行は 大会・選手Aの印・選手A・選手Bの印・選手B・試合時間・\n"
          u"決め技 の7列のあとに、大会番号・試合番号・選手A番号・選手B番号が続きます。\n"
          u"環境設定で隠した列も書き出します。\n"
          u"\n"
-         u"終了コード: 0 正常 / 2 入出力エラー（ファイルの範囲を越えた番号など。何も書き出しません）",
+         u"絞り込み（画面の絞り込みと同じ。指定したすべてに合う試合だけを書きます）:\n"
+         u"  --event 文字      大会名か略称にその文字がある大会の試合\n"
+         u"  --venue 文字      会場にその文字がある大会の試合\n"
+         u"  --from 日付       その日からの大会の試合（大会の日付、その日を含む）\n"
+         u"  --to 日付         その日までの大会の試合（その日を含む）\n"
+         u"  --technique 文字  決め技にその文字がある試合\n"
+         u"  --fighter 文字    選手A か選手B の氏名・索引名・英字名にその文字がある試合\n"
+         u"  --kind            all すべて / ranking ランキング戦 / tournament トーナメント\n"
+         u"  --result          all すべて / decided 決着した試合 / draw 引き分け\n"
+         u"文字は、ひらがなとカタカナ、全角と半角、英字の大文字と小文字を区別せずに探します\n"
+         u"（濁点・半濁点は区別します: カ と ガ は別の文字）。空の文字は絞り込みません。\n"
+         u"絞り込んだ一覧では、大会の列は残った行のうち同じ大会が続く最初の行に書きます。\n"
+         u"同じ絞り込みを二度指定すると後のものが使われます。\n"
+         u"\n"
+         u"終了コード: 0 正常 / 2 入出力エラー（ファイルの範囲を越えた番号など。何も書き出しません）\n"
+         u"            または使い方の誤り",
          matchesCommand},
         {u"fighter", u"選手データ詳細と選手別戦績を書き出します",
          u"使い方: movrek-cli [--data フォルダ] fighter 選手番号\n"
@@ -92,11 +152,15 @@ const std::vector<Command> &commands()
          matchCommand},
         {u"fighters", u"選手名検索の一覧を書き出します",
          u"使い方: movrek-cli [--data フォルダ] fighters [--tarsa 所属番号] [--order full|index]\n"
+         u"         [--find 文字]\n"
          u"\n"
          u"選手名検索の一覧を、画面と同じ並び順で1行に1人ずつ書き出します。各行は\n"
          u"名前と、それを選んだときに開く選手番号です。--tarsa を付けるとその所属の\n"
          u"選手だけ、--order full は氏名、index は索引名で並べます（省略時は\n"
          u"データフォルダの設定ファイルの「索引氏名」、なければ索引名）。\n"
+         u"--find を付けると、氏名・索引名・英字名のどれかにその文字がある選手だけを\n"
+         u"同じ順に書きます。ひらがなとカタカナ、全角と半角、英字の大文字と小文字は\n"
+         u"区別せず、濁点・半濁点は区別します（画面の「絞り込み」と同じ）。\n"
          u"\n"
          u"終了コード: 0 正常 / 2 入出力エラーまたは使い方の誤り",
          fightersCommand},
@@ -107,6 +171,60 @@ const std::vector<Command> &commands()
          u"\n"
          u"終了コード: 0 正常 / 2 入出力エラー",
          eventsCommand},
+        {u"stats", u"選手一人の戦績を分析します（連勝・年度別・決め技別・対戦相手別）",
+         u"使い方: movrek-cli [--data フォルダ] stats 選手番号\n"
+         u"\n"
+         u"選手分析の画面と同じ数字を、空行で区切った四つの部分で書き出します。\n"
+         u"1. 「項目<TAB>値」の行:\n"
+         u"   戦数・勝・敗・分（整数）、勝率（勝÷（勝＋敗）を小数1桁、% なし。例 57.1。\n"
+         u"   勝ち負けのないときは —）、現在（最後の試合の結果と、それで終わる連続の数:\n"
+         u"   3連勝・2連敗・1分。試合がなければ —）、最長連勝・最長連敗・最長無敗（長さ、\n"
+         u"   続いてその連続の最初と最後の試合の大会の日付。長さ0なら日付なし）、\n"
+         u"   通常・ランキング戦・トーナメント・1本勝負・ラウンド制（戦・勝・敗・分・勝率）、\n"
+         u"   初戦・最終戦（日付・大会略称）、最速勝利（1本勝負の勝ちで最も短い試合時間\n"
+         u"   05:03 の形・日付・大会略称）、平均勝利時間（1本勝負の勝ちの平均）。\n"
+         u"   ないものは —。\n"
+         u"2. 見出し「年<TAB>戦<TAB>勝<TAB>敗<TAB>分」と、大会の日付の年ごとの行（年の順）。\n"
+         u"3. 見出し「決め技<TAB>勝<TAB>敗」と、決め技ごとの行。勝＋敗の多い順、同じなら\n"
+         u"   決め技の Shift-JIS のバイト順。引き分けはどちらにも数えません。\n"
+         u"4. 見出し「対戦相手<TAB>戦<TAB>勝<TAB>敗<TAB>分<TAB>最終対戦」と、対戦相手ごとの行\n"
+         u"   （名前は一覧と同じ、最終対戦は YYYY/MM/DD、最後に相手の選手番号）。対戦の\n"
+         u"   多い順、同じなら選手番号の順。\n"
+         u"\n"
+         u"選手の試合は選手A か選手B がその選手の試合（MK.Dat の順）、選手A の勝ち、\n"
+         u"引き分けは両者の引き分けです。連勝・連敗・無敗（勝ちと引き分け）は続けての\n"
+         u"試合で数え、同じ長さなら先のものです。決め技は前後の半角空白を除いたもの、\n"
+         u"空なら（記録なし）です。\n"
+         u"\n"
+         u"終了コード: 0 正常 / 2 入出力エラー（ない選手番号など）または使い方の誤り",
+         statsCommand},
+        {u"h2h", u"二人の選手の対戦成績を書き出します",
+         u"使い方: movrek-cli [--data フォルダ] h2h 選手番号A 選手番号B\n"
+         u"\n"
+         u"1行目に「A の名前<TAB>A の勝ち<TAB>B の勝ち<TAB>引き分け」、空行のあと、\n"
+         u"A の選手別戦績の見出しと、そのうち B との試合の行を、fighter A と同じ形\n"
+         u"（大会・勝敗・対戦相手・試合時間・決め技、大会番号・試合番号・選手番号・\n"
+         u"対戦相手番号）で MK.Dat の順に書き出します。\n"
+         u"\n"
+         u"終了コード: 0 正常 / 2 入出力エラー（ない選手番号など）または使い方の誤り",
+         h2hCommand},
+        {u"records", u"団体の歴代記録を書き出します",
+         u"使い方: movrek-cli [--data フォルダ] records [--top 件数] [--min-decided 試合数]\n"
+         u"\n"
+         u"全試合を一度読んで、歴代記録の表を一つずつ「【表の名前】」の行で始めて、\n"
+         u"空行で区切って書き出します: 【最多試合】【最多勝利】【最高勝率】【最長連勝】\n"
+         u"【最長無敗】【決め技別最多勝利】【最多対戦】。\n"
+         u"各行は「順位<TAB>名前<TAB>値<TAB>選手番号」。決め技別最多勝利は値の前に決め技、\n"
+         u"最多対戦は名前が二人を「・」でつないだもので、選手番号が二つ（小さい方が先）。\n"
+         u"値の大きい順、同じなら選手番号の順（決め技別は続いて決め技のバイト順）で、\n"
+         u"順位は行の位置（1から）です。最高勝率の値は小数1桁（% なし）。\n"
+         u"--top は各表の行数（省略時 20）、--min-decided は最高勝率に載るのに要る\n"
+         u"勝ち負けの試合数（省略時 10）。値が0の選手は載りません（最高勝率の 0.0 は\n"
+         u"載ります）。決め技別最多勝利は決め技の記録のある勝ちだけ、最多対戦は\n"
+         u"二人の選手の対戦だけを数えます。\n"
+         u"\n"
+         u"終了コード: 0 正常 / 2 入出力エラー（ない選手を指す試合など）または使い方の誤り",
+         recordsCommand},
         {u"notes", u"試合または大会の観戦記の一覧を書き出します",
          u"使い方: movrek-cli [--data フォルダ] notes M|T 番号\n"
          u"\n"
@@ -156,7 +274,7 @@ QString toolHelp()
                 u"\n"
                 u"コマンド:\n"_s;
     for (const Command &c : commands())
-        s += u"  "_s + QString::fromUtf16(c.name).leftJustified(10) + QString::fromUtf16(c.summary) + u'\n';
+        s += u"  "_s + QString::fromUtf16(c.name).leftJustified(14) + QString::fromUtf16(c.summary) + u'\n';
     s += u"\n"
          u"オプション:\n"
          u"  --data フォルダ  データフォルダ（省略時はカレントフォルダ）\n"

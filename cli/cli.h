@@ -55,8 +55,17 @@ int matchCommand(Context &c);
 int fightersCommand(Context &c);
 int eventsCommand(Context &c);
 
+// Beyond the record: stats, h2h, records.
+int statsCommand(Context &c);
+int h2hCommand(Context &c);
+int recordsCommand(Context &c);
+
 // The review notes: notes, note.
 int notesCommand(Context &c);
 int noteCommand(Context &c);
+
+// The database for other programs: export-csv, export-sqlite.
+int exportCsvCommand(Context &c);
+int exportSqliteCommand(Context &c);
 
 } // namespace movrek::cli

@@ -5,6 +5,7 @@
 #include "cli.h"
 
 #include "views/details.h"
+#include "views/matchfilter.h"
 #include "views/namelists.h"
 #include "views/resultgrids.h"
 #include "settings/usersettings.h"
@@ -158,14 +159,82 @@ void writeMatches(Output &out, const ZenkenGrid &g, const RecordImage &sk)
     }
 }
 
+namespace {
+
+// The filters of `matches`: --event TEXT, --venue TEXT, --from YYYY-MM-DD,
+// --to YYYY-MM-DD, --technique TEXT, --fighter TEXT, --kind all|ranking|
+// tournament, --result all|decided|draw. A later one of the same name wins.
+bool matchFilter(Context &c, MatchFilter &f)
+{
+    for (qsizetype i = 0; i < c.args.size(); ++i) {
+        const QString &a = c.args[i];
+        const bool known = a == u"--event" || a == u"--venue" || a == u"--from" || a == u"--to" || a == u"--technique"
+                           || a == u"--fighter" || a == u"--kind" || a == u"--result";
+        if (!known) {
+            c.err.line(u"matches の引数が違います: "_s + a);
+            return false;
+        }
+        if (i + 1 == c.args.size()) {
+            c.err.line(a + u" の後に値を指定してください"_s);
+            return false;
+        }
+        const QString &v = c.args[++i];
+        if (a == u"--event") {
+            f.event = v;
+        } else if (a == u"--venue") {
+            f.venue = v;
+        } else if (a == u"--technique") {
+            f.technique = v;
+        } else if (a == u"--fighter") {
+            f.fighter = v;
+        } else if (a == u"--from" || a == u"--to") {
+            const std::optional<Day> d = parseDay(v);
+            if (!d) {
+                c.err.line(a + u" は YYYY-MM-DD の日付です: "_s + v);
+                return false;
+            }
+            (a == u"--from" ? f.from : f.to) = d;
+        } else if (a == u"--kind") {
+            if (v == u"all")
+                f.kind = KindFilter::All;
+            else if (v == u"ranking")
+                f.kind = KindFilter::Ranking;
+            else if (v == u"tournament")
+                f.kind = KindFilter::Tournament;
+            else {
+                c.err.line(u"--kind は all か ranking か tournament です: "_s + v);
+                return false;
+            }
+        } else {
+            if (v == u"all")
+                f.result = ResultFilter::All;
+            else if (v == u"decided")
+                f.result = ResultFilter::Decided;
+            else if (v == u"draw")
+                f.result = ResultFilter::Draw;
+            else {
+                c.err.line(u"--result は all か decided か draw です: "_s + v);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 int matchesCommand(Context &c)
 {
-    if (!noArguments(c, u"matches"_s))
+    MatchFilter filter;
+    if (!matchFilter(c, filter))
         return Failed;
     DataStore store(c.dataFolder);
     return view(c, store, [&] {
         const GridSource src = GridSource::of(store);
-        writeMatches(c.out, ZenkenGrid::fill(src), src.sk);
+        const ZenkenGrid all = ZenkenGrid::fill(src);
+        // Filtered, the rows are the grid's of the matches kept, as the window
+        // shows them; written the same way.
+        writeMatches(c.out, filter.empty() ? all : all.only(MatchFinder(src).keep(filter)), src.sk);
     });
 }
 
@@ -246,6 +315,7 @@ int fightersCommand(Context &c)
 {
     int filter = -1;
     std::optional<NameOrder> order;
+    QString find;
     for (qsizetype i = 0; i < c.args.size(); ++i) {
         const QString &a = c.args[i];
         if (a == u"--tarsa" && i + 1 < c.args.size()) {
@@ -265,6 +335,8 @@ int fightersCommand(Context &c)
                 c.err.line(u"--order は full か index です: "_s + o);
                 return Failed;
             }
+        } else if (a == u"--find" && i + 1 < c.args.size()) {
+            find = c.args[++i];
         } else {
             c.err.line(u"fighters の引数が違います: "_s + a);
             return Failed;
@@ -276,10 +348,10 @@ int fightersCommand(Context &c)
     return view(c, store, [&] {
         const RecordImage sk = store.SK().snapshot();
         const FighterNames names = FighterNames::ListSet(sk);
-        const QStringList shown = sortedForList(fighterEntries(sk, filter, *order), collationLocale());
+        const FighterList list = FighterList::build(sk, *order, collationLocale());
         const FighterLookup lookup(names, *order);
-        for (const QString &name : shown)
-            c.out.text(name).tab().raw(std::to_string(lookup.find(name))).endl();
+        for (const int e : list.entries(filter, FoldedNeedle(find)))
+            c.out.text(list.name(e)).tab().raw(std::to_string(lookup.find(list.name(e)))).endl();
     });
 }
 

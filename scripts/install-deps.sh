@@ -1,16 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Movrek needs to build, run, test and benchmark,
-# when they are missing. Safe to run again.
+# when they are missing, and any named as arguments. Safe to run again.
 set -euo pipefail
 
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-translations-l10n   # Qt 6 Widgets, and its own texts in Japanese
+    libicu-dev                           # ICU: the folding of names for finding
     fonts-ipafont-gothic                 # a Japanese font for the screen
     xvfb xauth x11-utils imagemagick     # a display for tests and screenshots
     openbox                              # a window manager: window places, frame included
-    sqlite3                              # the benchmark's yardstick
+    sqlite3                              # the benchmark's yardstick, and the tests' reader of the SQLite export
+    libsqlite3-dev                       # the SQLite export
+    python3                              # the tests' CSV reader (its csv module)
+    desktop-file-utils appstream         # the validators of the desktop entry and the AppStream metadata
 )
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

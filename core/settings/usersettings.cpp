@@ -3,19 +3,14 @@
 #include "store/codec.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 using namespace Qt::StringLiterals;
 
 namespace movrek {
 
-QString settingsPathFor(const QString &executablePath)
+QString settingsPathIn(const QString &dataFolder)
 {
-    const QFileInfo info(executablePath);
-    const QString name = info.fileName();
-    const qsizetype dot = name.lastIndexOf(u'.');
-    const QString base = dot < 0 ? name : name.left(dot);
-    return info.dir().filePath(base + u".INI"_s);
+    return QDir(dataFolder).filePath(u"movrek.INI"_s);
 }
 
 QString UserSettings::reviewFontName() const

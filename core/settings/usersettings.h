@@ -12,9 +12,8 @@
 
 namespace movrek {
 
-// The settings file of an executable: its path with the extension replaced by
-// ".INI" (a name without one gets ".INI" appended).
-QString settingsPathFor(const QString &executablePath);
+// The settings file of a data folder: movrek.INI, beside the text files.
+QString settingsPathIn(const QString &dataFolder);
 
 // The fields loaded by IniLoad, in their stored form.
 struct UserSettings {

@@ -139,20 +139,39 @@ QString toDisplay(const char *data, std::size_t size)
     return out;
 }
 
+namespace {
+
+void putUtf8(std::string &out, char16_t u)
+{
+    if (u < 0x80) {
+        out.push_back(static_cast<char>(u));
+    } else if (u < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
+    }
+}
+
+} // namespace
+
 void appendUtf8(std::string &out, std::string_view sjis)
 {
+    decode(sjis.data(), sjis.size(), [&](char16_t u) { putUtf8(out, u); });
+}
+
+std::size_t appendUtf8Text(std::string &out, std::string_view sjis)
+{
+    std::size_t replaced = 0;
     decode(sjis.data(), sjis.size(), [&](char16_t u) {
-        if (u < 0x80) {
-            out.push_back(static_cast<char>(u));
-        } else if (u < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-        }
+        if (u == 0)
+            u = kInvalid;
+        replaced += u == kInvalid;
+        putUtf8(out, u);
     });
+    return replaced;
 }
 
 QString toDisplay(std::string_view sjis)

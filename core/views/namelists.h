@@ -2,6 +2,7 @@
 // The lists of the two searches: fighters by name, events by date.
 
 #include "store/recordfile.h"
+#include "wording/textfold.h"
 
 #include <QHash>
 #include <QLocale>
@@ -45,6 +46,40 @@ QLocale collationLocale();
 // The names as display text, sorted by the collation of the locale (Japanese
 // readings in kana order). Equal names all stay.
 QStringList sortedForList(const std::vector<std::string> &names, const QLocale &locale);
+
+// The fighter search's list of every fighter, sorted once by the collation of
+// a name order and kept until the records change (a list is built in tens of
+// milliseconds; the window is shown far more often). Each fighter's full,
+// index and Latin name is folded once, so that finding a typed text in 65,535
+// fighters is a pass over folded names, not a fold of each at every keystroke.
+class FighterList {
+public:
+    FighterList() = default;
+    // The order of the entries is that of sortedForList; names the collation
+    // counts as equal keep the order of their records.
+    static FighterList build(const RecordImage &sk, NameOrder order, const QLocale &locale);
+
+    // Whether the list was built from these very records (not a later import
+    // of the same file) in this order.
+    bool isOf(const RecordImage &sk, NameOrder order) const;
+    int size() const { return static_cast<int>(fighters_.size()); }
+    // Entry e: the name shown, and the fighter it was made from.
+    const QString &name(int e) const { return names_[e]; }
+    std::uint32_t fighter(int e) const { return fighters_[static_cast<std::size_t>(e)]; }
+
+    // The entries, in the list's order, of the fighters of affiliation record
+    // `filter` (-1: every fighter) whose full, index or Latin name contains
+    // `find` (textfold.h); an empty `find` keeps them all.
+    std::vector<int> entries(int filter, const FoldedNeedle &find = {}) const;
+
+private:
+    RecordImage sk_;
+    NameOrder order_ = NameOrder::IndexName;
+    QStringList names_;
+    std::vector<std::uint32_t> fighters_;
+    std::vector<std::uint16_t> tarsa_;
+    FoldedTexts folded_; // entry e's names at 3e (full), 3e + 1 (index), 3e + 2 (Latin)
+};
 
 // The record number a chosen name opens: the first entry, from record 0 up, of
 // the list of the name order now set that equals the text without regard to

@@ -58,7 +58,8 @@ ZenkenGrid ZenkenGrid::fill(const GridSource &src)
     ZenkenGrid g;
     g.src_ = src;
     const std::int64_t n = src.mk.count();
-    g.rows_.reserve(static_cast<std::size_t>(n));
+    auto rows = std::make_shared<std::vector<Row>>();
+    rows->reserve(static_cast<std::size_t>(n));
     std::int64_t lastEvent = -1;
     for (std::int64_t m = 0; m < n; ++m) {
         const std::uint16_t t = src.mk.u16(m, kTaikaiNo);
@@ -69,9 +70,27 @@ ZenkenGrid ZenkenGrid::fill(const GridSource &src)
         }
         src.sk.check(src.mk.u16(m, kBatlerA));
         src.sk.check(src.mk.u16(m, kBatlerB));
-        g.rows_.push_back({static_cast<std::uint32_t>(m), show});
+        rows->push_back({static_cast<std::uint32_t>(m), show});
     }
-    g.names_ = ListNames(src.sk);
+    g.rows_ = std::move(rows);
+    g.names_ = std::make_shared<const ListNames>(src.sk);
+    return g;
+}
+
+ZenkenGrid ZenkenGrid::only(const std::vector<std::uint32_t> &matches) const
+{
+    ZenkenGrid g;
+    g.src_ = src_;
+    g.names_ = names_;
+    auto rows = std::make_shared<std::vector<Row>>();
+    rows->reserve(matches.size());
+    std::int64_t lastEvent = -1;
+    for (const std::uint32_t m : matches) {
+        const std::uint16_t t = src_.mk.u16(m, kTaikaiNo);
+        rows->push_back({m, t != lastEvent});
+        lastEvent = t;
+    }
+    g.rows_ = std::move(rows);
     return g;
 }
 
@@ -83,14 +102,14 @@ const QStringList &ZenkenGrid::headers()
 
 std::string ZenkenGrid::cell(int row, int column) const
 {
-    const Row &r = rows_[static_cast<std::size_t>(row)];
+    const Row &r = (*rows_)[static_cast<std::size_t>(row)];
     const TMatchRec m = src_.mk.at<TMatchRec>(r.match);
     switch (column) {
     case 0: return r.showEvent ? eventLine(src_.tk.at<TTaikaiRec>(m.TaikaiNo)) : std::string();
     case 1: return m.Draw ? markDraw() : markWin();
-    case 2: return std::string(names_[m.BatlerA]);
+    case 2: return std::string((*names_)[m.BatlerA]);
     case 3: return m.Draw ? markDraw() : markLoss();
-    case 4: return std::string(names_[m.BatlerB]);
+    case 4: return std::string((*names_)[m.BatlerB]);
     case 5: return finishText(m);
     case 6: return std::string(m.WinCD.view());
     default: return {};
@@ -99,15 +118,15 @@ std::string ZenkenGrid::cell(int row, int column) const
 
 void ZenkenGrid::cells(int row, std::array<std::string, Columns> &out) const
 {
-    const Row &r = rows_[static_cast<std::size_t>(row)];
+    const Row &r = (*rows_)[static_cast<std::size_t>(row)];
     const TMatchRec m = src_.mk.at<TMatchRec>(r.match);
     out[0].clear();
     if (r.showEvent)
         appendEventLine(out[0], src_.tk.at<TTaikaiRec>(m.TaikaiNo));
     out[1] = m.Draw ? markDraw() : markWin();
-    out[2] = names_[m.BatlerA];
+    out[2] = (*names_)[m.BatlerA];
     out[3] = m.Draw ? markDraw() : markLoss();
-    out[4] = names_[m.BatlerB];
+    out[4] = (*names_)[m.BatlerB];
     out[5].clear();
     appendShortFinish(out[5], m);
     out[6] = m.WinCD.view();
@@ -115,7 +134,7 @@ void ZenkenGrid::cells(int row, std::array<std::string, Columns> &out) const
 
 std::array<std::uint32_t, ZenkenGrid::Hidden> ZenkenGrid::hidden(int row) const
 {
-    const std::uint32_t m = rows_[static_cast<std::size_t>(row)].match;
+    const std::uint32_t m = (*rows_)[static_cast<std::size_t>(row)].match;
     return {src_.mk.u16(m, kTaikaiNo), m, src_.mk.u16(m, kBatlerA), src_.mk.u16(m, kBatlerB)};
 }
 

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,8 +75,13 @@ public:
     // to the next) and both fighters of every match; the first reference that
     // points past the end of its file raises IoError (100).
     static ZenkenGrid fill(const GridSource &src);
+    // The rows of the given matches alone (match numbers of this grid, in file
+    // order), as the grid shows a filtered list: the event is written on the
+    // first row of each run of matches of one event among them.
+    ZenkenGrid only(const std::vector<std::uint32_t> &matches) const;
+    const GridSource &source() const { return src_; }
 
-    int rows() const { return static_cast<int>(rows_.size()); }
+    int rows() const { return static_cast<int>(rows_->size()); }
     static const QStringList &headers();
     std::string cell(int row, int column) const;
     // Every cell of a row at once, the match read once (Shift-JIS).
@@ -89,8 +95,10 @@ private:
         bool showEvent;
     };
     GridSource src_;
-    ListNames names_;
-    std::vector<Row> rows_;
+    // Shared with the copies of the grid and the grids of its filtered rows:
+    // a million rows are not copied to be shown.
+    std::shared_ptr<const ListNames> names_;
+    std::shared_ptr<const std::vector<Row>> rows_ = std::make_shared<const std::vector<Row>>();
 };
 
 // The matches of fighter n, seen from n: 大会, 勝敗, 対戦相手, 試合時間, 決め技;

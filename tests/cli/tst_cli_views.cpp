@@ -50,6 +50,10 @@ private slots:
     void match();
     void fighters_data();
     void fighters();
+    void filteredMatches_data();
+    void filteredMatches();
+    void filterUsage_data();
+    void filterUsage();
     void events();
     void emptyResultPrintsTheHeaderAlone();
     void lookupPastTheEnd_data();
@@ -141,6 +145,80 @@ void TestCliViews::fighters_data()
                                 << QStringList{u"Mike Thunder\t1"_s, u"MIKE THUNDER\t1"_s, u"アントン\t0"_s, u"山田　太郎\t2"_s};
     QTest::newRow("one affiliation") << QStringList{u"--tarsa"_s, u"1"_s} << QStringList{u"MIKE\t3"_s, u"まいく\t1"_s};
     QTest::newRow("affiliation without fighters") << QStringList{u"--tarsa"_s, u"7"_s} << QStringList{};
+    // Found in any of the three names, whatever the case, width or kana.
+    QTest::newRow("find, Latin in lower case") << QStringList{u"--find"_s, u"mike"_s} << QStringList{u"MIKE\t3"_s, u"まいく\t1"_s};
+    QTest::newRow("find, katakana for hiragana") << QStringList{u"--find"_s, u"ヤマダ"_s} << QStringList{u"やまだ\t2"_s};
+    QTest::newRow("find, half-width, full names") << QStringList{u"--order"_s, u"full"_s, u"--find"_s, u"ｱﾝﾄﾝ"_s}
+                                                 << QStringList{u"アントン\t0"_s};
+    QTest::newRow("find within an affiliation") << QStringList{u"--find"_s, u"mike"_s, u"--tarsa"_s, u"0"_s} << QStringList{};
+    QTest::newRow("find, empty text") << QStringList{u"--find"_s, QString()}
+                                      << QStringList{u"MIKE\t3"_s, u"あんとん\t0"_s, u"まいく\t1"_s, u"やまだ\t2"_s};
+}
+
+void TestCliViews::filteredMatches_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("rows"); // after the header
+    const QString m0 = u"1995/03/05   新春      \t○\tあんとん\t×\tMike Thunder\t05:03\t腕ひしぎ\t0\t0\t0\t1"_s;
+    const QString m1 = u"\t○\t山田　太郎\t×\tあんとん\t2R 3:5\t判定\t0\t1\t2\t0"_s;
+    // Match 1 as the first kept of its event: the event is written.
+    const QString m1First = u"1995/03/05   新春      "_s + m1;
+    const QString m2 = u"1996/04/06   夏の陣大阪\t△\tMike Thunder\t△\t山田　太郎\t15:00\t\t1\t2\t1\t2"_s;
+    const auto row = [](const char *name, const QStringList &args, const QStringList &rows) {
+        QTest::newRow(name) << args << rows;
+    };
+    row("empty texts filter nothing", {u"--event"_s, QString(), u"--kind"_s, u"all"_s, u"--result"_s, u"all"_s}, {m0, m1, m2});
+    row("fighter, hiragana", {u"--fighter"_s, u"やまだ"_s}, {m1First, m2});
+    row("fighter, Latin name in other case", {u"--fighter"_s, u"THUNDER"_s}, {m0, m2});
+    row("event, short name", {u"--event"_s, u"新春"_s}, {m0, m1});
+    row("event, full name", {u"--event"_s, u"夏の陣"_s}, {m2});
+    row("venue", {u"--venue"_s, u"大阪"_s}, {m2});
+    row("from, the day included", {u"--from"_s, u"1996-04-06"_s}, {m2});
+    row("to, the day included", {u"--to"_s, u"1995-03-05"_s}, {m0, m1});
+    row("between the events", {u"--from"_s, u"1995-03-06"_s, u"--to"_s, u"1996-04-05"_s}, {});
+    row("technique, katakana for hiragana", {u"--technique"_s, u"ヒシギ"_s}, {m0});
+    row("ranking", {u"--kind"_s, u"ranking"_s}, {m0});
+    row("tournament", {u"--kind"_s, u"tournament"_s}, {m1First});
+    row("draws", {u"--result"_s, u"draw"_s}, {m2});
+    row("decided", {u"--result"_s, u"decided"_s}, {m0, m1});
+    row("fighter and kind", {u"--fighter"_s, u"あんとん"_s, u"--kind"_s, u"tournament"_s}, {m1First});
+    row("the later of the same option", {u"--fighter"_s, u"thunder"_s, u"--fighter"_s, u"taro"_s}, {m1First, m2});
+}
+
+void TestCliViews::filteredMatches()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, rows);
+    Db db;
+    const Run r = db.cli(QStringList{u"matches"_s} + args);
+    QCOMPARE(r.exit, 0);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.lines(), QStringList{u"大会\t\t選手A\t\t選手B\t試合時間\t決め技"_s} + rows);
+}
+
+void TestCliViews::filterUsage_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("unknown kind") << QStringList{u"--kind"_s, u"title"_s}
+                                  << u"--kind は all か ranking か tournament です: title"_s;
+    QTest::newRow("unknown result") << QStringList{u"--result"_s, u"won"_s} << u"--result は all か decided か draw です: won"_s;
+    QTest::newRow("no such day") << QStringList{u"--from"_s, u"1995-02-30"_s} << u"--from は YYYY-MM-DD の日付です: 1995-02-30"_s;
+    QTest::newRow("a day in another form") << QStringList{u"--to"_s, u"1995/03/05"_s}
+                                           << u"--to は YYYY-MM-DD の日付です: 1995/03/05"_s;
+    QTest::newRow("no value") << QStringList{u"--fighter"_s} << u"--fighter の後に値を指定してください"_s;
+    QTest::newRow("unknown option") << QStringList{u"--winner"_s, u"x"_s} << u"matches の引数が違います: --winner"_s;
+}
+
+void TestCliViews::filterUsage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, error);
+    Db db;
+    const Run r = db.cli(QStringList{u"matches"_s} + args);
+    QCOMPARE(r.exit, 2);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(r.errText(), error + u'\n');
 }
 
 void TestCliViews::fighters()

@@ -4,6 +4,9 @@
 // registry's order with the main window first.
 
 #include "about/aboutbox.h"
+#include "analysis/analysis.h"
+#include "analysis/headtohead.h"
+#include "analysis/records.h"
 #include "app/forms.h"
 #include "app/mainwindow.h"
 #include "detail/batlerd.h"
@@ -27,7 +30,9 @@
 namespace movrek::test {
 
 // The windows after the main window, in the registry's order.
-enum class Window { About, ZenkenG, Batler, BatlerD, BatlerG, Taikai, TaikaiD, TaikaiG, MatchD, LogV, Env };
+enum class Window {
+    About, ZenkenG, Batler, BatlerD, BatlerG, Taikai, TaikaiD, TaikaiG, MatchD, LogV, Env, Analysis, HeadToHead, Records
+};
 
 // The main window (with its start-up) and the windows asked for.
 inline std::unique_ptr<ui::Forms> startWindows(ui::AppPaths paths, std::initializer_list<Window> windows)
@@ -58,6 +63,12 @@ inline std::unique_ptr<ui::Forms> startWindows(ui::AppPaths paths, std::initiali
         f->adopt(f->fmLogV, new TfmLogV(*f));
     if (want(Window::Env))
         f->adopt(f->fmEnv, new TfmEnv(*f));
+    if (want(Window::Analysis))
+        f->adopt(f->fmAnalysis, new TfmAnalysis(*f));
+    if (want(Window::HeadToHead))
+        f->adopt(f->fmHeadToHead, new TfmHeadToHead(*f));
+    if (want(Window::Records))
+        f->adopt(f->fmRecords, new TfmRecords(*f));
     return f;
 }
 

@@ -33,14 +33,15 @@ public:
     QString path() const { return dir.path(); }
 
     int tarsa(QStringView name) { return add(rk_, "0," + quoted(name)); }
-    int fighter(QStringView nip, QStringView index, int tarsa = 0)
+    int fighter(QStringView nip, QStringView index, int tarsa = 0, QStringView alp = {})
     {
-        return add(sk_, "0," + quoted(nip) + ',' + quoted(index) + ",\"\"," + std::to_string(tarsa) + ",1980,1,1,0,");
+        return add(sk_, "0," + quoted(nip) + ',' + quoted(index) + ',' + quoted(alp) + ',' + std::to_string(tarsa)
+                            + ",1980,1,1,0,");
     }
-    int event(int year, int month, int day, QStringView shortName)
+    int event(int year, int month, int day, QStringView shortName, QStringView venue = u"Hall", QStringView name = u"Name")
     {
-        return add(tk_, "0," + std::to_string(year) + ',' + std::to_string(month) + ',' + std::to_string(day)
-                            + ",Hall,Name," + quoted(shortName));
+        return add(tk_, "0," + std::to_string(year) + ',' + std::to_string(month) + ',' + std::to_string(day) + ','
+                            + quoted(venue) + ',' + quoted(name) + ',' + quoted(shortName));
     }
     int match(const MatchLine &m)
     {

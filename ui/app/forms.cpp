@@ -3,6 +3,9 @@
 #include "store/datastore.h"
 
 #include "about/aboutbox.h"
+#include "analysis/analysis.h"
+#include "analysis/headtohead.h"
+#include "analysis/records.h"
 #include "app/mainwindow.h"
 #include "detail/batlerd.h"
 #include "detail/matchd.h"
@@ -58,6 +61,9 @@ void Forms::createAll()
     adopt(fmMatchD, new TfmMatchD(*this));
     adopt(fmLogV, new TfmLogV(*this));
     adopt(fmEnv, new TfmEnv(*this));
+    adopt(fmAnalysis, new TfmAnalysis(*this));
+    adopt(fmHeadToHead, new TfmHeadToHead(*this));
+    adopt(fmRecords, new TfmRecords(*this));
 }
 
 void Forms::destroyAll()
@@ -112,6 +118,24 @@ void Forms::openNotes(int n, NoteKind kind)
 {
     if (fmLogV)
         fmLogV->DataSet(n, QString(letter(kind)));
+}
+
+void Forms::openAnalysis(int n)
+{
+    if (fmAnalysis)
+        fmAnalysis->DataSet(n);
+}
+
+void Forms::openHeadToHead(int a, int b)
+{
+    if (fmHeadToHead)
+        fmHeadToHead->DataSet(a, b);
+}
+
+void Forms::openRecords()
+{
+    if (fmRecords)
+        fmRecords->DataSet();
 }
 
 void Forms::closeFighterDetail()

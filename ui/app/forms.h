@@ -1,5 +1,5 @@
 #pragma once
-// The registry of the program's twelve windows. They are created once, in a
+// The registry of the program's fifteen windows. They are created once, in a
 // fixed order, main window first, and live until the program ends; every window
 // reaches the others through it.
 
@@ -28,6 +28,9 @@ class TfmTaikaiG;
 class TfmMatchD;
 class TfmLogV;
 class TfmEnv;
+class TfmAnalysis;
+class TfmHeadToHead;
+class TfmRecords;
 
 // The registry is the one place that knows every window class. It owns the
 // database and the loaded user settings for the whole run, and takes the
@@ -66,6 +69,9 @@ public:
     void openEventResults(int t) override;
     void openMatch(int m) override;
     void openNotes(int n, NoteKind kind) override;
+    void openAnalysis(int n) override;
+    void openHeadToHead(int a, int b) override;
+    void openRecords() override;
     void closeFighterDetail() override;
     void closeFighterResults() override;
     void closeEventDetail() override;
@@ -90,6 +96,9 @@ public:
     TfmMatchD *fmMatchD = nullptr;
     TfmLogV *fmLogV = nullptr;
     TfmEnv *fmEnv = nullptr;
+    TfmAnalysis *fmAnalysis = nullptr;
+    TfmHeadToHead *fmHeadToHead = nullptr;
+    TfmRecords *fmRecords = nullptr;
 
 private:
     AppPaths paths_;

@@ -1,10 +1,15 @@
 // Movrek: the results database of one combat-sport organisation.
 //
-// The program keeps everything in the folder of its executable: the text files
-// (the master copy of the database), the record files rebuilt from them at every
-// start, the result list, the settings file and the review notes.
+// The database lives in a data folder: the text files (the master copy), the
+// record files rebuilt from them at every start, the result list, the
+// settings file movrek.INI and the review notes. The folder is the one given
+// on the command line, else the executable's own folder when it holds the text
+// files (a copy of the program kept with its data), else the user's folder.
 
+#include "app/commandline.h"
+#include "app/firststart.h"
 #include "app/forms.h"
+#include "app/places.h"
 #include "version.h"
 #include "kit/glyphs.h"
 #include "app/mainwindow.h"
@@ -18,18 +23,47 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTranslator>
 
 #include <cstdio>
 
+// The program's share folder seen from its bin folder ("../share/movrek"),
+// from the install directories (cmake/Install.cmake).
+#ifndef MOVREK_SHARE_FROM_BIN
+#error "MOVREK_SHARE_FROM_BIN is set by the build"
+#endif
+
 using namespace Qt::StringLiterals;
+
+namespace {
+void print(std::FILE *to, const QString &text)
+{
+    std::fputs((text + u'\n').toUtf8().constData(), to);
+    std::fflush(to);
+}
+} // namespace
 
 int main(int argc, char **argv)
 {
+    using movrek::ui::CommandLine;
+    // --help and --version answer before there is a display to connect to.
+    {
+        QStringList args;
+        for (int i = 1; i < argc; ++i)
+            args << QString::fromLocal8Bit(argv[i]);
+        const CommandLine early = movrek::ui::parseCommandLine(args);
+        if (early.action == CommandLine::Help || early.action == CommandLine::Version) {
+            print(stdout, early.action == CommandLine::Help ? movrek::ui::programHelp() : movrek::ui::versionText());
+            return 0;
+        }
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(u"Movrek"_s);
     QApplication::setApplicationVersion(QString::fromLatin1(movrek::Version));
+    QGuiApplication::setDesktopFileName(u"jp.example.movrek"_s);
     QApplication::setQuitOnLastWindowClosed(false);
     // Every window, and the desktop's list of them, shows the program's icon.
     QApplication::setWindowIcon(movrek::ui::programIcon());
@@ -45,6 +79,13 @@ int main(int argc, char **argv)
             std::printf("%s %s\n", kinds[r.kind], QString(r.text).replace(u'\n', u"\\n"_s).toUtf8().constData());
             std::fflush(stdout);
         });
+    }
+
+    // Qt has taken its own options (-platform and the like) out by now.
+    const CommandLine command = movrek::ui::parseCommandLine(QCoreApplication::arguments().mid(1));
+    if (command.action == CommandLine::Error) {
+        print(stderr, u"movrek: "_s + command.error + u"\n「movrek --help」で使い方を表示します"_s);
+        return 2;
     }
 
     QTranslator qtJapanese;
@@ -65,9 +106,33 @@ int main(int argc, char **argv)
         return 0;
     }
 
-    const QString exe = QCoreApplication::applicationFilePath();
-    const QString folder = QFileInfo(exe).absolutePath();
-    movrek::ui::Forms forms({folder, movrek::settingsPathFor(exe), QDir(folder).filePath(u"movrek-help.html"_s)});
+    const QString exeFolder = QCoreApplication::applicationDirPath();
+    QString folder;
+    if (!command.dataFolder.isEmpty()) {
+        folder = QDir::cleanPath(QFileInfo(command.dataFolder).absoluteFilePath());
+        if (!QFileInfo(folder).isDir()) {
+            movrek::ui::msg::error(nullptr, u"データフォルダがありません: "_s + QDir::toNativeSeparators(folder));
+            return 2;
+        }
+    } else {
+        folder = movrek::ui::defaultDataFolder(exeFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        if (folder.isEmpty() || !QDir().mkpath(folder)) {
+            movrek::ui::msg::error(nullptr, u"データフォルダ %1 を作れません"_s.arg(QDir::toNativeSeparators(folder)));
+            return 2;
+        }
+    }
+    const QString share = QStringLiteral(MOVREK_SHARE_FROM_BIN);
+    const QString help = movrek::ui::shippedPath(exeFolder, share, u"movrek-help.html"_s);
+    if (movrek::ui::msg::testMode()) {
+        print(stdout, u"DATA "_s + folder);
+        print(stdout, u"HELP "_s + help);
+    }
+    using movrek::ui::FirstStart;
+    if (movrek::ui::startFirstTime(nullptr, folder, movrek::ui::shippedPath(exeFolder, share, u"sample"_s))
+        == FirstStart::Failed)
+        return 2;
+
+    movrek::ui::Forms forms({folder, movrek::settingsPathIn(folder), help});
     forms.createAll();
     instance.listen(forms.fmMain);
     if (movrek::ui::msg::testMode())

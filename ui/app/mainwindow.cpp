@@ -89,6 +89,8 @@ void TfmMain::buildMenu()
     QMenu *KF1 = menuBar()->addMenu(u"ﾌｧｲﾙ(&F)"_s);
     mnRead = item(KF1, u"テキストファイル取り込み(&R)"_s, &TfmMain::mnReadClick);
     mnWrite = item(KF1, u"テキストファイル出力(&W)"_s, &TfmMain::mnWriteClick);
+    mnCsv = item(KF1, u"CSV ファイル出力(&C)..."_s, &TfmMain::mnCsvClick);
+    mnSqlite = item(KF1, u"SQLite ファイル出力(&Q)..."_s, &TfmMain::mnSqliteClick);
     KF1->addSeparator();
     KE1 = item(KF1, u"環境設定(&E)"_s, &TfmMain::sbEnvClick);
     KF1->addSeparator();
@@ -97,6 +99,8 @@ void TfmMain::buildMenu()
     KZ1 = item(Find1, u"全試合検索(&Z)"_s, &TfmMain::bbZenkenClick);
     KS1 = item(Find1, u"選手検索(&S)"_s, &TfmMain::bbBatlerClick);
     KT1 = item(Find1, u"大会検索(&T)"_s, &TfmMain::bbTaikaiClick);
+    Find1->addSeparator();
+    KR1 = item(Find1, u"歴代記録(&R)"_s, &TfmMain::mnRecordsClick);
     QMenu *KH1 = menuBar()->addMenu(u"ﾍﾙﾌﾟ(&H)"_s);
     K1 = item(KH1, u"トピックの検索(&H)"_s, &TfmMain::sbHelpClick);
     KA1 = item(KH1, u"バージョン情報(&A)"_s, &TfmMain::sbAboutClick);
@@ -198,6 +202,11 @@ void TfmMain::bbZenkenClick()
 void TfmMain::bbBatlerClick()
 {
     showInFront(app_.fmBatler);
+}
+
+void TfmMain::mnRecordsClick()
+{
+    app_.openRecords();
 }
 
 void TfmMain::bbTaikaiClick()

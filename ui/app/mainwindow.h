@@ -52,12 +52,16 @@ public:
     void bbZenkenClick();
     void bbBatlerClick();
     void bbTaikaiClick();
+    void mnRecordsClick(); // 検索 → 歴代記録
     void bbCloseClick();
     void sbEnvClick();
     void sbHelpClick();
     void sbAboutClick();
     void mnReadClick();
     void mnWriteClick();
+    // The database as CSV files / an SQLite file, for other programs (opendata.cpp).
+    void mnCsvClick();
+    void mnSqliteClick();
 
     // The controls, by their names.
     QPushButton *bbZenken = nullptr;
@@ -69,11 +73,14 @@ public:
     QToolButton *sbAbout = nullptr;
     QAction *mnRead = nullptr;
     QAction *mnWrite = nullptr;
+    QAction *mnCsv = nullptr;
+    QAction *mnSqlite = nullptr;
     QAction *KE1 = nullptr;
     QAction *Exit1 = nullptr;
     QAction *KZ1 = nullptr;
     QAction *KS1 = nullptr;
     QAction *KT1 = nullptr;
+    QAction *KR1 = nullptr;
     QAction *K1 = nullptr;
     QAction *KA1 = nullptr;
 

@@ -1,5 +1,6 @@
 #include "detail/batlerd.h"
 
+#include "kit/buttons.h"
 #include "kit/fittext.h"
 #include "kit/fonts.h"
 #include "detail/detailparts.h"
@@ -8,6 +9,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -61,7 +63,7 @@ TfmBatlerD::TfmBatlerD(Registry &forms) : Form(forms)
 
     auto *Label10 = fixedLabel(this, u"通算成績"_s, {8, 70, kValues - 12, 18});
     Label10->setObjectName(u"Label10"_s);
-    laResult = fixedLabel(this, QString(), {kValues, 70, 300, 18});
+    laResult = fixedLabel(this, QString(), {kValues, 70, 240, 18});
     setBackground(laResult, Qt::white);
 
     auto *Label1 = fixedLabel(this, u"勝率 全体"_s, {8, 90, kValues - 12, 17});
@@ -75,6 +77,11 @@ TfmBatlerD::TfmBatlerD(Registry &forms) : Form(forms)
     auto *Label3 = fixedLabel(this, u"トーナメント"_s, {kRight, 109, 76, 17});
     Label3->setObjectName(u"Label3"_s);
     ggT = gauge(this, {kRight + 80, 111, 100, 13});
+    // Right of the totals, above the overall gauge at its widest.
+    bbAnalysis = bitmapButton(this, Glyph::Chart, u"分析(&A)"_s, u"この選手の戦績を分析します"_s,
+                              {kClientWidth - 8 - 84, 69, 84, 21});
+    bbAnalysis->setFont(pixelFont(kFormFace, 12));
+    onClick(bbAnalysis, this, [this] { bbAnalysisClick(); });
 
     laAlpName->setObjectName(u"laAlpName"_s);
     laTarsa->setObjectName(u"laTarsa"_s);
@@ -85,6 +92,7 @@ TfmBatlerD::TfmBatlerD(Registry &forms) : Form(forms)
     ggWin->setObjectName(u"ggWin"_s);
     ggR->setObjectName(u"ggR"_s);
     ggT->setObjectName(u"ggT"_s);
+    bbAnalysis->setObjectName(u"bbAnalysis"_s);
     restorePlace(u"fmBatlerD", false, {.left = 161, .top = 4, .width = width(), .height = height()});
 }
 
@@ -112,7 +120,14 @@ void TfmBatlerD::DataSet(int n, const TSensekiRec &s)
     apply(ggWin, d.ggWin);
     apply(ggR, d.ggR);
     apply(ggT, d.ggT);
+    fighter_ = n;
     showInFront(this);
+}
+
+void TfmBatlerD::bbAnalysisClick()
+{
+    if (fighter_ >= 0)
+        forms().openAnalysis(fighter_);
 }
 
 void TfmBatlerD::FormClose()

@@ -6,6 +6,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace movrek::ui {
 
@@ -19,6 +20,8 @@ public:
 
     // Shows fighter n with the totals the fighter's grid counted.
     void DataSet(int n, const TSensekiRec &s);
+    // The analysis of the fighter shown.
+    void bbAnalysisClick();
 
     QLabel *laAlpName = nullptr;
     QLabel *laTarsa = nullptr;
@@ -29,10 +32,14 @@ public:
     TGauge *ggWin = nullptr;
     TGauge *ggR = nullptr;
     TGauge *ggT = nullptr;
+    QPushButton *bbAnalysis = nullptr;
 
 protected:
     // Closing it closes the fighter results grid too.
     void FormClose() override;
+
+private:
+    int fighter_ = -1; // the fighter shown, for the analysis
 };
 
 } // namespace movrek::ui

@@ -102,6 +102,15 @@ QPixmap draw(Glyph g, int size)
         p.setBrush(QColor(0x30, 0x50, 0xC0));
         p.drawEllipse(QRectF(7.5, 4, 7, 7));
         break;
+    case Glyph::Chart: // three bars on a base line
+        p.setBrush(QColor(0x20, 0x40, 0xE0));
+        p.drawRect(QRectF(2.5, 7.5, 3, 6));
+        p.setBrush(QColor(0xE0, 0x30, 0x30));
+        p.drawRect(QRectF(6.5, 3.5, 3, 10));
+        p.setBrush(QColor(0xF0, 0xD0, 0x20));
+        p.drawRect(QRectF(10.5, 9.5, 3, 4));
+        p.drawLine(QPointF(1.5, 14.5), QPointF(14.5, 14.5));
+        break;
     }
     return pm;
 }

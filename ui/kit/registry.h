@@ -45,6 +45,12 @@ public:
     virtual void openMatch(int m) = 0;
     // The review notes of a match or an event.
     virtual void openNotes(int n, NoteKind kind) = 0;
+    // A fighter's career analysed: streaks, years, techniques, opponents.
+    virtual void openAnalysis(int n) = 0;
+    // Every match between two fighters, seen from the first.
+    virtual void openHeadToHead(int a, int b) = 0;
+    // The organisation's all-time records.
+    virtual void openRecords() = 0;
 
     // The windows that close with another.
     virtual void closeFighterDetail() = 0;

@@ -1,6 +1,6 @@
 #include "search/batlerg.h"
 
-#include "search/gridmodel.h"
+#include "kit/gridmodel.h"
 #include "search/gridwindow.h"
 
 #include <QMenu>
@@ -29,21 +29,26 @@ TfmBatlerG::TfmBatlerG(Registry &forms) : GridForm(forms)
     bbMatch->setObjectName(u"bbMatch"_s);
     bbTaikai->setObjectName(u"bbTaikai"_s);
     bbBatlerB->setObjectName(u"bbBatlerB"_s);
+    bbAnalysis = bitmapButton(this, Glyph::Chart, u"分析(&A)"_s, u"この選手の戦績を分析します"_s);
+    bbAnalysis->setObjectName(u"bbAnalysis"_s);
 
-    stackVertically(this, {sg01, buttonPanel(this, {bbMatch, bbTaikai, bbBatlerB})}, sg01);
+    stackVertically(this, {sg01, buttonPanel(this, {bbMatch, bbTaikai, bbBatlerB, bbAnalysis})}, sg01);
 
     addCommand(popup, this, u"大会(&T)"_s, [this] { bbTaikaiClick(); });
     addCommand(popup, this, u"試合(&M)"_s, [this] { bbMatchClick(); });
     addCommand(popup, this, u"対戦相手(&B)"_s, [this] { bbBatlerBClick(); });
     popup->addSeparator();
     addCommand(popup, this, u"閉じる(&C)"_s, [this] { closeClick(); });
+    addHeadToHead(BatlerGrid::HFighter, BatlerGrid::HOpponent);
 
     onClick(bbMatch, this, [this] { bbMatchClick(); });
     onClick(bbTaikai, this, [this] { bbTaikaiClick(); });
     onClick(bbBatlerB, this, [this] { bbBatlerBClick(); });
+    onClick(bbAnalysis, this, [this] { bbAnalysisClick(); });
     onDoubleClick(sg01, this, [this] { sg01DblClick(); });
 
-    restorePlace(u"fmBatlerG", true, {237, 162, 356, 283});
+    // Wide enough for its four buttons.
+    restorePlace(u"fmBatlerG", true, {237, 162, 400, 283});
 }
 
 TfmBatlerG::~TfmBatlerG()
@@ -83,6 +88,12 @@ void TfmBatlerG::bbBatlerBClick()
         DataSet(*opponent, s);
         forms().openFighterDetail(*opponent, s);
     }
+}
+
+void TfmBatlerG::bbAnalysisClick()
+{
+    if (isVisible())
+        forms().openAnalysis(grid().fighter());
 }
 
 void TfmBatlerG::closeClick()

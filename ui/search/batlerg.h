@@ -20,12 +20,14 @@ public:
     void bbMatchClick();
     void bbTaikaiClick();
     void bbBatlerBClick();
+    void bbAnalysisClick(); // the analysis of the fighter shown
     void closeClick();   // popup 閉じる(&C): closes the fighter detail, which closes this
     void sg01DblClick();
 
     QPushButton *bbMatch = nullptr;
     QPushButton *bbTaikai = nullptr;
     QPushButton *bbBatlerB = nullptr;
+    QPushButton *bbAnalysis = nullptr;
 
 protected:
     void FormActivate() override;

@@ -1,6 +1,6 @@
 #include "search/taikaig.h"
 
-#include "search/gridmodel.h"
+#include "kit/gridmodel.h"
 #include "search/gridwindow.h"
 
 #include <QMenu>
@@ -38,6 +38,7 @@ TfmTaikaiG::TfmTaikaiG(Registry &forms) : GridForm(forms)
     addCommand(popup, this, u"選手B"_s, [this] { bbBatlerBClick(); });
     popup->addSeparator();
     addCommand(popup, this, u"閉じる"_s, [this] { closeClick(); });
+    addHeadToHead(TaikaiGrid::HBatlerA, TaikaiGrid::HBatlerB);
 
     onClick(bbMatch, this, [this] { bbMatchClick(); });
     onClick(bbBatlerA, this, [this] { bbBatlerAClick(); });

@@ -105,18 +105,18 @@ void TestUserSettings::geometry()
 
 void TestUserSettings::settingsPath_data()
 {
-    QTest::addColumn<QString>("exe");
+    QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("ini");
-    QTest::newRow("no extension") << u"/opt/movrek/movrek"_s << u"/opt/movrek/movrek.INI"_s;
-    QTest::newRow("extension replaced") << u"/opt/a.b/Movrek.exe"_s << u"/opt/a.b/Movrek.INI"_s;
-    QTest::newRow("japanese folder") << u"/home/山田/選手/movrek"_s << u"/home/山田/選手/movrek.INI"_s;
+    QTest::newRow("user's folder") << u"/home/u/.local/share/Movrek"_s << u"/home/u/.local/share/Movrek/movrek.INI"_s;
+    QTest::newRow("trailing slash") << u"/opt/movrek/"_s << u"/opt/movrek/movrek.INI"_s;
+    QTest::newRow("japanese folder") << u"/home/山田/選手"_s << u"/home/山田/選手/movrek.INI"_s;
 }
 
 void TestUserSettings::settingsPath()
 {
-    QFETCH(QString, exe);
+    QFETCH(QString, folder);
     QFETCH(QString, ini);
-    QCOMPARE(settingsPathFor(exe), ini);
+    QCOMPARE(settingsPathIn(folder), ini);
 }
 
 QTEST_APPLESS_MAIN(TestUserSettings)

@@ -57,6 +57,11 @@ private slots:
     void lookup_data();
     void lookup();
     void firstEqualEntryWins();
+    void listSortedOnce_data();
+    void listSortedOnce();
+    void listKeptUntilTheRecordsChange();
+    void find_data();
+    void find();
     void tarsaItems();
     void eventLines_data();
     void eventLines();
@@ -166,6 +171,115 @@ void TestNameLists::firstEqualEntryWins()
     QCOMPARE(lookupFighter(f, NameOrder::IndexName, u"いとう"_s), 2);
     // The same full name in full-name order.
     QCOMPARE(lookupFighter(f, NameOrder::FullName, u"伊藤"_s), 2);
+}
+
+void TestNameLists::listSortedOnce_data()
+{
+    QTest::addColumn<int>("order");
+    QTest::addColumn<int>("filter");
+    for (const int order : {0, 1})
+        for (const int filter : {-1, 0, 1, 2, 3}) {
+            const QByteArray name = (order ? "index names, " : "full names, ") + QByteArray::number(filter);
+            QTest::newRow(name.constData()) << order << filter;
+        }
+}
+
+void TestNameLists::listSortedOnce()
+{
+    QFETCH(int, order);
+    QFETCH(int, filter);
+    Roster r({{u"やまだ"_s, u"山田　太郎"_s, 1}, {u"カトウ"_s, u"加藤"_s, 2}, {u"あおき"_s, u"青木"_s, 1},
+              {u"やまだ"_s, u"山田　花子"_s, 0}, {u"まいく"_s, u"Mike"_s, 2}, {u"MIKE"_s, u"MIKE"_s, 1},
+              {u"いとう"_s, u"伊藤"_s, 0}, {u"がっつ"_s, u"ガッツ"_s, 1}});
+    const NameOrder o = nameOrderOf(order);
+    const FighterList list = FighterList::build(r.sk(), o, japanese);
+    // Each affiliation's entries are those the window has always sorted for it.
+    QStringList names;
+    for (const int e : list.entries(filter))
+        names << list.name(e);
+    QCOMPARE(names, sortedForList(fighterEntries(r.sk(), filter, o), japanese));
+    // And each entry is made from its own fighter.
+    for (const int e : list.entries(filter)) {
+        const TBatlerRec b = r.sk().at<TBatlerRec>(list.fighter(e));
+        QCOMPARE(list.name(e), codec::toDisplay(o == NameOrder::IndexName ? b.IndexName.view() : b.NipName.view()));
+        QVERIFY(filter == -1 || b.TarsaNo == filter);
+    }
+}
+
+void TestNameLists::listKeptUntilTheRecordsChange()
+{
+    Roster r({{u"やまだ"_s, u"山田"_s, 1}, {u"あおき"_s, u"青木"_s, 2}});
+    const FighterList list = FighterList::build(r.sk(), NameOrder::IndexName, japanese);
+    QVERIFY(list.isOf(r.sk(), NameOrder::IndexName));
+    QVERIFY(!list.isOf(r.sk(), NameOrder::FullName));
+    // The same text imported again is other records all the same.
+    QCOMPARE(importAll(*r.store, ImportMode::Menu).counts[1], 2);
+    QVERIFY(!list.isOf(r.sk(), NameOrder::IndexName));
+    QCOMPARE(list.size(), 2); // the list itself stays as it was built
+}
+
+void TestNameLists::find_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");
+    QTest::addColumn<QList<int>>("found"); // record numbers
+    // Index names: 0 やまだたろう, 1 かとうけん, 2 がっつ, 3 あんとん, 4 タイガーマスク,
+    // 5 ぱんさー, 6 はんさむ, 7 ヴォルク, 8 ビッグ～バン.
+    QTest::newRow("empty text: every fighter") << QString() << -1 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    QTest::newRow("hiragana") << u"やまだ"_s << -1 << QList<int>{0};
+    QTest::newRow("katakana for hiragana") << u"ヤマダ"_s << -1 << QList<int>{0};
+    QTest::newRow("half-width kana, voiced") << u"ﾔﾏﾀﾞ"_s << -1 << QList<int>{0};
+    QTest::newRow("hiragana for katakana") << u"かとう"_s << -1 << QList<int>{1};
+    QTest::newRow("plain kana: not the voiced one") << u"カ"_s << -1 << QList<int>{1};
+    QTest::newRow("voiced kana: not the plain one") << u"ガ"_s << -1 << QList<int>{2, 4};
+    QTest::newRow("half-width voiced") << u"ｶﾞ"_s << -1 << QList<int>{2, 4};
+    QTest::newRow("ウ is not ヴ") << u"ウ"_s << -1 << QList<int>{0, 1};
+    QTest::newRow("ヴ") << u"ｳﾞｫ"_s << -1 << QList<int>{7};
+    QTest::newRow("ハ: not パ") << u"は"_s << -1 << QList<int>{6, 7};
+    QTest::newRow("パ: not ハ") << u"ﾊﾟ"_s << -1 << QList<int>{5};
+    QTest::newRow("half-width full name, katakana typed") << u"アントン"_s << -1 << QList<int>{3};
+    QTest::newRow("full-width name, Latin typed") << u"tiger"_s << -1 << QList<int>{4};
+    QTest::newRow("Latin name, full-width typed") << u"ＭＡＳＫ"_s << -1 << QList<int>{4};
+    QTest::newRow("letter case") << u"aNtOn"_s << -1 << QList<int>{3};
+    QTest::newRow("Latin name only") << u"ken"_s << -1 << QList<int>{1};
+    QTest::newRow("kanji") << u"石松"_s << -1 << QList<int>{2};
+    QTest::newRow("the wave dash other systems type") << u"〜"_s << -1 << QList<int>{8};
+    QTest::newRow("a blank counts") << u"ken kato"_s << -1 << QList<int>{1};
+    QTest::newRow("no blank is no match") << u"kenkato"_s << -1 << QList<int>{};
+    QTest::newRow("nobody") << u"zzz"_s << -1 << QList<int>{};
+    QTest::newRow("within an affiliation") << u"ガ"_s << 1 << QList<int>{4};
+    QTest::newRow("affiliation, empty text") << QString() << 2 << QList<int>{3, 6, 7};
+    QTest::newRow("affiliation, text") << u"はん"_s << 2 << QList<int>{6, 7};
+}
+
+void TestNameLists::find()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QList<int>, found);
+    SearchDb db;
+    for (const char16_t *t : {u"フリー", u"ダイナマイト道場", u"チーム・ブル"})
+        db.tarsa(t);
+    db.fighter(u"山田　太郎", u"やまだたろう", 0, u"Taro Yamada");
+    db.fighter(u"カトウ健", u"かとうけん", 0, u"Ken KATO");
+    db.fighter(u"ガッツ石松", u"がっつ", 0, u"Guts Ishimatsu");
+    db.fighter(u"ｱﾝﾄﾝ", u"あんとん", 2, u"ANTON");
+    db.fighter(u"ＴＩＧＥＲ　ＭＡＳＫ", u"タイガーマスク", 1, u"Tiger Mask");
+    db.fighter(u"パンサー", u"ぱんさー", 0, u"Panther");
+    db.fighter(u"ハンサム", u"はんさむ", 2, u"Handsome");
+    db.fighter(u"ヴォルク・ハン", u"ヴォルク", 2, u"Volk Han");
+    db.fighter(u"ビッグ～バン", u"ビッグ～バン", 0, u"Big Bang");
+    const auto store = db.open();
+    const FighterList list = FighterList::build(store->SK().snapshot(), NameOrder::IndexName, japanese);
+    const std::vector<int> all = list.entries(filter);
+    const std::vector<int> kept = list.entries(filter, FoldedNeedle(typed));
+    // The list keeps its order: what is found is the list with the others left out.
+    QVERIFY(std::includes(all.begin(), all.end(), kept.begin(), kept.end()));
+    QList<int> got;
+    for (const int e : kept)
+        got << static_cast<int>(list.fighter(e));
+    std::sort(got.begin(), got.end());
+    QCOMPARE(got, found);
 }
 
 void TestNameLists::tarsaItems()

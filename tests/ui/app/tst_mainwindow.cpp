@@ -116,10 +116,12 @@ void TestMainWindow::menus()
     const QList<QAction *> top = p.main().menuBar()->actions();
     QCOMPARE(top.size(), 3);
     QCOMPARE(top[0]->text(), u"ﾌｧｲﾙ(&F)"_s);
-    QCOMPARE(menuTexts(top[0]->menu()), (QStringList{u"テキストファイル取り込み(&R)"_s, u"テキストファイル出力(&W)"_s, u"-"_s,
+    QCOMPARE(menuTexts(top[0]->menu()), (QStringList{u"テキストファイル取り込み(&R)"_s, u"テキストファイル出力(&W)"_s,
+                                                     u"CSV ファイル出力(&C)..."_s, u"SQLite ファイル出力(&Q)..."_s, u"-"_s,
                                                      u"環境設定(&E)"_s, u"-"_s, u"終了(&X)"_s}));
     QCOMPARE(top[1]->text(), u"検索(&K)"_s);
-    QCOMPARE(menuTexts(top[1]->menu()), (QStringList{u"全試合検索(&Z)"_s, u"選手検索(&S)"_s, u"大会検索(&T)"_s}));
+    QCOMPARE(menuTexts(top[1]->menu()),
+             (QStringList{u"全試合検索(&Z)"_s, u"選手検索(&S)"_s, u"大会検索(&T)"_s, u"-"_s, u"歴代記録(&R)"_s}));
     QCOMPARE(top[2]->text(), u"ﾍﾙﾌﾟ(&H)"_s);
     QCOMPARE(menuTexts(top[2]->menu()), (QStringList{u"トピックの検索(&H)"_s, u"バージョン情報(&A)"_s}));
     for (QAction *a : top[0]->menu()->actions())
@@ -369,9 +371,7 @@ void TestMainWindow::settingsDialogReloadsAndReopensTheFighterSearch()
     answer([](TfmEnv &env) { env.setRgIndexItem(0); });
     QCOMPARE(p.main().settings().NameOrder, 0);
     QVERIFY(search.isVisible());
-    QStringList shown;
-    for (int i = 0; i < search.lbBatler->count(); ++i)
-        shown << search.lbBatler->item(i)->text();
+    const QStringList shown = search.shownNames();
     QVERIFY(!shown.isEmpty());
     QStringList full;
     for (const std::string &n : search.names().NipList)

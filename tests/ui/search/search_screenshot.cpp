@@ -15,6 +15,8 @@
 #include "testutil.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QDir>
 #include <QListWidget>
 #include <QTableView>
@@ -89,9 +91,16 @@ int main(int argc, char **argv)
     bool ok = true;
     forms.fmZenkenG->DataSet();
     ok = save(forms.fmZenkenG, out + u"/zenkeng.png"_s) && ok;
+    // Filtered: the matches of the two 山口 (やまぐち, ヤマグチ) that were decided.
+    forms.fmZenkenG->edBatler->setText(u"やまぐち"_s);
+    forms.fmZenkenG->cbResult->setCurrentIndex(1);
+    ok = save(forms.fmZenkenG, out + u"/zenkeng-filter.png"_s) && ok;
     forms.fmZenkenG->hide();
 
     ok = save(forms.fmBatler, out + u"/batler.png"_s) && ok;
+    // The same two found by their names however typed.
+    forms.fmBatler->edFind->setText(u"ﾔﾏｸﾞﾁ"_s);
+    ok = save(forms.fmBatler, out + u"/batler-find.png"_s) && ok;
     forms.fmBatler->hide();
 
     TSensekiRec s;

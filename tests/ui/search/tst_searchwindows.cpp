@@ -7,7 +7,7 @@
 #include "detail/taikaid.h"
 #include "search/batler.h"
 #include "search/batlerg.h"
-#include "search/gridmodel.h"
+#include "kit/gridmodel.h"
 #include "search/gridwindow.h"
 #include "search/taikai.h"
 #include "search/taikaig.h"
@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -160,22 +161,35 @@ void doubleClickCell(QTableView *grid, int row, int column)
     doubleClickAt(grid->viewport(), r.center());
 }
 
-void clickLine(QListWidget *list, int row)
+// A line of a list box (the event search's list widget, the fighter search's
+// list view).
+QRect lineRect(const QAbstractItemView *list, int row)
 {
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    return list->visualRect(list->model()->index(row, 0));
 }
 
-void doubleClickLine(QListWidget *list, int row)
+void clickLine(QAbstractItemView *list, int row)
 {
-    doubleClickAt(list->viewport(), list->visualItemRect(list->item(row)).center());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, lineRect(list, row).center());
 }
 
-QStringList lines(const QListWidget *list)
+void doubleClickLine(QAbstractItemView *list, int row)
+{
+    doubleClickAt(list->viewport(), lineRect(list, row).center());
+}
+
+QStringList lines(const QAbstractItemView *list)
 {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
+    for (int i = 0; i < list->model()->rowCount(); ++i)
+        out << list->model()->index(i, 0).data().toString();
     return out;
+}
+
+int selectedLine(const QAbstractItemView *list)
+{
+    const QModelIndexList rows = list->selectionModel()->selectedIndexes();
+    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 QStringList messages()
@@ -243,6 +257,9 @@ private slots:
     void enterInAGrid_data();
     void enterInAGrid();
     void cutCellsHaveTheirTextAsTooltip();
+    void fighterSearchFindsAsTyped();
+    void filterBarNarrowsTheGrid();
+    void filterPassOffTheWindowsThread();
 };
 
 void TestSearchWindows::model()
@@ -305,16 +322,20 @@ void TestSearchWindows::controls_data()
     QTest::newRow("all matches") << u"fmZenkenG"_s << u"全試合検索"_s
                                  << QStringList{u"試合内容(&M)|試合の内容を表示します"_s, u"大会(&T)|大会の内容を表示します"_s,
                                                 u"選手A(&A)|選手Aの戦績を表示します"_s, u"選手B(&B)|選手Bの戦績を表示します"_s}
-                                 << QStringList{u"試合内容"_s, u"大会"_s, u"選手A"_s, u"選手B"_s, u"-"_s, u"閉じる"_s} << false;
+                                 << QStringList{u"試合内容"_s, u"大会"_s, u"選手A"_s, u"選手B"_s, u"対戦成績(&H)"_s, u"-"_s,
+                                                u"閉じる"_s}
+                                 << false;
     QTest::newRow("fighter results") << u"fmBatlerG"_s << u"選手別戦績"_s
                                      << QStringList{u"試合内容(&M)|試合内容を検索します"_s, u"大会(&T)|大会の内容を検索します"_s,
-                                                    u"選手B(&B)|対戦相手の戦績を検索します"_s}
-                                     << QStringList{u"大会(&T)"_s, u"試合(&M)"_s, u"対戦相手(&B)"_s, u"-"_s, u"閉じる(&C)"_s}
+                                                    u"選手B(&B)|対戦相手の戦績を検索します"_s, u"分析(&A)|この選手の戦績を分析します"_s}
+                                     << QStringList{u"大会(&T)"_s, u"試合(&M)"_s, u"対戦相手(&B)"_s, u"対戦成績(&H)"_s, u"-"_s,
+                                                    u"閉じる(&C)"_s}
                                      << false;
     QTest::newRow("event results") << u"fmTaikaiG"_s << u"大会結果一覧"_s
                                    << QStringList{u"試合内容(&M)|試合内容を表示します"_s, u"選手A(&A)|選手Aの戦績を表示します"_s,
                                                   u"選手B(&B)|選手Bの戦績を表示します"_s}
-                                   << QStringList{u"試合"_s, u"選手A"_s, u"選手B"_s, u"-"_s, u"閉じる"_s} << true;
+                                   << QStringList{u"試合"_s, u"選手A"_s, u"選手B"_s, u"対戦成績(&H)"_s, u"-"_s, u"閉じる"_s}
+                                   << true;
     QTest::newRow("fighter search") << u"fmBatler"_s << u"選手名検索"_s
                                     << QStringList{u"実行(&G)|この選手の成績を検索します"_s, u"閉じる(&C)|処理を終了してメニューに戻ります"_s}
                                     << QStringList{} << false;
@@ -829,7 +850,7 @@ void TestSearchWindows::noFighterSelected()
     b->cbTarsa->setFocus();
     for (int i = 0; i < 4; ++i)
         QTest::keyClick(b->cbTarsa, Qt::Key_Down);
-    QCOMPARE(b->lbBatler->count(), 0);
+    QCOMPARE(b->lbBatler->model()->rowCount(), 0);
     doubleClickAt(b->lbBatler->viewport(), QPoint(10, 10));
     QCOMPARE(messages(), QStringList{QString::number(msg::Record::Info) + u":選手が選ばれていません"_s});
     QCOMPARE(app.visible(), QStringList());
@@ -978,7 +999,8 @@ void TestSearchWindows::searchFonts()
         for (QWidget *c : w->findChildren<QWidget *>()) {
             if (qobject_cast<QPushButton *>(c))
                 QCOMPARE(c->font(), button);
-            else if (qobject_cast<QLabel *>(c) || qobject_cast<QComboBox *>(c) || qobject_cast<QListWidget *>(c))
+            else if (qobject_cast<QLabel *>(c) || qobject_cast<QComboBox *>(c) || qobject_cast<QListWidget *>(c)
+                     || c->objectName() == u"lbBatler")
                 QCOMPARE(c->font().pixelSize(), px);
         }
     }
@@ -1005,7 +1027,7 @@ void TestSearchWindows::positions_data()
     QTest::addColumn<QRect>("designed");
     QTest::newRow("all matches") << u"fmZenkenG"_s << QRect(177, 134, 459, 304);
     QTest::newRow("fighter search") << u"fmBatler"_s << QRect(4, 132, 236, 314);
-    QTest::newRow("fighter results") << u"fmBatlerG"_s << QRect(237, 162, 356, 283);
+    QTest::newRow("fighter results") << u"fmBatlerG"_s << QRect(237, 162, 400, 283);
     QTest::newRow("event search") << u"fmTaikai"_s << QRect(18, 134, 223, 313);
     QTest::newRow("event results") << u"fmTaikaiG"_s << QRect(242, 133, 397, 304);
 }
@@ -1073,13 +1095,14 @@ void TestSearchWindows::enterInTheSearches()
     app.startStandard();
     QWidget *w = window == u"fmBatler" ? static_cast<QWidget *>(app.batler()) : app.taikai();
     QVERIFY(activate(app, w));
-    auto *list = w->findChild<QListWidget *>();
+    auto *list = w->findChild<QAbstractItemView *>(window == u"fmBatler" ? u"lbBatler"_s : u"lbTaikai"_s);
+    QVERIFY(list);
     // The third line, chosen with the arrow keys.
     list->setFocus();
     QTest::keyClick(list, Qt::Key_Home);
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
-    QCOMPARE(selectedRow(list), 2);
+    QCOMPARE(selectedLine(list), 2);
     if (onButton) {
         auto *go = w->findChild<QPushButton *>(u"bbGo"_s);
         QVERIFY(go->isEnabled());
@@ -1090,7 +1113,7 @@ void TestSearchWindows::enterInTheSearches()
     }
     if (window == u"fmBatler") {
         // The fighter of that name, as a double-click opens it.
-        const QString name = list->item(2)->text();
+        const QString name = lines(list)[2];
         int n = -1;
         for (int i = 0; i < kFighters.size(); ++i)
             if (std::get<1>(kFighters[i]) == name)
@@ -1174,6 +1197,157 @@ void TestSearchWindows::cutCellsHaveTheirTextAsTooltip()
     app.zenken()->DataSet();
     QVERIFY(grid->isColumnHidden(6));
     QCOMPARE(tip(6), QString());
+    QCOMPARE(messages(), QStringList());
+}
+
+// Text as a Japanese input method hands it to the control: committed whole.
+void typeCommitted(QWidget *w, const QString &text)
+{
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QCoreApplication::sendEvent(w, &e);
+}
+
+void TestSearchWindows::fighterSearchFindsAsTyped()
+{
+    App app;
+    app.startStandard();
+    TfmBatler *b = app.batler();
+    QVERIFY(activate(app, b));
+    QVERIFY(b->edFind->hasFocus());
+    const QStringList all{u"あおき"_s, u"がっつ"_s, u"カトウ"_s, u"すずき"_s, u"まいく"_s, u"みけ"_s, u"やまだ"_s};
+    QCOMPARE(lines(b->lbBatler), all);
+    // Half-width katakana finds the katakana index name and the full name in
+    // kanji's company; the voiced ガッツ stays out.
+    typeCommitted(b->edFind, u"ｶ"_s);
+    QCOMPARE(lines(b->lbBatler), QStringList{u"カトウ"_s});
+    // Escape empties the field: every fighter again.
+    QTest::keyClick(b->edFind, Qt::Key_Escape);
+    QCOMPARE(b->edFind->text(), QString());
+    QCOMPARE(lines(b->lbBatler), all);
+    // Latin letters in any case, within the full names MIKE and Mike.
+    QTest::keyClicks(b->edFind, u"mI"_s);
+    QCOMPARE(lines(b->lbBatler), (QStringList{u"まいく"_s, u"みけ"_s}));
+    // Two left: Enter takes the keyboard to the first, a second Enter opens it.
+    QTest::keyClick(b->edFind, Qt::Key_Return);
+    QVERIFY(b->lbBatler->hasFocus());
+    QCOMPARE(selectedLine(b->lbBatler), 0);
+    QCOMPARE(app.visible(), QStringList());
+    QTest::keyClick(b->lbBatler, Qt::Key_Return);
+    QCOMPARE(app.batlerG()->grid().fighter(), 3);
+    // Within an affiliation (フリー: あおき, カトウ, みけ), hiragana for the
+    // katakana name: the only one left opens at Enter.
+    QVERIFY(activate(app, b));
+    b->cbTarsa->setCurrentIndex(1);
+    b->cbTarsaChange();
+    b->edFind->clear();
+    typeCommitted(b->edFind, u"かと"_s);
+    QCOMPARE(lines(b->lbBatler), QStringList{u"カトウ"_s});
+    QTest::keyClick(b->edFind, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(app.batlerG()->grid().fighter(), 6);
+    QCOMPARE(app.batlerD()->edNipName->text(), u"加藤　健"_s);
+    // Nothing found: an empty list, and Enter opens nothing.
+    QVERIFY(activate(app, b));
+    typeCommitted(b->edFind, u"ん"_s);
+    QCOMPARE(lines(b->lbBatler), QStringList());
+    app.batlerD()->close();
+    QTest::keyClick(b->edFind, Qt::Key_Return);
+    QCOMPARE(app.visible(), QStringList());
+    // Shown again, the window lists every fighter with nothing typed.
+    b->hide();
+    b->show();
+    QCOMPARE(b->edFind->text(), QString());
+    QCOMPARE(lines(b->lbBatler), all);
+    QCOMPARE(messages(), QStringList());
+}
+
+void TestSearchWindows::filterBarNarrowsTheGrid()
+{
+    App app;
+    app.startStandard();
+    TfmZenkenG *z = app.zenken();
+    z->DataSet();
+    QTableView *grid = z->sg01;
+    const auto shown = [grid] {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << grid->model()->index(r, 0).data().toString() + u'|' + grid->model()->index(r, 2).data().toString()
+                       + u'|' + grid->model()->index(r, 4).data().toString();
+        return out;
+    };
+    const QStringList all = shown();
+    QCOMPARE(all.size(), 5);
+    QCOMPARE(z->windowTitle(), u"全試合検索"_s);
+    // 鈴木 (すずき) on either side: matches 0 and 2, each the first of its event.
+    typeCommitted(z->edBatler, u"スズキ"_s);
+    QCOMPARE(shown(), (QStringList{u"2021/01/16   新春21    |山田　太郎|鈴木　一郎"_s,
+                                   u"2021/02/13   ＦＳ1水戸 |鈴木　一郎|山田　太郎"_s}));
+    QCOMPARE(z->windowTitle(), u"全試合検索（2 / 5 試合）"_s);
+    // The buttons work on the rows shown: row 1 is match 2, 鈴木 beat 山田.
+    grid->setCurrentIndex(grid->model()->index(1, 2));
+    QTest::mouseClick(z->bbBatlerA, Qt::LeftButton);
+    QCOMPARE(app.batlerG()->grid().fighter(), 1);
+    QTest::mouseClick(z->bbMatch, Qt::LeftButton);
+    QCOMPARE(app.matchD()->matchNumber(), 2);
+    // And a draw of event 0 by ASCII for the full-width short name: none.
+    z->cbResult->setCurrentIndex(2);
+    QCOMPARE(grid->model()->rowCount(), 1);
+    QVERIFY(!grid->model()->index(0, 0).data(GridModel::HiddenRole).isValid()); // the blank row
+    QCOMPARE(z->windowTitle(), u"全試合検索（0 / 5 試合）"_s);
+    // Matches of event 1 from its date on, in ASCII for the full-width short name.
+    z->cbResult->setCurrentIndex(0);
+    z->edBatler->clear();
+    QTest::keyClicks(z->edTaikai, u"fs"_s);
+    QTest::keyClicks(z->edFrom, u"2021/02/13"_s);
+    QCOMPARE(shown(), (QStringList{u"2021/02/13   ＦＳ1水戸 |鈴木　一郎|山田　太郎"_s, u"|MIKE|がっつ"_s}));
+    // A date not yet whole filters nothing: the event filter alone.
+    QTest::keyClick(z->edFrom, Qt::Key_Backspace);
+    QCOMPARE(grid->model()->rowCount(), 2);
+    QTest::keyClick(z->edFrom, Qt::Key_Escape);
+    QCOMPARE(z->edFrom->text(), QString());
+    // Every field empty: the grid as it always was.
+    z->edTaikai->clear();
+    QCOMPARE(shown(), all);
+    QCOMPARE(z->windowTitle(), u"全試合検索"_s);
+    // A new fill keeps the bar's filter.
+    typeCommitted(z->edWinCD, u"ko"_s);
+    QCOMPARE(grid->model()->rowCount(), 5);
+    z->edWinCD->clear();
+    z->cbKind->setCurrentIndex(0);
+    z->cbResult->setCurrentIndex(1);
+    z->DataSet();
+    QCOMPARE(grid->model()->rowCount(), 4);
+    QCOMPARE(z->windowTitle(), u"全試合検索（4 / 5 試合）"_s);
+    QCOMPARE(messages(), QStringList());
+}
+
+void TestSearchWindows::filterPassOffTheWindowsThread()
+{
+    App app;
+    app.startStandard();
+    TfmZenkenG *z = app.zenken();
+    z->DataSet();
+    z->setInlineLimit(0); // every pass on another thread
+    const QAbstractItemModel *m = z->sg01->model();
+    QSignalSpy reset(m, &QAbstractItemModel::modelReset);
+    // Two requests before either has an answer: the first one's is dropped.
+    typeCommitted(z->edBatler, u"や"_s);
+    QVERIFY(z->filtering());
+    QCOMPARE(m->rowCount(), 5); // the old rows meanwhile
+    typeCommitted(z->edBatler, u"ま"_s);
+    QTRY_VERIFY(!z->filtering());
+    QCOMPARE(reset.size(), 1);
+    // 山田 (やま…): matches 0, 2 and 4.
+    QCOMPARE(m->rowCount(), 3);
+    QCOMPARE(z->windowTitle(), u"全試合検索（3 / 5 試合）"_s);
+    const std::array<unsigned, 3> kept{0, 2, 4};
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(m->index(r, 0).data(GridModel::HiddenRole + ZenkenGrid::HMatch).toUInt(), kept[static_cast<std::size_t>(r)]);
+    // A new fill drops a pass under way.
+    typeCommitted(z->edBatler, u"だ"_s);
+    z->DataSet();
+    QTRY_VERIFY(!z->filtering());
+    QCOMPARE(m->rowCount(), 3);
     QCOMPARE(messages(), QStringList());
 }
 

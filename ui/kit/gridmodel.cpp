@@ -1,4 +1,4 @@
-#include "search/gridmodel.h"
+#include "kit/gridmodel.h"
 
 #include "kit/fittext.h"
 #include "store/codec.h"

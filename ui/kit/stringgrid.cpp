@@ -1,8 +1,8 @@
-#include "search/gridwindow.h"
+#include "kit/stringgrid.h"
 
 #include "kit/fonts.h"
+#include "kit/gridmodel.h"
 #include "kit/guard.h"
-#include "search/gridmodel.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -126,6 +126,12 @@ QTableView *stringGrid(QWidget *parent, GridModel *model)
 {
     auto *grid = new QTableView(parent);
     grid->setModel(model);
+    makeStringGrid(grid);
+    return grid;
+}
+
+void makeStringGrid(QTableView *grid)
+{
     grid->setItemDelegate(new StringGridDelegate(grid));
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -146,7 +152,6 @@ QTableView *stringGrid(QWidget *parent, GridModel *model)
     top->setHighlightSections(false);
     top->setStretchLastSection(false);
     top->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return grid;
 }
 
 void applyGridMetrics(QTableView *grid, const QFont &font, int h, const std::vector<int> &widths)

@@ -1,9 +1,9 @@
 #pragma once
-// The table model of the result grids. It shows one filled grid of the core
-// (ZenkenGrid, BatlerGrid, TaikaiGrid) through a handful of callbacks, forms the
-// cell texts when the view asks for them, and keeps each row's record numbers
-// (the grid's hidden cells) in a role of their own. A text cut by its column
-// is its cell's tooltip.
+// The table model of the string grids. It shows one filled grid of the core
+// (ZenkenGrid, BatlerGrid, TaikaiGrid, the analysis tables) through a handful
+// of callbacks, forms the cell texts when the view asks for them, and keeps
+// each row's record numbers (the grid's hidden cells) in a role of their own.
+// A text cut by its column is its cell's tooltip.
 //
 // An empty result still shows one row: the blank row, every cell empty and no
 // record numbers behind it.

@@ -1,0 +1,156 @@
+// movrek-bench-analysis: beyond the record on the ceiling database (1,000,000
+// matches, 65,535 fighters and events): the analysis of the fighter with the
+// most matches and the organisation's records, in the core, in their windows
+// (filled, shown and painted, offscreen) and as whole movrek-cli processes.
+
+#include "analysis/analysis.h"
+#include "analysis/records.h"
+#include "app/forms.h"
+#include "app/mainwindow.h"
+#include "kit/fonts.h"
+#include "kit/messages.h"
+#include "store/datastore.h"
+#include "views/analysis.h"
+#include "generator.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <vector>
+
+using namespace movrek;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double msSince(Clock::time_point t0)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+double best(int runs, const std::function<double()> &fn)
+{
+    double b = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < runs; ++i)
+        b = std::min(b, fn());
+    return b;
+}
+
+// Wall time of a child process writing its output to /dev/null.
+double runProcess(const QString &program, const QStringList &args)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    const auto t0 = Clock::now();
+    p.start(program, args);
+    p.waitForFinished(-1);
+    const double ms = msSince(t0);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return ms;
+}
+
+// Every table of an analysis, as the window and the tool form them.
+std::size_t everyTable(const FighterAnalysis &a)
+{
+    return a.splitTable().cells.size() + a.summaryTable().cells.size() + a.yearTable().cells.size()
+           + a.techniqueTable(Outcome::Win).cells.size() + a.techniqueTable(Outcome::Loss).cells.size()
+           + a.opponentTable().cells.size();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ui::installFontSubstitutions();
+    ui::msg::setTestMode(true);
+    const QString cli = QCoreApplication::applicationDirPath() + u"/../cli/movrek-cli"_s;
+    const int runs = 5;
+
+    QTemporaryDir dir(QDir::tempPath() + u"/movrek-bench-analysis-XXXXXX"_s);
+    const QString data = dir.path();
+    const auto sizes = *gen::presetSizes("ceiling");
+    gen::writeDatabase(data, sizes, 1);
+    std::printf("movrek-bench-analysis: ceiling database (%lld matches, %lld fighters) in %s\n\n",
+                static_cast<long long>(sizes.matches), static_cast<long long>(sizes.fighters), qPrintable(data));
+
+    // Imported as movrek-cli import does it, so that its views read the files.
+    runProcess(cli, {u"--data"_s, data, u"import"_s});
+    DataStore store(data);
+    store.openAll();
+    const GridSource src = GridSource::of(store);
+
+    // The fighter with the most matches.
+    std::vector<int> count(static_cast<std::size_t>(sizes.fighters));
+    for (std::int64_t m = 0; m < src.mk.count(); ++m) {
+        ++count[src.mk.u16(m, TMatchRec::At::BatlerA)];
+        ++count[src.mk.u16(m, TMatchRec::At::BatlerB)];
+    }
+    const int fighter = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+
+    std::size_t rows = 0;
+    const double coreAnalysis = best(runs, [&] {
+        const auto t0 = Clock::now();
+        const FighterAnalysis a = analyseFighter(src, fighter);
+        rows = everyTable(a);
+        return msSince(t0);
+    });
+    const double coreRecords = best(runs, [&] {
+        const auto t0 = Clock::now();
+        const Records r = Records::compute(src);
+        for (const RecordTable t : AllRecordTables)
+            rows += r.textTable(t, DefaultRecordTop, DefaultMinDecided).cells.size();
+        return msSince(t0);
+    });
+
+    // The windows, in this process.
+    ui::Forms forms({data, data + u"/movrek.INI"_s, {}});
+    forms.createAll();
+    forms.fmMain->show();
+    QApplication::processEvents();
+    const double analysisWindow = best(runs, [&] {
+        forms.fmAnalysis->hide();
+        QApplication::processEvents();
+        const auto t0 = Clock::now();
+        forms.openAnalysis(fighter);
+        QApplication::processEvents(); // the first paint on screen
+        return msSince(t0);
+    });
+    const double recordsWindow = best(runs, [&] {
+        forms.fmRecords->hide();
+        QApplication::processEvents();
+        const auto t0 = Clock::now();
+        forms.openRecords();
+        QApplication::processEvents();
+        return msSince(t0);
+    });
+    forms.destroyAll();
+
+    const QString n = QString::number(fighter);
+    const double cliStats = best(runs, [&] { return runProcess(cli, {u"--data"_s, data, u"stats"_s, n}); });
+    const double cliRecords = best(runs, [&] { return runProcess(cli, {u"--data"_s, data, u"records"_s}); });
+    const double cliFighter = best(runs, [&] { return runProcess(cli, {u"--data"_s, data, u"fighter"_s, n}); });
+
+    std::printf("  fighter %d with %d matches (%zu rows formed)\n", fighter, count[static_cast<std::size_t>(fighter)], rows);
+    std::printf("  %-58s %9.1f ms   (aim < 50 ms)\n", "core: the analysis and its six tables", coreAnalysis);
+    std::printf("  %-58s %9.1f ms   (aim < 50 ms)\n", "window: 選手分析 DataSet until shown and painted", analysisWindow);
+    std::printf("  %-58s %9.1f ms   (aim < 1000 ms)\n", "core: the records, one pass, and their seven tables", coreRecords);
+    std::printf("  %-58s %9.1f ms   (aim < 1000 ms)\n", "window: 歴代記録 DataSet until shown and painted", recordsWindow);
+    std::printf("  %-58s %9.1f ms\n", "movrek-cli stats N (whole process)", cliStats);
+    std::printf("  %-58s %9.1f ms\n", "movrek-cli records (whole process)", cliRecords);
+    std::printf("  %-58s %9.1f ms\n", "movrek-cli fighter N (whole process, for comparison)", cliFighter);
+    return 0;
+}

@@ -1,0 +1,72 @@
+// The database for other programs: export-csv and export-sqlite.
+
+#include "cli.h"
+
+#include "opendata/csv.h"
+#include "opendata/sqlite.h"
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::cli {
+
+namespace {
+
+// Writes the open data under the folder's shared lock, from record files
+// that are a complete import, as the views read them. Standard output gets
+// the count lines of the text export; standard error where bytes were
+// written as U+FFFD (exit 1), or the record numbers that name no record,
+// when nothing is written (exit 2).
+template <class Write>
+int writeOpenData(Context &c, const QString &name, Write &&write)
+{
+    if (c.args.size() != 1 || c.args.front().startsWith(u'-')) {
+        c.err.line(name + u" には書き出し先を一つ指定してください（「movrek-cli "_s + name + u" --help」）"_s);
+        return Failed;
+    }
+    const QString target = c.args.front();
+    DataStore store(c.dataFolder);
+    try {
+        if (!lockFolder(c, store, FolderLock::Shared))
+            return Failed;
+        store.setMapRecordFiles(true);
+        store.openAll();
+        if (const QString why = recordsIncomplete(store); !why.isEmpty()) {
+            c.err.line(why);
+            return Failed;
+        }
+        const opendata::Written w = write(opendata::Source::of(store), target);
+        if (!w.written()) {
+            c.err.lines(opendata::problemLines(w));
+            return Failed;
+        }
+        c.out.lines(exportMessageLines(w.counts));
+        c.out.flush();
+        c.err.lines(opendata::replacementLines(w.replaced));
+        return w.replaced.empty() ? Ok : Found;
+    } catch (const IoError &e) {
+        report(c.err, e);
+        return Failed;
+    } catch (const Error &e) {
+        c.err.line(e.text());
+        return Failed;
+    }
+}
+
+} // namespace
+
+int exportCsvCommand(Context &c)
+{
+    return writeOpenData(c, u"export-csv"_s, [](const opendata::Source &src, const QString &dir) {
+        return opendata::writeCsv(src, dir);
+    });
+}
+
+int exportSqliteCommand(Context &c)
+{
+    return writeOpenData(c, u"export-sqlite"_s, [&](const opendata::Source &src, const QString &file) {
+        opendata::refuseDatabaseFile(c.dataFolder, file);
+        return opendata::writeSqlite(src, file);
+    });
+}
+
+} // namespace movrek::cli

@@ -1,0 +1,356 @@
+#include "opendata/sqlite.h"
+
+#include "store/ioerror.h"
+#include "store/parallel.h"
+#include "store/savefile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::opendata {
+
+namespace {
+
+// One connection to the database being built; every failure raises the
+// error of the file it is for.
+class Connection {
+public:
+    Connection(const QByteArray &path, QString shownAs) : shown_(std::move(shownAs))
+    {
+        errno = 0;
+        const int rc = sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc != SQLITE_OK)
+            fail(rc);
+        sqlite3_extended_result_codes(db_, 1);
+    }
+    ~Connection()
+    {
+        if (db_)
+            sqlite3_close_v2(db_);
+    }
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    void exec(const std::string &sql)
+    {
+        errno = 0;
+        if (const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); rc != SQLITE_OK)
+            fail(rc);
+    }
+
+    struct Finalize {
+        void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
+    };
+    using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+    Statement prepare(const std::string &sql)
+    {
+        sqlite3_stmt *s = nullptr;
+        errno = 0;
+        if (const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT,
+                                              &s, nullptr);
+            rc != SQLITE_OK)
+            fail(rc);
+        return Statement(s);
+    }
+    void step(sqlite3_stmt *s)
+    {
+        errno = 0;
+        if (const int rc = sqlite3_step(s); rc != SQLITE_DONE)
+            fail(rc);
+        sqlite3_reset(s);
+    }
+    void bind(int rc)
+    {
+        if (rc != SQLITE_OK)
+            fail(rc);
+    }
+
+    // Closes the connection; every statement must be finalized by then.
+    void close()
+    {
+        errno = 0;
+        const int rc = sqlite3_close(db_);
+        if (rc != SQLITE_OK)
+            fail(rc);
+        db_ = nullptr;
+    }
+
+    // The error of a call that returned rc. Each call starts with errno at 0,
+    // so that what it holds afterwards is that call's: SQLite does not keep
+    // the system's error of every failed write (sqlite3_system_errno).
+    [[noreturn]] void fail(int rc) const
+    {
+        const int callErrno = errno;
+        switch (rc & 0xFF) {
+        case SQLITE_FULL: throw IoError(iocode::DiskFull, shown_);
+        case SQLITE_NOMEM: throw IoError(iocode::OutOfMemory, shown_);
+        case SQLITE_IOERR:
+        case SQLITE_CANTOPEN:
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+            if (const int err = db_ ? sqlite3_system_errno(db_) : 0; err != 0)
+                throwErrno(err, shown_);
+            if (callErrno != 0)
+                throwErrno(callErrno, shown_);
+            throw IoError(iocode::DeviceError, shown_);
+        default:
+            break;
+        }
+        const char *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
+        throw MessageError(u"%1: SQLite のエラー %2（%3）"_s.arg(shown_).arg(rc).arg(QString::fromUtf8(why)));
+    }
+
+private:
+    QString shown_;
+    sqlite3 *db_ = nullptr;
+};
+
+// The fields of one row bound to an INSERT's parameters, for visitRow(); what
+// was written as U+FFFD is noted against the record and column.
+struct BindSink {
+    Connection &db;
+    sqlite3_stmt *st;
+    std::vector<std::string> &texts;
+    Replacements &replaced;
+    TextFile file;
+    std::int64_t record;
+    int index = 0;
+
+    void number(std::int64_t v) { db.bind(sqlite3_bind_int64(st, ++index, v)); }
+    void text(int column, std::string_view sjis)
+    {
+        std::string &t = texts[static_cast<std::size_t>(++index)];
+        t.clear();
+        replaced.add(file, record, column, appendText(t, sjis));
+        // The text stays where it is until the row is stepped.
+        db.bind(sqlite3_bind_text(st, index, t.data(), static_cast<int>(t.size()), SQLITE_STATIC));
+    }
+};
+
+std::string name(Table t)
+{
+    return tableName(t).toStdString();
+}
+
+std::string createTableSql(Table t)
+{
+    std::string sql = "CREATE TABLE " + name(t) + " (\n";
+    bool first = true;
+    for (const Column &c : columns(t)) {
+        if (!first)
+            sql += ",\n";
+        sql += "  ";
+        sql += c.name;
+        if (first)
+            sql += " INTEGER PRIMARY KEY";
+        else
+            sql += c.text ? " TEXT NOT NULL" : " INTEGER NOT NULL";
+        if (c.hasRef)
+            sql += " REFERENCES " + name(c.ref) + " (id)";
+        first = false;
+    }
+    return sql + "\n)";
+}
+
+// An index for every record number of another table.
+std::vector<std::string> createIndexSql(Table t)
+{
+    std::vector<std::string> out;
+    for (const Column &c : columns(t))
+        if (c.hasRef)
+            out.push_back("CREATE INDEX " + name(t) + "_" + c.name + " ON " + name(t) + " (" + c.name + ")");
+    return out;
+}
+
+template <class R>
+void insertAll(Connection &db, Table t, const RecordImage &records, Replacements &replaced)
+{
+    const std::span<const Column> cols = columns(t);
+    std::string sql = "INSERT INTO " + name(t) + " VALUES (";
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        sql += i ? ",?" : "?";
+    sql += ")";
+    const Connection::Statement st = db.prepare(sql);
+    std::vector<std::string> texts(cols.size() + 1);
+    R rec{};
+    for (std::int64_t n = 0; n < records.count(); ++n) {
+        load(rec, records.raw(n));
+        BindSink sink{db, st.get(), texts, replaced, TextFileOf<R>::value, n};
+        visitRow(sink, n, rec);
+        db.step(st.get());
+    }
+}
+
+// An SQL string literal of a text without quotes.
+std::string quoted(std::string_view s)
+{
+    std::string q(1, '\'');
+    q.append(s);
+    q.push_back('\'');
+    return q;
+}
+
+// The temporary file the database is built in; removed unless it was
+// renamed over the target.
+struct TempFile {
+    QByteArray path;
+    bool renamed = false;
+    ~TempFile()
+    {
+        if (!renamed && !path.isEmpty())
+            ::unlink(path.constData());
+    }
+};
+
+// The mode of a newly made file. The umask can only be read by setting it,
+// which must not race with files being made on other threads: once.
+mode_t newFileMode()
+{
+    static const mode_t mode = [] {
+        const mode_t old = ::umask(0);
+        ::umask(old);
+        return 0666 & ~old;
+    }();
+    return mode;
+}
+
+} // namespace
+
+QString resultsViewSql()
+{
+    const std::string ymd = "printf('%04d-%02d-%02d', e.year, e.month, e.day)";
+    // What appendIsoDate() writes.
+    const std::string date = "CASE"
+                             " WHEN e.year NOT BETWEEN 1 AND 9999 THEN ''"
+                             " WHEN e.month = 0 AND e.day = 0 THEN printf('%04d', e.year)"
+                             " WHEN e.month NOT BETWEEN 1 AND 12 THEN ''"
+                             " WHEN e.day = 0 THEN printf('%04d-%02d', e.year, e.month)"
+                             // date() keeps the day it is given; a modifier makes it count
+                             // from the day before, so 31 April comes out as 1 May.
+                             " WHEN date(" + ymd + ", '+0 days') IS " + ymd + " THEN " + ymd +
+                             " ELSE '' END";
+    std::string kind = "CASE m.kind";
+    for (int k = 0; !kindName(static_cast<std::uint8_t>(k)).empty(); ++k)
+        kind += " WHEN " + std::to_string(k) + " THEN " + quoted(kindName(static_cast<std::uint8_t>(k)));
+    kind += " ELSE '' END";
+    const std::string timing = "CASE m.round_system WHEN 0 THEN " + quoted(timingName(0)) + " ELSE " +
+                               quoted(timingName(1)) + " END";
+    // What appendShortFinish() writes.
+    const std::string time = "CASE m.round_system WHEN 0 THEN printf('%02d:%02d', m.fin_minute, m.fin_second)"
+                             " ELSE printf('%dR %d:%d', m.fin_round, m.fin_round_minute, m.fin_round_second) END";
+
+    std::array<std::string, static_cast<std::size_t>(ResultColumn::Count)> expr;
+    auto at = [&](ResultColumn c) -> std::string & { return expr[static_cast<std::size_t>(c)]; };
+    at(ResultColumn::Id) = "m.id";
+    at(ResultColumn::Date) = date;
+    at(ResultColumn::EventId) = "m.event_id";
+    at(ResultColumn::EventShortName) = "e.short_name";
+    at(ResultColumn::EventName) = "e.name";
+    at(ResultColumn::Venue) = "e.venue";
+    at(ResultColumn::WinnerId) = "m.fighter_a_id";
+    at(ResultColumn::Winner) = "a.name";
+    at(ResultColumn::LoserId) = "m.fighter_b_id";
+    at(ResultColumn::Loser) = "b.name";
+    at(ResultColumn::Draw) = "m.draw";
+    at(ResultColumn::Kind) = kind;
+    at(ResultColumn::Timing) = timing;
+    at(ResultColumn::MatchTime) = time;
+    at(ResultColumn::Technique) = "m.technique";
+    at(ResultColumn::Remarks) = "m.remarks";
+
+    std::string sql = "CREATE VIEW results AS SELECT\n";
+    const std::span<const Column> cols = columns(Table::Results);
+    for (std::size_t i = 0; i < cols.size(); ++i)
+        sql += "  " + expr[i] + " AS " + cols[i].name + (i + 1 < cols.size() ? ",\n" : "\n");
+    sql += "FROM matches AS m\n"
+           "  JOIN events AS e ON e.id = m.event_id\n"
+           "  JOIN fighters AS a ON a.id = m.fighter_a_id\n"
+           "  JOIN fighters AS b ON b.id = m.fighter_b_id";
+    return QString::fromStdString(sql);
+}
+
+Written writeSqlite(const Source &src, const QString &file)
+{
+    Written w;
+    w.problems = danglingReferences(src);
+    if (!w.problems.empty())
+        return w;
+    const QFileInfo info(file);
+    if (info.isDir())
+        throwErrno(EISDIR, file);
+    requireWritable(file);
+    removeLeftovers(file);
+
+    // The new file gets the old one's permissions, or those of a newly made file.
+    TempFile temp;
+    temp.path = QFile::encodeName(info.path() + u"/." + info.fileName() + u".XXXXXX");
+    const int fd = ::mkstemp(temp.path.data());
+    if (fd < 0) {
+        const int err = errno;
+        temp.path.clear();
+        throwErrno(err, file);
+    }
+    struct stat st {};
+    ::fchmod(fd, ::stat(QFile::encodeName(file).constData(), &st) == 0 ? (st.st_mode & 07777) : newFileMode());
+    ::close(fd);
+
+    {
+        Connection db(temp.path, file);
+        // The file counts for nothing until it is renamed, and a failure
+        // removes it: no rollback journal, no syncs before the one at the end.
+        // Pages of 16 KB and a cache that holds the whole database while the
+        // rows go in.
+        db.exec("PRAGMA page_size = 16384; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
+                "PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -262144");
+        db.exec("BEGIN");
+        db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
+        for (const Table t : AllTables)
+            if (t != Table::Results)
+                db.exec(createTableSql(t));
+        insertAll<TTarsaRec>(db, Table::Affiliations, src.rk, w.replaced);
+        insertAll<TBatlerRec>(db, Table::Fighters, src.sk, w.replaced);
+        insertAll<TTaikaiRec>(db, Table::Events, src.tk, w.replaced);
+        insertAll<TMatchRec>(db, Table::Matches, src.mk, w.replaced);
+        // Made after the rows: one sort instead of a million insertions. The
+        // sorts run in runs of a few megabytes on several threads, merged
+        // through temporary files (SQLite sorts on one thread in memory).
+        db.exec("PRAGMA temp_store = FILE; PRAGMA cache_size = -4096; PRAGMA threads = "
+                + std::to_string(std::min<std::size_t>(8, workerCount())));
+        for (const Table t : AllTables)
+            for (const std::string &sql : createIndexSql(t))
+                db.exec(sql);
+        db.exec(resultsViewSql().toStdString());
+        db.exec("COMMIT");
+        db.close();
+    }
+
+    const int sync = ::open(temp.path.constData(), O_RDONLY | O_CLOEXEC);
+    if (sync < 0)
+        throwErrno(errno, file);
+    if (::fdatasync(sync) != 0 && errno != EINVAL) {
+        const int err = errno;
+        ::close(sync);
+        throwErrno(err, file);
+    }
+    ::close(sync);
+    if (::rename(temp.path.constData(), QFile::encodeName(file).constData()) != 0)
+        throwErrno(errno, file);
+    temp.renamed = true;
+
+    w.counts = src.counts();
+    return w;
+}
+
+} // namespace movrek::opendata

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds the Debian package: a Release build in build-deb/ and cpack, which
+# leaves build-deb/movrek_VERSION_amd64.deb. Then
+#   sudo apt-get install ./build-deb/movrek_*_amd64.deb     installs it
+#   lintian build-deb/movrek_*_amd64.deb                     checks it
+set -euo pipefail
+cd "$(dirname "$0")/.."
+# dpkg-shlibdeps (dpkg-dev) and file find the libraries the programs need.
+scripts/install-deps.sh dpkg-dev file
+
+builddir="${MOVREK_BUILD_DIR:-build-deb}"
+# Debian's hardening flags, all of them (fortified functions, relro and
+# bindnow, stack protector), as a Debian package of its own would be built.
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
+ldflags="$(dpkg-buildflags --get LDFLAGS)"
+cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOVREK_BUILD_TESTS=OFF -DMOVREK_SANITIZE=OFF \
+    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
+cmake --build "$builddir" --parallel
+rm -f "$builddir"/movrek_*_amd64.deb   # one package to install, this version's
+(cd "$builddir" && cpack -G DEB)
+ls "$builddir"/movrek_*_amd64.deb

@@ -1,0 +1,100 @@
+#include "app/firststart.h"
+
+#include "app/places.h"
+#include "kit/messages.h"
+#include "store/error.h"
+#include "store/folderlock.h"
+#include "store/textfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::ui {
+
+namespace {
+constexpr int kLockWaitMs = 3000;
+
+// Makes the four text files, each from its sample file or empty; on a failure
+// removes the ones it made and returns what went wrong.
+QString fill(const QString &dataFolder, const QString &sampleFolder)
+{
+    const QDir to(dataFolder);
+    QStringList made;
+    QString problem;
+    for (const TextFile f : AllTextFiles) {
+        const QString target = to.filePath(textFileName(f));
+        if (!sampleFolder.isEmpty()) {
+            QFile from(QDir(sampleFolder).filePath(textFileName(f)));
+            if (!from.copy(target)) {
+                problem = from.fileName() + u": "_s + from.errorString();
+                break;
+            }
+            made << target;
+            // The shipped file may be read-only; the user's copy is theirs to change.
+            QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        } else {
+            QFile empty(target);
+            if (!empty.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+                problem = target + u": "_s + empty.errorString();
+                break;
+            }
+            made << target;
+        }
+    }
+    if (!problem.isEmpty())
+        for (const QString &p : made)
+            QFile::remove(p);
+    return problem;
+}
+} // namespace
+
+QString firstStartText(const QString &dataFolder, bool offerSample)
+{
+    QString s = u"Movrek のデータベースは、次のデータフォルダにあります。\n\n%1\n\n"
+                u"このフォルダには、まだテキストファイル（RKT.TXT・SKT.TXT・TKT.TXT・MKT.TXT）がありません。\n\n"
+                u"今あるデータベースを使うときは、Movrek を終了してから、四つのテキストファイルと Review フォルダ"
+                u"（あれば movrek.INI も）をこのフォルダへコピーしてください。"
+                u"別のフォルダにあるデータベースは、「movrek フォルダ名」と起動すれば、そのまま使えます。"_s.arg(
+                    QDir::toNativeSeparators(dataFolder));
+    if (offerSample)
+        s += u"\n\n添付のサンプルデータベースで始めますか？\n"
+             u"はい: サンプルのテキストファイルをこのフォルダにコピーして始めます\n"
+             u"いいえ: 空のテキストファイルを作って、空のデータベースで始めます"_s;
+    else
+        s += u"\n\n空のデータベースで始めます。"_s;
+    return s;
+}
+
+FirstStart startFirstTime(QWidget *parent, const QString &dataFolder, const QString &sampleFolder)
+{
+    if (!holdsNoTextFile(dataFolder))
+        return FirstStart::NotFirst;
+    const bool haveSample = holdsDatabase(sampleFolder);
+    const QString text = firstStartText(dataFolder, haveSample);
+    bool sample = false;
+    if (haveSample)
+        sample = msg::confirm(parent, text);
+    else
+        msg::info(parent, text);
+    try {
+        // No import or export of another process runs while the files are made.
+        FolderLock lock(dataFolder);
+        if (!lock.lock(FolderLock::Exclusive, kLockWaitMs))
+            throw MessageError(FolderLock::busyText(dataFolder));
+        if (!holdsNoTextFile(dataFolder))
+            return FirstStart::NotFirst;
+        const QString problem = fill(dataFolder, sample ? sampleFolder : QString());
+        if (!problem.isEmpty())
+            throw MessageError(u"データフォルダ %1 にテキストファイルを作れません。\n%2"_s.arg(
+                QDir::toNativeSeparators(dataFolder), problem));
+    } catch (const Error &e) {
+        msg::error(parent, e.text());
+        return FirstStart::Failed;
+    }
+    return sample ? FirstStart::Sample : FirstStart::Empty;
+}
+
+} // namespace movrek::ui

@@ -1,0 +1,73 @@
+// The main window's commands that write the database for other programs:
+// ファイル → CSV ファイル出力 and SQLite ファイル出力.
+
+#include "app/mainwindow.h"
+
+#include "kit/background.h"
+#include "kit/filedialogs.h"
+#include "kit/messages.h"
+#include "opendata/csv.h"
+#include "opendata/sqlite.h"
+
+#include <QDir>
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::ui {
+
+namespace {
+
+// The record files must be what an import wrote whole; what the text files
+// hold now does not matter here, since nothing is written over them.
+void requireCompleteImport(DataStore &store)
+{
+    ExportReadiness r = exportReadiness(store);
+    std::erase_if(r.issues, [](const ExportReadiness::Issue &i) {
+        return i.kind != ExportReadiness::NoImport && i.kind != ExportReadiness::RecordsChanged;
+    });
+    if (!r.ready())
+        throw MessageError(r.lines().join(u'\n')
+                           + u"\n\nファイル → テキストファイル取り込みで取り込み直してから出力してください。"_s);
+}
+
+// Runs the export off the window's thread and says what it wrote, as the text
+// export does; record numbers that name no record stop it before anything is
+// written.
+template <class Write>
+void writeOpenData(QWidget *window, DataStore &store, const QString &caption, Write &&write)
+{
+    opendata::Written w;
+    runInBackground(window, caption, [&](const ReportLine &) {
+        requireCompleteImport(store);
+        w = write(opendata::Source::of(store));
+    });
+    if (!w.written())
+        throw MessageError(opendata::problemLines(w).join(u'\n'));
+    msg::info(window, opendata::messageLines(w).join(u'\n'));
+}
+
+} // namespace
+
+void TfmMain::mnCsvClick()
+{
+    const QString dir = files::askFolder(this, u"CSV ファイルを書き出すフォルダ"_s, forms().paths().dataFolder);
+    if (dir.isEmpty())
+        return;
+    writeOpenData(this, store(), u"CSV ファイルを書き出しています…"_s,
+                  [&](const opendata::Source &src) { return opendata::writeCsv(src, dir); });
+}
+
+void TfmMain::mnSqliteClick()
+{
+    const QString file = files::askSaveFile(this, u"SQLite ファイルの書き出し先"_s,
+                                            QDir(forms().paths().dataFolder).filePath(u"movrek.sqlite"_s),
+                                            u"SQLite データベース (*.sqlite *.sqlite3 *.db);;すべてのファイル (*)"_s);
+    if (file.isEmpty())
+        return;
+    writeOpenData(this, store(), u"SQLite ファイルを書き出しています…"_s, [&](const opendata::Source &src) {
+        opendata::refuseDatabaseFile(forms().paths().dataFolder, file);
+        return opendata::writeSqlite(src, file);
+    });
+}
+
+} // namespace movrek::ui
