@@ -11,55 +11,27 @@
 #include "kit/messages.h"
 #include "store/datastore.h"
 #include "views/analysis.h"
+#include "benchjobs.h"
 #include "generator.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
-#include <limits>
 #include <vector>
 
 using namespace movrek;
 using namespace Qt::StringLiterals;
+using movrek::bench::best;
+using movrek::bench::msSince;
+using movrek::bench::timeProcess;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double best(int runs, const std::function<double()> &fn)
-{
-    double b = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < runs; ++i)
-        b = std::min(b, fn());
-    return b;
-}
-
-// Wall time of a child process writing its output to /dev/null.
-double runProcess(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    const auto t0 = Clock::now();
-    p.start(program, args);
-    p.waitForFinished(-1);
-    const double ms = msSince(t0);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
-        std::exit(1);
-    }
-    return ms;
-}
 
 // Every table of an analysis, as the window and the tool form them.
 std::size_t everyTable(const FighterAnalysis &a)
@@ -88,7 +60,7 @@ int main(int argc, char **argv)
                 static_cast<long long>(sizes.matches), static_cast<long long>(sizes.fighters), qPrintable(data));
 
     // Imported as movrek-cli import does it, so that its views read the files.
-    runProcess(cli, {u"--data"_s, data, u"import"_s});
+    timeProcess(cli, {u"--data"_s, data, u"import"_s});
     DataStore store(data);
     store.openAll();
     const GridSource src = GridSource::of(store);
@@ -140,9 +112,9 @@ int main(int argc, char **argv)
     forms.destroyAll();
 
     const QString n = QString::number(fighter);
-    const double cliStats = best(runs, [&] { return runProcess(cli, {u"--data"_s, data, u"stats"_s, n}); });
-    const double cliRecords = best(runs, [&] { return runProcess(cli, {u"--data"_s, data, u"records"_s}); });
-    const double cliFighter = best(runs, [&] { return runProcess(cli, {u"--data"_s, data, u"fighter"_s, n}); });
+    const double cliStats = best(runs, [&] { return timeProcess(cli, {u"--data"_s, data, u"stats"_s, n}); });
+    const double cliRecords = best(runs, [&] { return timeProcess(cli, {u"--data"_s, data, u"records"_s}); });
+    const double cliFighter = best(runs, [&] { return timeProcess(cli, {u"--data"_s, data, u"fighter"_s, n}); });
 
     std::printf("  fighter %d with %d matches (%zu rows formed)\n", fighter, count[static_cast<std::size_t>(fighter)], rows);
     std::printf("  %-58s %9.1f ms   (aim < 50 ms)\n", "core: the analysis and its six tables", coreAnalysis);

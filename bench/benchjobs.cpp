@@ -4,10 +4,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -24,6 +29,34 @@ namespace movrek::bench {
 double msSince(std::chrono::steady_clock::time_point t0)
 {
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+double best(int runs, const std::function<double()> &fn)
+{
+    double b = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < runs; ++i)
+        b = std::min(b, fn());
+    return b;
+}
+
+double timeProcess(const QString &program, const QStringList &args, const QString &stdinText, const QString &name)
+{
+    QProcess p;
+    p.setStandardOutputFile(QProcess::nullDevice());
+    const auto t0 = std::chrono::steady_clock::now();
+    p.start(program, args);
+    p.waitForStarted(-1);
+    if (!stdinText.isEmpty())
+        p.write(stdinText.toUtf8());
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    const double ms = msSince(t0);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        std::fprintf(stderr, "%s failed: %s\n", qPrintable(name.isEmpty() ? program : name),
+                     p.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return ms;
 }
 
 namespace {

@@ -6,10 +6,22 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 
 namespace movrek::bench {
 
 double msSince(std::chrono::steady_clock::time_point t0);
+
+// The best of `runs` timings of fn; fn times itself (so that set-up and checks
+// stay outside) and returns milliseconds.
+double best(int runs, const std::function<double()> &fn);
+
+// Wall time of a child process, start to end, its output thrown away and
+// stdinText written to its input. When it does not end well (a crash, an exit
+// status other than 0) the benchmark stops: "NAME failed: " and the child's
+// standard error, NAME being name or else the program.
+double timeProcess(const QString &program, const QStringList &args, const QString &stdinText = {},
+                   const QString &name = {});
 
 // sqlite3 importing the four text files into four tables (.mode csv, .import);
 // not durable: without its journal and syncs.

@@ -15,12 +15,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
-#include <limits>
 #include <string>
 
 using namespace movrek;
 using namespace Qt::StringLiterals;
+using movrek::bench::best;
 using movrek::bench::msSince;
 
 namespace {
@@ -68,14 +67,6 @@ Options parse(int argc, char **argv)
                 "[--tmp DIR] [--cli PATH]");
     }
     return o;
-}
-
-double best(int runs, const std::function<double()> &fn)
-{
-    double b = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < runs; ++i)
-        b = std::min(b, fn());
-    return b;
 }
 
 double megabytes(const QString &path)

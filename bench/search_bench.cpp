@@ -12,13 +12,13 @@
 #include "store/datastore.h"
 #include "views/matchfilter.h"
 #include "views/namelists.h"
+#include "benchjobs.h"
 #include "generator.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QInputMethodEvent>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QThread>
@@ -27,28 +27,17 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <limits>
 #include <vector>
 
 using namespace movrek;
 using namespace Qt::StringLiterals;
+using movrek::bench::best;
+using movrek::bench::msSince;
+using movrek::bench::timeProcess;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double best(int runs, const std::function<double()> &fn)
-{
-    double b = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < runs; ++i)
-        b = std::min(b, fn());
-    return b;
-}
 
 // What is typed, a character at a time: names of the generated database
 // written as users write them (hiragana for katakana, half-width, Latin in
@@ -83,18 +72,7 @@ Keystrokes summary(std::vector<double> ms)
 
 double runCli(const QString &cli, const QStringList &args)
 {
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    const auto t0 = Clock::now();
-    p.start(cli, args);
-    p.waitForFinished(-1);
-    const double ms = msSince(t0);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        std::fprintf(stderr, "movrek-cli %s failed: %s\n", qPrintable(args.join(u' ')),
-                     p.readAllStandardError().constData());
-        std::exit(1);
-    }
-    return ms;
+    return timeProcess(cli, args, {}, u"movrek-cli "_s + args.join(u' '));
 }
 
 void line(const char *what, double ms, const char *aim = "")

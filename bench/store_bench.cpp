@@ -22,8 +22,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <functional>
-#include <limits>
 #include <string>
 #include <sys/statfs.h>
 #include <thread>
@@ -32,6 +30,7 @@
 
 using namespace movrek;
 using namespace Qt::StringLiterals;
+using movrek::bench::best;
 using movrek::bench::msSince;
 
 namespace {
@@ -57,16 +56,6 @@ struct Options {
 std::string local(const QString &s)
 {
     return s.toLocal8Bit().toStdString();
-}
-
-// The best of `runs` timings of fn; fn times itself (so that set-up and checks
-// stay outside) and returns milliseconds.
-double best(int runs, const std::function<double()> &fn)
-{
-    double b = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < runs; ++i)
-        b = std::min(b, fn());
-    return b;
 }
 
 QString in(const QString &dir, const QString &name)

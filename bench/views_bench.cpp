@@ -25,28 +25,16 @@
 
 #include <chrono>
 #include <cstdio>
-#include <functional>
-#include <limits>
 
 using namespace movrek;
 using namespace Qt::StringLiterals;
+using movrek::bench::best;
+using movrek::bench::msSince;
+using movrek::bench::timeProcess;
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-double msSince(Clock::time_point t0)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-}
-
-double best(int runs, const std::function<double()> &fn)
-{
-    double b = std::numeric_limits<double>::infinity();
-    for (int i = 0; i < runs; ++i)
-        b = std::min(b, fn());
-    return b;
-}
 
 long rssKb()
 {
@@ -57,26 +45,6 @@ long rssKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').front().toLong();
     return 0;
-}
-
-// Wall time of a child process writing its output to /dev/null.
-double runProcess(const QString &program, const QStringList &args, const QString &stdinText = {})
-{
-    QProcess p;
-    p.setStandardOutputFile(QProcess::nullDevice());
-    const auto t0 = Clock::now();
-    p.start(program, args);
-    p.waitForStarted(-1);
-    if (!stdinText.isEmpty())
-        p.write(stdinText.toUtf8());
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    const double ms = msSince(t0);
-    if (p.exitCode() != 0) {
-        std::fprintf(stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
-        std::exit(1);
-    }
-    return ms;
 }
 
 } // namespace
@@ -103,7 +71,7 @@ int main(int argc, char **argv)
     // sqlite3 with the same four tables, record numbers as the key, indexed on
     // both fighters (loaded once; only the queries are timed).
     const QString db = data + u"/bench.sqlite"_s;
-    runProcess(u"sqlite3"_s, {u"-batch"_s, db}, bench::sqliteLoadScript(data));
+    timeProcess(u"sqlite3"_s, {u"-batch"_s, db}, bench::sqliteLoadScript(data));
 
     DataStore store(data);
     const ImportAllResult imported = importAll(store, ImportMode::Startup);
@@ -114,9 +82,9 @@ int main(int argc, char **argv)
     // The all-matches rows: event text on the first match of a run, marks,
     // both fighters by the name rule, end time, technique, hidden numbers.
     const QString allMatches = bench::sqliteAllMatches();
-    const double sqlMatches = best(runs, [&] { return runProcess(u"sqlite3"_s, {u"-batch"_s, u"-separator"_s, u"\t"_s, db, allMatches}); });
-    const double cliMatches = best(runs, [&] { return runProcess(cli, {u"--data"_s, data, u"matches"_s}); });
-    const double cliMatchesSjis = best(runs, [&] { return runProcess(cli, {u"--sjis"_s, u"--data"_s, data, u"matches"_s}); });
+    const double sqlMatches = best(runs, [&] { return timeProcess(u"sqlite3"_s, {u"-batch"_s, u"-separator"_s, u"\t"_s, db, allMatches}); });
+    const double cliMatches = best(runs, [&] { return timeProcess(cli, {u"--data"_s, data, u"matches"_s}); });
+    const double cliMatchesSjis = best(runs, [&] { return timeProcess(cli, {u"--sjis"_s, u"--data"_s, data, u"matches"_s}); });
 
     // The busiest fighter.
     std::vector<int> count(static_cast<std::size_t>(sizes.fighters));
@@ -129,7 +97,7 @@ int main(int argc, char **argv)
     }
     const int fighter = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
     const QString oneFighter = bench::sqliteOneFighter(fighter);
-    const double sqlFighter = best(runs, [&] { return runProcess(u"sqlite3"_s, {u"-batch"_s, u"-separator"_s, u"\t"_s, db, oneFighter}); });
+    const double sqlFighter = best(runs, [&] { return timeProcess(u"sqlite3"_s, {u"-batch"_s, u"-separator"_s, u"\t"_s, db, oneFighter}); });
     const double coreFighter = best(runs, [&] {
         const auto t0 = Clock::now();
         TSensekiRec s;

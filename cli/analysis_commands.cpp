@@ -14,27 +14,12 @@ namespace movrek::cli {
 
 namespace {
 
-// As the other views: under the folder's shared lock, over a complete import;
-// an I/O error prints its text, and nothing of the view, and exits 2.
+// A view, as the others (view), over the data folder's grid source.
 template <class F>
 int analysisView(Context &c, F &&body)
 {
     DataStore store(c.dataFolder);
-    try {
-        if (!lockFolder(c, store, FolderLock::Shared))
-            return Failed;
-        store.setMapRecordFiles(true);
-        store.openAll();
-        if (const QString why = recordsIncomplete(store); !why.isEmpty()) {
-            c.err.line(why);
-            return Failed;
-        }
-        body(GridSource::of(store));
-        return Ok;
-    } catch (const IoError &e) {
-        report(c.err, e);
-        return Failed;
-    }
+    return view(c, store, [&] { body(GridSource::of(store)); });
 }
 
 bool fighterNumbers(Context &c, const QString &name, qsizetype count, std::vector<int> &out)

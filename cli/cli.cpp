@@ -85,11 +85,14 @@ const std::vector<Command> &commands()
          u"レコードファイルの内容を SQLite のデータベース1つに書き出します。表 affiliations・\n"
          u"fighters・events・matches の列は export-csv の CSV ファイルと同じで、id（レコード番号）が\n"
          u"INTEGER PRIMARY KEY、ほかの表の番号は外部キー（REFERENCES）です。matches には\n"
-         u"event_id・fighter_a_id・fighter_b_id の索引があります。ビュー results は\n"
+         u"event_id・fighter_a_id・fighter_b_id の索引、fighters には affiliation_id の索引が\n"
+         u"あります。ビュー results は\n"
          u"results.csv と同じ行を返します（並びは ORDER BY id で）。\n"
          u"一つのトランザクションで同じフォルダの一時ファイルに作り、でき上がってから\n"
          u"書き出し先ファイルと置き換えるので、途中で失敗しても前のファイルはそのまま残ります。\n"
          u"読めない文字・ないレコードを指す番号の扱いは export-csv と同じです。\n"
+         u"データフォルダのファイル（テキストファイル・レコードファイル・TARSA.TXT・\n"
+         u"movrek.INI・取り込みの記録・Review フォルダの中）は書き出し先にできません。\n"
          u"\n"
          u"終了コード: 0 書き出した / 1 書き出したが読めない文字があった /\n"
          u"            2 入出力エラー・ないレコードを指す番号・使用中・使い方の誤り",
@@ -263,6 +266,20 @@ void report(Output &err, const IoError &e)
     err.endl();
 }
 
+bool openForReading(Context &c, DataStore &store)
+{
+    if (!lockFolder(c, store, FolderLock::Shared))
+        return false;
+    // Under the lock nobody rebuilds them: reading them mapped costs nothing.
+    store.setMapRecordFiles(true);
+    store.openAll();
+    if (const QString why = recordsIncomplete(store); !why.isEmpty()) {
+        c.err.line(why);
+        return false;
+    }
+    return true;
+}
+
 namespace {
 
 QString toolHelp()
@@ -286,7 +303,8 @@ QString toolHelp()
          u"（Movrek の動作中は import と export はできません）。表示のコマンドは、最後まで\n"
          u"終わった取り込みのレコードファイルだけを表示します。\n"
          u"\n"
-         u"終了コード: 0 正常 / 1 取り込めない行がある（check では何か見つかった）/\n"
+         u"終了コード: 0 正常 / 1 取り込めない行がある（check では何か見つかった、\n"
+         u"            export-csv・export-sqlite では書き出したが読めない文字があった）/\n"
          u"            2 入出力エラー・使用中・使い方の誤り（理由は標準エラーに書きます）"_s;
     return s;
 }

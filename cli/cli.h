@@ -39,6 +39,28 @@ void report(Output &err, const IoError &e);
 // another process has it.
 bool lockFolder(Context &c, DataStore &store, FolderLock::Mode mode);
 
+// Takes the folder's shared lock and opens the record files to be read;
+// false, with the reason written, when another process holds the lock or the
+// files are not a complete import. Raises the IoError of a file that cannot
+// be opened.
+bool openForReading(Context &c, DataStore &store);
+
+// Runs a view over the record files opened by openForReading; an I/O error
+// prints its text, and nothing of the view, and exits 2.
+template <class F>
+int view(Context &c, DataStore &store, F &&body)
+{
+    try {
+        if (!openForReading(c, store))
+            return Failed;
+        body();
+        return Ok;
+    } catch (const IoError &e) {
+        report(c.err, e);
+        return Failed;
+    }
+}
+
 // Runs the tool on its arguments (without the program name).
 int run(const QStringList &arguments, Output &out, Output &err, bool &sjis);
 

@@ -26,14 +26,8 @@ int writeOpenData(Context &c, const QString &name, Write &&write)
     const QString target = c.args.front();
     DataStore store(c.dataFolder);
     try {
-        if (!lockFolder(c, store, FolderLock::Shared))
+        if (!openForReading(c, store))
             return Failed;
-        store.setMapRecordFiles(true);
-        store.openAll();
-        if (const QString why = recordsIncomplete(store); !why.isEmpty()) {
-            c.err.line(why);
-            return Failed;
-        }
         const opendata::Written w = write(opendata::Source::of(store), target);
         if (!w.written()) {
             c.err.lines(opendata::problemLines(w));

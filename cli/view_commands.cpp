@@ -21,31 +21,6 @@ namespace movrek::cli {
 
 namespace {
 
-
-// Runs a view over the open record files, under the folder's shared lock and
-// only when they are a complete import; an I/O error prints its text, and
-// nothing of the view, and exits 2.
-template <class F>
-int view(Context &c, DataStore &store, F &&body)
-{
-    try {
-        if (!lockFolder(c, store, FolderLock::Shared))
-            return Failed;
-        // Under the lock nobody rebuilds them: reading them mapped costs nothing.
-        store.setMapRecordFiles(true);
-        store.openAll();
-        if (const QString why = recordsIncomplete(store); !why.isEmpty()) {
-            c.err.line(why);
-            return Failed;
-        }
-        body();
-        return Ok;
-    } catch (const IoError &e) {
-        report(c.err, e);
-        return Failed;
-    }
-}
-
 bool recordNumber(Context &c, const QString &name, int &n)
 {
     if (c.args.size() != 1) {

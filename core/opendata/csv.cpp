@@ -69,7 +69,7 @@ struct RowSink {
         separate();
         appendNumber(out, v);
     }
-    void text(int column, std::string_view sjis)
+    void text(int column, StoredText sjis)
     {
         separate();
         scratch.clear();
@@ -79,7 +79,7 @@ struct RowSink {
 };
 
 // A string field as a CSV field, without noting anything.
-void appendTextField(std::string &out, std::string &scratch, std::string_view sjis)
+void appendTextField(std::string &out, std::string &scratch, StoredText sjis)
 {
     scratch.clear();
     appendText(scratch, sjis);
@@ -167,7 +167,7 @@ void writeResults(SaveFile &out, const Source &src)
     const Fields names(src.sk.count(), [&](std::int64_t n, std::string &b, std::string &scratch) {
         TBatlerRec f;
         load(f, src.sk.raw(n));
-        appendTextField(b, scratch, f.NipName.view());
+        appendTextField(b, scratch, stored(f.NipName));
     });
     const Fields events(src.tk.count(), [&](std::int64_t n, std::string &b, std::string &scratch) {
         TTaikaiRec e;
@@ -176,11 +176,11 @@ void writeResults(SaveFile &out, const Source &src)
         b.push_back(',');
         appendNumber(b, static_cast<std::uint64_t>(n));
         b.push_back(',');
-        appendTextField(b, scratch, e.ShortName.view());
+        appendTextField(b, scratch, stored(e.ShortName));
         b.push_back(',');
-        appendTextField(b, scratch, e.TaikaiName.view());
+        appendTextField(b, scratch, stored(e.TaikaiName));
         b.push_back(',');
-        appendTextField(b, scratch, e.Kaijo.view());
+        appendTextField(b, scratch, stored(e.Kaijo));
     });
     appendHeader(out.buffer(), Table::Results);
     // The matches' own texts were counted in matches.csv.
@@ -210,9 +210,9 @@ void writeResults(SaveFile &out, const Source &src)
             b.push_back(',');
             appendShortFinish(b, m);
             b.push_back(',');
-            appendTextField(b, scratch, m.WinCD.view());
+            appendTextField(b, scratch, stored(m.WinCD));
             b.push_back(',');
-            appendTextField(b, scratch, m.Biko.view());
+            appendTextField(b, scratch, stored(m.Biko));
             b.append(kRowEnd);
         }
     });

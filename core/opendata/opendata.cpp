@@ -160,9 +160,9 @@ std::vector<ExportProblem> danglingReferences(const Source &src, std::size_t lim
     return out;
 }
 
-std::size_t appendText(std::string &out, std::string_view sjis)
+std::size_t appendText(std::string &out, StoredText text)
 {
-    return codec::appendUtf8Text(out, sjis);
+    return codec::appendUtf8Text(out, text.bytes, text.full);
 }
 
 void Replacements::add(TextFile file, std::int64_t record, int column, std::size_t count)
@@ -221,14 +221,25 @@ void refuseDatabaseFile(const QString &dataFolder, const QString &path)
 {
     const QFileInfo target(path);
     const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
-    if (folder.isEmpty() || folder != QFileInfo(dataFolder).canonicalFilePath())
+    const QString data = QFileInfo(dataFolder).canonicalFilePath();
+    if (folder.isEmpty() || data.isEmpty())
+        return;
+    const auto refuse = [&] {
+        throw MessageError(u"%1 はデータベースのファイルです。書き出し先には別の名前を指定してください"_s.arg(path));
+    };
+    // The review notes: anything in the Review folder, at any depth.
+    const QString inside = QDir(data).relativeFilePath(folder);
+    if (inside != u"."_s && !inside.startsWith(u".."_s)
+        && inside.section(u'/', 0, 0).compare(u"Review"_s, Qt::CaseInsensitive) == 0)
+        refuse();
+    if (folder != data)
         return;
     QStringList own{u"TARSA.TXT"_s, importStampName(), u"movrek.INI"_s};
     for (const TextFile f : AllTextFiles)
         own << textFileName(f) << recordFileName(f);
     for (const QString &name : own)
         if (target.fileName().compare(name, Qt::CaseInsensitive) == 0)
-            throw MessageError(u"%1 はデータベースのファイルです。書き出し先には別の名前を指定してください"_s.arg(path));
+            refuse();
 }
 
 } // namespace movrek::opendata

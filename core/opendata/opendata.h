@@ -56,29 +56,41 @@ struct Source {
     std::array<int, 5> counts() const;
 };
 
-// Calls sink.number(v) and sink.text(column, sjis) for the columns of a
+// A string field's bytes, and whether they fill its capacity (where the
+// import may have cut a double-byte character in two).
+struct StoredText {
+    std::string_view bytes;
+    bool full = false;
+};
+template <std::size_t N>
+StoredText stored(const ShortString<N> &s)
+{
+    return {s.view(), s.len == N};
+}
+
+// Calls sink.number(v) and sink.text(column, StoredText) for the columns of a
 // record's row, in the order of columns(): the record number first.
 template <class Sink>
 void visitRow(Sink &s, std::int64_t id, const TTarsaRec &r)
 {
     s.number(id);
     s.number(r.Flag);
-    s.text(column(RktColumn::Name), r.Name.view());
+    s.text(column(RktColumn::Name), stored(r.Name));
 }
 template <class Sink>
 void visitRow(Sink &s, std::int64_t id, const TBatlerRec &r)
 {
     s.number(id);
     s.number(r.Flag);
-    s.text(column(SktColumn::NipName), r.NipName.view());
-    s.text(column(SktColumn::IndexName), r.IndexName.view());
-    s.text(column(SktColumn::AlpName), r.AlpName.view());
+    s.text(column(SktColumn::NipName), stored(r.NipName));
+    s.text(column(SktColumn::IndexName), stored(r.IndexName));
+    s.text(column(SktColumn::AlpName), stored(r.AlpName));
     s.number(r.TarsaNo);
     s.number(r.BirthYear);
     s.number(r.BirthMonth);
     s.number(r.BirthDay);
     s.number(r.Flag2);
-    s.text(column(SktColumn::Biko), r.Biko.view());
+    s.text(column(SktColumn::Biko), stored(r.Biko));
 }
 template <class Sink>
 void visitRow(Sink &s, std::int64_t id, const TTaikaiRec &r)
@@ -88,9 +100,9 @@ void visitRow(Sink &s, std::int64_t id, const TTaikaiRec &r)
     s.number(r.Year);
     s.number(r.Month);
     s.number(r.Day);
-    s.text(column(TktColumn::Kaijo), r.Kaijo.view());
-    s.text(column(TktColumn::TaikaiName), r.TaikaiName.view());
-    s.text(column(TktColumn::ShortName), r.ShortName.view());
+    s.text(column(TktColumn::Kaijo), stored(r.Kaijo));
+    s.text(column(TktColumn::TaikaiName), stored(r.TaikaiName));
+    s.text(column(TktColumn::ShortName), stored(r.ShortName));
 }
 template <class Sink>
 void visitRow(Sink &s, std::int64_t id, const TMatchRec &r)
@@ -106,14 +118,14 @@ void visitRow(Sink &s, std::int64_t id, const TMatchRec &r)
     s.number(r.MatchMin);
     s.number(r.RoundMin);
     s.number(r.Rounds);
-    s.text(column(MktColumn::WinCD), r.WinCD.view());
+    s.text(column(MktColumn::WinCD), stored(r.WinCD));
     s.number(r.Draw);
     s.number(r.FinMin);
     s.number(r.FinSec);
     s.number(r.FinRound);
     s.number(r.FinRoundMin);
     s.number(r.FinRoundSec);
-    s.text(column(MktColumn::Biko), r.Biko.view());
+    s.text(column(MktColumn::Biko), stored(r.Biko));
 }
 
 // The texts of the result list.
@@ -131,8 +143,10 @@ std::string_view timingName(std::uint8_t roundSys);
 std::vector<ExportProblem> danglingReferences(const Source &src, std::size_t limit = 20);
 
 // What a string field's bytes become as UTF-8 text for other programs: a
-// byte that is not Shift-JIS, and a NUL byte, as U+FFFD. Returns how many.
-std::size_t appendText(std::string &out, std::string_view sjis);
+// byte that is not Shift-JIS, and a NUL byte, as U+FFFD; a lead byte alone at
+// the end too, unless the field is full (the first half of a character that
+// its capacity cut, dropped as on screen). Returns how many.
+std::size_t appendText(std::string &out, StoredText text);
 
 // The string fields in which something was written as U+FFFD, in record
 // order, each once (results.csv repeats them).

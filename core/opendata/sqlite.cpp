@@ -129,7 +129,7 @@ struct BindSink {
     int index = 0;
 
     void number(std::int64_t v) { db.bind(sqlite3_bind_int64(st, ++index, v)); }
-    void text(int column, std::string_view sjis)
+    void text(int column, StoredText sjis)
     {
         std::string &t = texts[static_cast<std::size_t>(++index)];
         t.clear();

@@ -97,9 +97,11 @@ const Tables &tables()
 } // namespace
 
 // Calls put(char16_t) for every character of the bytes. Every character of
-// code page 932 lies in the BMP, so one UTF-16 unit is one character.
+// code page 932 lies in the BMP, so one UTF-16 unit is one character. A lead
+// byte alone at the very end is dropped when `cutAtEnd` says the bytes fill
+// their field (a character cut in two by its capacity), else it is U+FFFD.
 template <class Put>
-void decode(const char *data, std::size_t size, Put put)
+void decode(const char *data, std::size_t size, Put put, bool cutAtEnd = true)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     const Tables *tb = nullptr;
@@ -112,8 +114,11 @@ void decode(const char *data, std::size_t size, Put put)
             put(char16_t(0xFF61 + (b - 0xA1)));
             ++i;
         } else if (isLead(b)) {
-            if (i + 1 == size)
-                break; // the first half of a character cut by a field's capacity
+            if (i + 1 == size) {
+                if (!cutAtEnd)
+                    put(kInvalid);
+                break;
+            }
             const unsigned char t = p[i + 1];
             if (!isTrail(t)) {
                 put(kInvalid);
@@ -162,15 +167,18 @@ void appendUtf8(std::string &out, std::string_view sjis)
     decode(sjis.data(), sjis.size(), [&](char16_t u) { putUtf8(out, u); });
 }
 
-std::size_t appendUtf8Text(std::string &out, std::string_view sjis)
+std::size_t appendUtf8Text(std::string &out, std::string_view sjis, bool full)
 {
     std::size_t replaced = 0;
-    decode(sjis.data(), sjis.size(), [&](char16_t u) {
-        if (u == 0)
-            u = kInvalid;
-        replaced += u == kInvalid;
-        putUtf8(out, u);
-    });
+    decode(
+        sjis.data(), sjis.size(),
+        [&](char16_t u) {
+            if (u == 0)
+                u = kInvalid;
+            replaced += u == kInvalid;
+            putUtf8(out, u);
+        },
+        full);
     return replaced;
 }
 

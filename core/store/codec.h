@@ -22,9 +22,11 @@ QString toDisplay(const char *data, std::size_t size);
 // The same text appended to out as UTF-8.
 void appendUtf8(std::string &out, std::string_view sjis);
 // The same for files that other programs read as text (CSV, SQLite), where a
-// NUL byte is no character either: it is written as U+FFFD too. Returns how
-// many U+FFFD were written, so that the writer can say so.
-std::size_t appendUtf8Text(std::string &out, std::string_view sjis);
+// NUL byte is no character either: it is written as U+FFFD too, and so is a
+// lead byte alone at the end unless `full` says the bytes fill their field
+// (then it is the first half of a character the capacity cut, dropped as on
+// screen). Returns how many U+FFFD were written, so that the writer can say so.
+std::size_t appendUtf8Text(std::string &out, std::string_view sjis, bool full);
 
 // A character that code page 932 has no code for.
 struct Unmappable {

@@ -91,11 +91,6 @@ std::uint32_t opponentOf(const TMatchRec &m, std::uint32_t n)
     return n == m.BatlerA ? m.BatlerB : m.BatlerA;
 }
 
-std::string fighterName(const RecordImage &sk, std::uint32_t n)
-{
-    return std::string(ListName(sk.at<TBatlerRec>(n)));
-}
-
 // Keys of `bits` significant bits in ascending order: an LSD radix sort, 8 bits
 // a pass. A million keys take a few milliseconds; counting them in a hash
 // table would cost a cache miss each.
@@ -199,9 +194,10 @@ std::string clockText(int seconds)
 
 std::string_view trimmedTechnique(std::string_view winCD)
 {
-    while (!winCD.empty() && winCD.front() == ' ')
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!winCD.empty() && blank(winCD.front()))
         winCD.remove_prefix(1);
-    while (!winCD.empty() && winCD.back() == ' ')
+    while (!winCD.empty() && blank(winCD.back()))
         winCD.remove_suffix(1);
     return winCD;
 }
@@ -626,19 +622,12 @@ std::vector<RecordRow> Records::table(RecordTable t, int top, int minDecided) co
             return x.other < y.other;
         return x.technique != y.technique && techniques_[x.technique] < techniques_[y.technique];
     };
-    // The first `top` rows, kept in order as the candidates pass: most are
-    // below the last row kept and cost one comparison.
+    // Every candidate, then the first `top` of them in order: a partial sort
+    // costs n log top, whatever `top` is.
     std::vector<RecordRow> rows;
     if (top <= 0)
         return rows;
-    const auto keep = static_cast<std::size_t>(top);
-    const auto offer = [&](const RecordRow &r) {
-        if (rows.size() == keep && !before(r, rows.back()))
-            return;
-        rows.insert(std::upper_bound(rows.begin(), rows.end(), r, before), r);
-        if (rows.size() > keep)
-            rows.pop_back();
-    };
+    const auto offer = [&](const RecordRow &r) { rows.push_back(r); };
     const auto perFighter = [&](auto value) {
         for (std::size_t n = 0; n < fighters_.size(); ++n) {
             const std::int64_t v = value(fighters_[n]);
@@ -670,6 +659,9 @@ std::vector<RecordRow> Records::table(RecordTable t, int top, int minDecided) co
             offer({static_cast<std::uint32_t>(c.key >> 16), static_cast<std::uint32_t>(c.key & 0xFFFF), 0, c.count});
         break;
     }
+    const std::size_t keep = std::min(rows.size(), static_cast<std::size_t>(top));
+    std::partial_sort(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(keep), rows.end(), before);
+    rows.resize(keep);
     return rows;
 }
 

@@ -56,7 +56,7 @@ std::string clockText(int seconds);
 
 // The technique a match counts under (Shift-JIS).
 std::string techniqueOf(const TMatchRec &m);
-// WinCD's bytes with ASCII blanks trimmed at both ends (empty: no technique).
+// WinCD's bytes with the ASCII blanks (space, tab) trimmed at both ends (empty: no technique).
 std::string_view trimmedTechnique(std::string_view winCD);
 // "（記録なし）" (Shift-JIS).
 const std::string &noTechnique();

@@ -15,12 +15,6 @@ constexpr std::size_t kTaikaiNo = TMatchRec::At::TaikaiNo;
 constexpr std::size_t kBatlerA = TMatchRec::At::BatlerA;
 constexpr std::size_t kBatlerB = TMatchRec::At::BatlerB;
 
-std::string fighterName(const RecordImage &sk, std::uint32_t n)
-{
-    const TBatlerRec b = sk.at<TBatlerRec>(n);
-    return std::string(ListName(b));
-}
-
 std::string finishText(const TMatchRec &m)
 {
     std::string s;
@@ -29,6 +23,11 @@ std::string finishText(const TMatchRec &m)
 }
 
 } // namespace
+
+std::string fighterName(const RecordImage &sk, std::uint32_t n)
+{
+    return std::string(ListName(sk.at<TBatlerRec>(n)));
+}
 
 ListNames::ListNames(const RecordImage &sk)
 {

@@ -50,6 +50,9 @@ struct ColumnSwitches {
 // The grids' row height from the list font's pixel height: |height| + 2.
 int gridRowHeight(int fontPixelHeight);
 
+// Fighter n's name as the grids show it (ListName); n must exist.
+std::string fighterName(const RecordImage &sk, std::uint32_t n);
+
 // Every fighter's name as the grids show it (ListName), made once per fighter
 // instead of once per match.
 class ListNames {

@@ -12,23 +12,13 @@ using movrek::test::sj;
 
 namespace {
 
-class Db {
+class Db : public movrek::test::CliFolder {
 public:
     Db()
     {
         movrek::test::writeAnalysisDb(dir.path());
         QCOMPARE(cli({u"import"_s}).exit, 0);
     }
-    Run cli(QStringList args) const
-    {
-        args.prepend(dir.path());
-        args.prepend(u"--data"_s);
-        return movrek::test::runCli(args);
-    }
-    QString path(const QString &n) const { return dir.filePath(n); }
-
-private:
-    QTemporaryDir dir;
 };
 
 // The sections of an output, split at its empty lines.

@@ -19,7 +19,7 @@ using movrek::test::sj;
 
 namespace {
 
-class Folder {
+class Folder : public movrek::test::CliFolder {
 public:
     explicit Folder(bool import = true)
     {
@@ -27,25 +27,12 @@ public:
         if (import)
             QCOMPARE(cli({u"import"_s}).exit, 0);
     }
-    Run cli(QStringList args, std::function<void()> inChild = {}) const
-    {
-        args.prepend(dir.path());
-        args.prepend(u"--data"_s);
-        return movrek::test::runCli(args, std::move(inChild));
-    }
-    QString path(const QString &n) const { return dir.filePath(n); }
     // Appends a line to a text file.
     void append(const QString &file, const std::string &line) const
     {
         movrek::test::writeBytes(path(file), movrek::test::readBytes(path(file)) + line + "\r\n");
     }
-    QTemporaryDir dir;
 };
-
-QStringList entries(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
 
 // A fighter as the result grids name them, in SQL: the index name when the
 // full name begins with one of the grids' katakana.
@@ -188,15 +175,12 @@ void TestCliOpenData::refusals()
     QCOMPARE(r.exit, 2);
     QVERIFY2(r.errText().startsWith(message), qPrintable(r.errText()));
     QCOMPARE(r.out, QByteArray());
-    QCOMPARE(entries(out.path()), QStringList());
+    QCOMPARE(movrek::test::folderEntries(out.path()), QStringList());
 }
 
 void TestCliOpenData::undecodableBytesAreNamed_data()
 {
-    QTest::addColumn<QString>("command");
-    QTest::addColumn<QString>("target");
-    QTest::newRow("csv") << u"export-csv"_s << u"csv"_s;
-    QTest::newRow("sqlite") << u"export-sqlite"_s << u"tarsa.sqlite"_s;
+    countsAsTheTextExport_data();
 }
 
 void TestCliOpenData::undecodableBytesAreNamed()
@@ -237,7 +221,7 @@ void TestCliOpenData::failingWriteLeavesNothing()
     QCOMPARE(r.exit, 2);
     QVERIFY2(r.errText().startsWith(u"ﾃﾞｨｽｸがいっぱいです"_s), qPrintable(r.errText()));
     QCOMPARE(r.out, QByteArray());
-    QCOMPARE(entries(out.path()), QStringList());
+    QCOMPARE(movrek::test::folderEntries(out.path()), QStringList());
 }
 
 void TestCliOpenData::neverWritesOverTheDatabase()
@@ -251,6 +235,18 @@ void TestCliOpenData::neverWritesOverTheDatabase()
     }
     QCOMPARE(movrek::test::readBytes(f.path(u"MKT.TXT"_s)), before);
     QCOMPARE(f.cli({u"matches"_s}).exit, 0);
+
+    // The review notes are the database's too, at any depth of the Review folder.
+    QVERIFY(QDir(f.dir.path()).mkpath(u"Review/0012"_s));
+    const QString note = f.path(u"Review/0012/M0012_01.TXT"_s);
+    movrek::test::writeBytes(note, "note");
+    for (const QString &name : {u"Review/0012/M0012_01.TXT"_s, u"Review/0012/new.sqlite"_s, u"Review/x.sqlite"_s}) {
+        const Run r = f.cli({u"export-sqlite"_s, f.path(name)});
+        QCOMPARE(r.exit, 2);
+        QVERIFY2(r.errText().contains(u"データベースのファイルです"_s), qPrintable(r.errText()));
+    }
+    QCOMPARE(movrek::test::readBytes(note), std::string("note"));
+    QCOMPARE(movrek::test::folderEntries(f.path(u"Review/0012"_s)), QStringList{u"M0012_01.TXT"_s});
 }
 
 QTEST_GUILESS_MAIN(TestCliOpenData)

@@ -11,7 +11,7 @@ using movrek::test::sj;
 
 namespace {
 
-class Db {
+class Db : public movrek::test::CliFolder {
 public:
     Db()
     {
@@ -26,17 +26,9 @@ public:
                        u"2,0,1,1,1,2,0,0,15,0,0,,1,15,0,0,0,0,\r\n");
         QCOMPARE(cli({u"import"_s}).exit, 0);
     }
-    Run cli(QStringList args) const
-    {
-        args.prepend(dir.path());
-        args.prepend(u"--data"_s);
-        return movrek::test::runCli(args);
-    }
-    QString path(const QString &n) const { return dir.filePath(n); }
 
 private:
-    void put(const char *name, QStringView text) { movrek::test::writeBytes(dir.filePath(QString::fromLatin1(name)), sj(text)); }
-    QTemporaryDir dir;
+    void put(const char *name, QStringView text) { movrek::test::writeBytes(path(QString::fromLatin1(name)), sj(text)); }
 };
 
 } // namespace

@@ -21,18 +21,10 @@ namespace {
 
 const QStringList kTextFiles = {u"RKT.TXT"_s, u"SKT.TXT"_s, u"TKT.TXT"_s, u"MKT.TXT"_s};
 
-struct Db {
-    QTemporaryDir dir;
+struct Db : movrek::test::CliFolder {
     Db() { movrek::test::copySample(dir.path()); }
-    QString path(const QString &n) const { return dir.filePath(n); }
     std::string read(const QString &n) const { return movrek::test::readBytes(path(n)); }
     void write(const QString &n, std::string_view b) const { movrek::test::writeBytes(path(n), b); }
-    Run cli(QStringList args, std::function<void()> inChild = {}) const
-    {
-        args.prepend(dir.path());
-        args.prepend(u"--data"_s);
-        return movrek::test::runCli(args, std::move(inChild));
-    }
     std::map<QString, std::string> texts() const
     {
         std::map<QString, std::string> m;

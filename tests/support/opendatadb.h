@@ -10,7 +10,10 @@
 #include "views/resultgrids.h"
 
 #include <QDate>
+#include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <memory>
 #include <vector>
@@ -38,6 +41,30 @@ struct MemoryDb {
     opendata::Source source() const { return {imageOf(rk), imageOf(sk), imageOf(tk), imageOf(mk)}; }
 };
 
+// One affiliation, two fighters, one event, one match between them; the
+// fields to be tried are set by the test.
+inline MemoryDb smallDb(QStringView secondFighter = u"Mike Thunder")
+{
+    MemoryDb db;
+    TTarsaRec t;
+    t.Name.assign(sj(u"フリー"));
+    db.rk.push_back(t);
+    TBatlerRec a;
+    a.NipName.assign(sj(u"山田　太郎"));
+    a.IndexName.assign(sj(u"やまだ"));
+    TBatlerRec b = a;
+    b.NipName.assign(sj(secondFighter));
+    db.sk = {a, b};
+    TTaikaiRec e;
+    e.Year = 2021, e.Month = 3, e.Day = 5;
+    e.ShortName.assign(sj(u"新春"));
+    db.tk.push_back(e);
+    TMatchRec m;
+    m.BatlerA = 0, m.BatlerB = 1, m.MatchMin = 30, m.FinMin = 5, m.FinSec = 3;
+    db.mk.push_back(m);
+    return db;
+}
+
 // The sample database imported into a folder of its own.
 struct SampleDb {
     QTemporaryDir dir;
@@ -51,6 +78,20 @@ struct SampleDb {
     opendata::Source source() { return opendata::Source::of(store); }
     QString path(const QString &name) const { return dir.filePath(name); }
 };
+
+// The files an export left behind it: those whose names begin with a dot.
+inline QStringList leftovers(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(QStringLiteral("^\\.")));
+}
+
+// A data row per table, in the column "table".
+inline void addTableRows()
+{
+    QTest::addColumn<opendata::Table>("table");
+    for (const opendata::Table t : opendata::AllTables)
+        QTest::newRow(qPrintable(opendata::tableName(t))) << t;
+}
 
 inline QString text(std::string_view sjis)
 {

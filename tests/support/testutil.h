@@ -35,6 +35,12 @@ inline std::string readBytes(const QString &path)
     return std::string(b.constData(), static_cast<std::size_t>(b.size()));
 }
 
+// Everything in a folder, hidden entries too (without . and ..).
+inline QStringList folderEntries(const QString &dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 // Copies the sample database's text files into dir.
 inline void copySample(const QString &dir)
 {

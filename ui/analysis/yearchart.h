@@ -1,7 +1,8 @@
 #pragma once
 // The chart of a fighter's years: wins, draws and losses of each year as one
 // stacked bar (wins at the bottom), in the gauges' colours, over an axis of
-// match counts, with the years below and a legend above.
+// match counts, with the years below and a legend above. Painted here rather
+// than with Qt Charts, which Debian has only under the GPL 3.
 
 #include "views/analysis.h"
 

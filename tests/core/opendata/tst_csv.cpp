@@ -5,46 +5,13 @@
 #include "filelimit.h"
 #include "opendatadb.h"
 
-#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace movrek;
 using namespace movrek::opendata;
 using namespace movrek::test;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// One affiliation, two fighters, one event, one match between them; the
-// string fields to be tried are set by the test.
-MemoryDb smallDb()
-{
-    MemoryDb db;
-    TTarsaRec t;
-    t.Name.assign(sj(u"フリー"));
-    db.rk.push_back(t);
-    TBatlerRec a;
-    a.NipName.assign(sj(u"山田　太郎"));
-    a.IndexName.assign(sj(u"やまだ"));
-    TBatlerRec b = a;
-    b.NipName.assign("Mike Thunder");
-    db.sk = {a, b};
-    TTaikaiRec e;
-    e.Year = 2021, e.Month = 3, e.Day = 5;
-    e.ShortName.assign(sj(u"新春"));
-    db.tk.push_back(e);
-    TMatchRec m;
-    m.BatlerA = 0, m.BatlerB = 1, m.MatchMin = 30, m.FinMin = 5, m.FinSec = 3;
-    db.mk.push_back(m);
-    return db;
-}
-
-QStringList leftovers(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(u"^\\."_s));
-}
-
-} // namespace
 
 class TestCsv : public QObject {
     Q_OBJECT
@@ -65,9 +32,7 @@ private slots:
 
 void TestCsv::sampleReadBack_data()
 {
-    QTest::addColumn<Table>("table");
-    for (const Table t : AllTables)
-        QTest::newRow(qPrintable(tableName(t))) << t;
+    addTableRows();
 }
 
 void TestCsv::sampleReadBack()
@@ -156,7 +121,11 @@ void TestCsv::undecodableBytes_data()
     QTest::newRow("NUL") << std::string("a\0z", 3) << u"a\uFFFDz"_s << 1;
     // The import keeps a field's first N bytes, which may cut a character in
     // two; its first half is left out, as the windows show the text.
-    QTest::newRow("cut by the capacity") << sj(u"日本").substr(0, 3) << u"日"_s << 0;
+    constexpr std::size_t full = decltype(TBatlerRec::NipName)::Capacity;
+    QTest::newRow("cut by the capacity") << std::string(full - 2, 'a') + sj(u"日本").substr(0, 3)
+                                         << QString(full - 2, u'a') + u"日"_s << 0;
+    // Short of the capacity, a lead byte alone at the end is no cut character.
+    QTest::newRow("lead alone at the end") << std::string("ZZ\x81") << u"ZZ\uFFFD"_s << 1;
 }
 
 void TestCsv::undecodableBytes()
@@ -277,7 +246,7 @@ void TestCsv::failingWriteLeavesNoNewFolder()
         QVERIFY_THROWS_EXCEPTION(IoError, writeCsv(db.source(), out));
     }
     QVERIFY(!QFileInfo::exists(out));
-    QCOMPARE(QDir(parent.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(folderEntries(parent.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCsv)

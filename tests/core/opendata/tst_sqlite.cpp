@@ -5,8 +5,8 @@
 #include "filelimit.h"
 #include "opendatadb.h"
 
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace movrek;
@@ -16,35 +16,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-MemoryDb smallDb()
-{
-    MemoryDb db;
-    TTarsaRec t;
-    t.Name.assign(sj(u"フリー"));
-    db.rk.push_back(t);
-    TBatlerRec a;
-    a.NipName.assign(sj(u"山田　太郎"));
-    TBatlerRec b;
-    b.NipName.assign(sj(u"\"Mike\", Thunder"));
-    db.sk = {a, b};
-    TTaikaiRec e;
-    e.Year = 2021, e.Month = 3, e.Day = 5;
-    e.ShortName.assign(sj(u"新春"));
-    db.tk.push_back(e);
-    TMatchRec m;
-    m.BatlerA = 0, m.BatlerB = 1;
-    db.mk.push_back(m);
-    return db;
-}
-
 Rows query(const QString &db, const QString &sql)
 {
     return sqliteRows(db, {sql});
-}
-
-QStringList leftovers(const QString &dir)
-{
-    return QDir(dir).entryList(QDir::Files | QDir::Hidden).filter(QRegularExpression(u"^\\."_s));
 }
 
 } // namespace
@@ -114,9 +88,7 @@ void TestSqlite::schema()
 
 void TestSqlite::sampleTables_data()
 {
-    QTest::addColumn<Table>("table");
-    for (const Table t : AllTables)
-        QTest::newRow(qPrintable(tableName(t))) << t;
+    addTableRows();
 }
 
 void TestSqlite::sampleTables()
@@ -169,7 +141,7 @@ void TestSqlite::viewGivesTheRowsOfTheCsv()
     QFETCH(QString, kindName);
     QFETCH(QString, timing);
     QFETCH(QString, time);
-    MemoryDb mem = smallDb();
+    MemoryDb mem = smallDb(u"\"Mike\", Thunder");
     TTaikaiRec &e = mem.tk[0];
     e.Year = static_cast<std::uint16_t>(year), e.Month = static_cast<std::uint8_t>(month), e.Day = static_cast<std::uint8_t>(day);
     TMatchRec &m = mem.mk[0];
@@ -213,7 +185,7 @@ void TestSqlite::danglingReferenceWritesNothing()
     const QString db = out.filePath(u"tarsa.sqlite"_s);
     const Written w = writeSqlite(mem.source(), db);
     QCOMPARE(problemLines(w).value(0), u"MK.Dat のレコード 0: 選手B番号（列5）の 7 は SK.Dat にありません（SK.Dat は 2 件）"_s);
-    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(folderEntries(out.path()), QStringList());
 }
 
 void TestSqlite::replacesTheOldFileWhenComplete()
@@ -251,8 +223,7 @@ void TestSqlite::failingWriteKeepsTheOldFile()
         }
         QVERIFY2(failed, qPrintable(QString::number(limit)));
         QCOMPARE(readBytes(db), before);
-        QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
-                 QStringList{u"tarsa.sqlite"_s});
+        QCOMPARE(folderEntries(out.path()), QStringList{u"tarsa.sqlite"_s});
     }
 }
 
@@ -264,7 +235,7 @@ void TestSqlite::failingWriteMakesNoFile()
         FileSizeLimit full(20000);
         QVERIFY_THROWS_EXCEPTION(IoError, writeSqlite(sample.source(), out.filePath(u"tarsa.sqlite"_s)));
     }
-    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(folderEntries(out.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSqlite)

@@ -120,10 +120,12 @@ void TestAnalysis::technique_data()
     QTest::addColumn<QString>("technique");
     QTest::newRow("as stored") << u"腕ひしぎ逆十字固め"_s << u"腕ひしぎ逆十字固め"_s;
     QTest::newRow("ASCII blanks trimmed") << u"  KO "_s << u"KO"_s;
+    QTest::newRow("tabs trimmed as blanks") << u"\tKO \t"_s << u"KO"_s;
     QTest::newRow("inner blanks kept") << u" 体固め 2 "_s << u"体固め 2"_s;
     QTest::newRow("an ideographic blank is no ASCII blank") << u"　KO"_s << u"　KO"_s;
     QTest::newRow("empty") << QString() << u"（記録なし）"_s;
     QTest::newRow("blanks only") << u"   "_s << u"（記録なし）"_s;
+    QTest::newRow("tabs and blanks only") << u" \t "_s << u"（記録なし）"_s;
 }
 
 void TestAnalysis::technique()

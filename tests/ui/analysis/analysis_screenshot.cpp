@@ -4,64 +4,26 @@
 #include "analysis/analysis.h"
 #include "analysis/headtohead.h"
 #include "analysis/records.h"
-#include "app/forms.h"
-#include "app/mainwindow.h"
-#include "detail/batlerd.h"
-#include "detail/matchd.h"
-#include "detail/taikaid.h"
-#include "kit/fonts.h"
-#include "search/batlerg.h"
-#include "search/taikaig.h"
-#include "testutil.h"
+#include "screenshot.h"
 #include "views/analysis.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QTabWidget>
-#include <QTemporaryDir>
-#include <QTest>
 
 #include <cstdio>
 
 using namespace movrek;
 using namespace movrek::ui;
 using namespace Qt::StringLiterals;
-
-namespace {
-
-bool save(QWidget *w, const QString &path)
-{
-    w->show();
-    w->raise();
-    w->activateWindow();
-    if (!QTest::qWaitForWindowExposed(w))
-        return false;
-    if (!QTest::qWaitForWindowActive(w))
-        std::printf("%s did not become active\n", qPrintable(w->objectName()));
-    QTest::qWait(200);
-    const bool ok = w->grab().save(path);
-    std::printf("%s %s\n", qPrintable(path), ok ? "saved" : "NOT saved");
-    return ok;
-}
-
-} // namespace
+using movrek::test::savePicture;
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    installFontSubstitutions();
-    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QDir::currentPath();
+    const QString out = test::setUpPictures(argc, argv);
 
-    QTemporaryDir dir;
-    test::copySample(dir.path());
-    Forms forms({dir.path(), dir.filePath(u"movrek.INI"_s), {}});
-    forms.adopt(forms.fmMain, new TfmMain(forms))->FormCreate();
-    forms.adopt(forms.fmBatlerD, new TfmBatlerD(forms));
-    forms.adopt(forms.fmBatlerG, new TfmBatlerG(forms));
-    forms.adopt(forms.fmTaikaiD, new TfmTaikaiD(forms));
-    forms.adopt(forms.fmTaikaiG, new TfmTaikaiG(forms));
-    forms.adopt(forms.fmMatchD, new TfmMatchD(forms));
+    test::SampleWindows windows;
+    Forms &forms = windows.forms;
     forms.adopt(forms.fmAnalysis, new TfmAnalysis(forms));
     forms.adopt(forms.fmHeadToHead, new TfmHeadToHead(forms));
     forms.adopt(forms.fmRecords, new TfmRecords(forms));
@@ -80,17 +42,17 @@ int main(int argc, char **argv)
     const char *pages[] = {"analysis-summary", "analysis-years", "analysis-techniques", "analysis-opponents"};
     for (int i = 0; i < a->pcAnalysis->count(); ++i) {
         a->pcAnalysis->setCurrentIndex(i);
-        ok = save(a, out + u'/' + QLatin1StringView(pages[i]) + u".png"_s) && ok;
+        ok = savePicture(a, out + u'/' + QLatin1StringView(pages[i]) + u".png"_s) && ok;
     }
     a->hide();
 
     forms.openHeadToHead(static_cast<int>(pair.fighter), static_cast<int>(pair.other));
-    ok = save(forms.fmHeadToHead, out + u"/headtohead.png"_s) && ok;
+    ok = savePicture(forms.fmHeadToHead, out + u"/headtohead.png"_s) && ok;
     forms.fmHeadToHead->hide();
 
     forms.openRecords();
-    ok = save(forms.fmRecords, out + u"/records.png"_s) && ok;
+    ok = savePicture(forms.fmRecords, out + u"/records.png"_s) && ok;
     forms.fmRecords->pcRecords->setCurrentIndex(static_cast<int>(RecordTable::Meetings));
-    ok = save(forms.fmRecords, out + u"/records-meetings.png"_s) && ok;
+    ok = savePicture(forms.fmRecords, out + u"/records-meetings.png"_s) && ok;
     return ok ? 0 : 1;
 }

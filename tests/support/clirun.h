@@ -1,12 +1,14 @@
 #pragma once
 // movrek-cli run as scripts run it: a separate process, its exit status and
-// the bytes it writes.
+// the bytes it writes; and a data folder of its own to run it on.
 
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
+#include <utility>
 
 namespace movrek::test {
 
@@ -36,5 +38,19 @@ inline Run runCli(const QStringList &args, std::function<void()> inChild = {})
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};
 }
+
+// A data folder in a temporary folder; cli() runs the tool on it (--data).
+class CliFolder {
+public:
+    Run cli(QStringList args, std::function<void()> inChild = {}) const
+    {
+        args.prepend(dir.path());
+        args.prepend(QStringLiteral("--data"));
+        return runCli(args, std::move(inChild));
+    }
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QTemporaryDir dir;
+};
 
 } // namespace movrek::test
