@@ -26,6 +26,18 @@ file(RELATIVE_PATH movrek_share_from_bin ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_IN
 target_compile_definitions(movrek PRIVATE MOVREK_SHARE_FROM_BIN="${movrek_share_from_bin}")
 
 install(TARGETS movrek movrek-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's, "cmake --install --strip") also drops the
+# compilers' notes, as Debian's own packages do (dh_strip).
+if(CMAKE_OBJCOPY)
+    foreach(program movrek movrek-cli)
+        install(CODE "
+            if(CMAKE_INSTALL_DO_STRIP)
+                execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\"
+                                COMMAND_ERROR_IS_FATAL ANY)
+            endif()")
+    endforeach()
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/help/movrek-help.html DESTINATION ${MOVREK_DATA_DIR})
 install(FILES ${MOVREK_SAMPLE_FILES} DESTINATION ${MOVREK_DATA_DIR}/sample)
 install(FILES ${MOVREK_PACKAGING_DIR}/${MOVREK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)

@@ -16,7 +16,9 @@ cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
 cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOVREK_BUILD_TESTS=OFF -DMOVREK_SANITIZE=OFF \
     -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
-cmake --build "$builddir" --parallel
+# MOVREK_JOBS caps the compile jobs on a shared machine; by default, all cores.
+# Only what the package holds: the two programs and their manual pages.
+cmake --build "$builddir" --parallel "${MOVREK_JOBS:-$(nproc)}" --target movrek movrek-cli movrek_man_pages
 rm -f "$builddir"/movrek_*_amd64.deb   # one package to install, this version's
 (cd "$builddir" && cpack -G DEB)
 ls "$builddir"/movrek_*_amd64.deb

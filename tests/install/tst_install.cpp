@@ -1,7 +1,8 @@
 // The program as installed: into a temporary prefix with "cmake --install",
 // where the installed tool works on the installed sample, and the installed
 // program, started offscreen in a new home, finds its help document and its
-// sample, makes the user's data folder and shows no error box.
+// sample, makes the user's data folder and shows no error box; a copy of the
+// program kept with a database, or a data folder given, uses that database.
 
 #include "testutil.h"
 
@@ -89,6 +90,8 @@ private slots:
     void helpAndVersionNeedNoDisplay();
     void firstStartInANewHome_data();
     void firstStartInANewHome();
+    void dataFolderOfAStartWithADatabase_data();
+    void dataFolderOfAStartWithADatabase();
     void aMissingDataFolderIsAnError();
 
 private:
@@ -357,6 +360,41 @@ void TestInstall::firstStartInANewHome()
     const QStringList second = startUntilShown(exe, this->home(home, runtime, answer));
     QVERIFY2(second.contains(u"SHOWN"_s), qPrintable(second.join(u'\n')));
     QVERIFY2(second.filter(QRegularExpression(u"^(QUESTION|ERROR|INFO) "_s)).isEmpty(), qPrintable(second.join(u'\n')));
+}
+
+void TestInstall::dataFolderOfAStartWithADatabase_data()
+{
+    QTest::addColumn<bool>("portable");
+    QTest::newRow("a portable copy: the program beside the text files") << true;
+    QTest::newRow("the folder given") << false;
+}
+
+void TestInstall::dataFolderOfAStartWithADatabase()
+{
+    QFETCH(bool, portable);
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    QTemporaryDir folder;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString &name : kTextFiles)
+        QVERIFY(QFile::copy(installed(u"share/movrek/sample/"_s + name), folder.filePath(name)));
+    QString exe = installed(u"bin/movrek"_s);
+    QStringList args;
+    if (portable) {
+        QVERIFY(QFile::copy(exe, folder.filePath(u"movrek"_s)));
+        exe = folder.filePath(u"movrek"_s);
+    } else {
+        args << folder.path();
+    }
+
+    const QStringList out = startUntilShown(exe, this->home(home, runtime, {}), args);
+    QVERIFY2(out.contains(u"SHOWN"_s), qPrintable(out.join(u'\n')));
+    QVERIFY2(out.contains(u"DATA "_s + QFileInfo(folder.path()).canonicalFilePath()), qPrintable(out.join(u'\n')));
+    // Not a first start: no word, and the database was imported where it is.
+    QVERIFY2(out.filter(QRegularExpression(u"^(QUESTION|ERROR|INFO) "_s)).isEmpty(), qPrintable(out.join(u'\n')));
+    for (const QString &name : {u"MK.Dat"_s, u"movrek.INI"_s})
+        QVERIFY2(QFileInfo::exists(folder.filePath(name)), qPrintable(name));
+    QVERIFY(!QFileInfo::exists(home.filePath(u".local/share/Movrek"_s)));
 }
 
 void TestInstall::aMissingDataFolderIsAnError()
