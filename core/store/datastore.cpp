@@ -9,43 +9,292 @@
 #include "store/savefile.h"
 #include "store/textimport.h"
 
+#include <QFile>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::StringLiterals;
 
 namespace movrek {
 
 namespace {
 
-// Writes the lines of rows [0, n) to out: windows of rows are formatted on
-// every core, each range into a buffer of its own, and written in order.
-template <class Format>
-void writeRows(SaveFile &out, std::int64_t n, Format &&format)
+// One file of an export: its rows, formatted a chunk of rows at a time into a
+// buffer of the caller's, and what is done once it is whole and in place.
+struct RowsFile {
+    QString path;
+    std::int64_t rows = 0;
+    std::int64_t chunkRows = 1;
+    std::function<void(std::int64_t from, std::int64_t to, std::string &buf)> format;
+    std::function<void(const FileState &)> beforeReplace; // as SaveFile's
+    std::function<void(const SaveFile &)> replaced;       // once it replaced the old file
+};
+
+// About a mebibyte of text per chunk, by a line's usual length.
+constexpr std::int64_t chunkRowsFor(std::int64_t lineBytes)
 {
-    constexpr std::int64_t kRows = 8192;
-    const auto workers = static_cast<std::int64_t>(workerCount());
-    std::vector<std::string> bufs(static_cast<std::size_t>(workers));
-    for (std::int64_t from = 0; from < n; from += kRows * workers) {
-        const std::int64_t parts = std::min(workers, (n - from + kRows - 1) / kRows);
-        parallelFor(static_cast<std::size_t>(parts), [&](std::size_t i) {
-            std::string &b = bufs[i];
-            b.clear();
-            const std::int64_t a = from + static_cast<std::int64_t>(i) * kRows;
-            format(a, std::min(n, a + kRows), b);
-        });
-        for (std::int64_t i = 0; i < parts; ++i)
-            out.write(bufs[static_cast<std::size_t>(i)]);
-    }
+    return std::int64_t{1 << 20} / lineBytes;
 }
 
-template <class R>
-int exportText(RecordFile &rf, const QString &path, FileState &written,
-               const std::function<void(const FileState &)> &beforeReplace)
+// Writes files of rows, one after the other, each through a SaveFile that
+// replaces the old file as soon as the new one is whole: the chunks of rows
+// are formatted on every core, a window of them ahead, also into the next
+// files, while they are written to their file and counted into its checksum
+// in file order. Whoever is free takes the next step that is ready, so the
+// calls on the files come in the same order on every run, as if the files
+// were written one by one: a file is made, written chunk after chunk,
+// committed (fdatasync, close, rename) before the next file is made. What is
+// written is sent on to the disk as it grows (startWriteback), so that the
+// fdatasync of a file finds little left to wait for.
+//
+// A failure stops the work from that point on: the files before it are in
+// place, the one it happened to and the later ones are as they were. It is
+// raised once all threads have stopped.
+class ChunkWriter {
+public:
+    explicit ChunkWriter(std::vector<RowsFile> &files)
+        : files_(files), out_(files.size()), end_(files.size()), written_(files.size()), sent_(files.size())
+    {
+        for (std::size_t f = 0; f < files_.size(); ++f) {
+            for (std::int64_t from = 0; from < files_[f].rows; from += files_[f].chunkRows)
+                chunks_.push_back({f, from, std::min(files_[f].rows, from + files_[f].chunkRows)});
+            end_[f] = chunks_.size();
+        }
+        stop_ = 2 * chunks_.size() + 1;
+        state_.assign(chunks_.size(), Waiting);
+        window_ = std::min(chunks_.size(), workerCount());
+        bufs_.resize(window_);
+    }
+
+    void run()
+    {
+        parallelFor(std::clamp<std::size_t>(chunks_.size(), 1, workerCount()), [this](std::size_t) { serve(); });
+        if (error_)
+            std::rethrow_exception(error_);
+    }
+
+private:
+    struct Chunk {
+        std::size_t file;
+        std::int64_t from, to;
+    };
+    enum State : std::uint8_t { Waiting, Formatting, Formatted };
+    // Written bytes are sent on to the disk in pieces of this size.
+    static constexpr std::int64_t kSendBytes = std::int64_t{8} << 20;
+
+    // The steps in the order a single thread would take them: the work on
+    // chunk c is at 2c + 1, the commit of file f at 2 * end_[f]. A failure
+    // stops everything at and after its step (stop_).
+    static std::size_t chunkStep(std::size_t c) { return 2 * c + 1; }
+    std::size_t commitStep(std::size_t f) const { return 2 * end_[f]; }
+    // Chunks before this one are to be done.
+    std::size_t chunkLimit() const { return std::min(chunks_.size(), stop_ / 2); }
+    bool commitDue() const { return commitNext_ < files_.size() && commitStep(commitNext_) < stop_; }
+
+    bool finished() const { return writeNext_ >= chunkLimit() && hashNext_ >= chunkLimit() && !commitDue(); }
+
+    template <class Job>
+    std::exception_ptr attempt(Job &&job)
+    {
+        try {
+            job();
+        } catch (...) {
+            return std::current_exception();
+        }
+        return {};
+    }
+
+    void fail(std::size_t step, std::exception_ptr e)
+    {
+        if (step < stop_) {
+            stop_ = step;
+            error_ = std::move(e);
+        }
+    }
+
+    // The file's turn has come: all before it are in place.
+    bool canWrite() const
+    {
+        return !writing_ && writeNext_ < chunkLimit() && state_[writeNext_] == Formatted
+            && chunks_[writeNext_].file == commitNext_;
+    }
+    bool canCommit() const
+    {
+        // Not while a part of it is being sent on: the commit closes it.
+        return !writing_ && !sending_ && commitDue() && writeNext_ >= end_[commitNext_] && hashNext_ >= end_[commitNext_];
+    }
+    bool canHash() const { return !hashing_ && hashNext_ < writeNext_; }
+    std::size_t formatRoom() const { return std::min(chunkLimit(), std::min(writeNext_, hashNext_) + window_); }
+
+    // Under the lock, after a step: as many waiting threads are woken as
+    // there are steps ready beyond the one the calling thread takes next
+    // itself; at the end, all of them.
+    void done()
+    {
+        if (finished()) {
+            cv_.notify_all();
+            return;
+        }
+        std::size_t ready = (canWrite() || canCommit() ? 1 : 0) + (canHash() ? 1 : 0);
+        if (formatNext_ < formatRoom())
+            ready += formatRoom() - formatNext_;
+        for (std::size_t n = std::min(ready, waiting_ + 1); n > 1; --n)
+            cv_.notify_one();
+    }
+
+    SaveFile &open(std::size_t f)
+    {
+        if (!out_[f]) {
+            out_[f] = std::make_unique<SaveFile>(files_[f].path);
+            if (files_[f].beforeReplace)
+                out_[f]->beforeReplace(files_[f].beforeReplace);
+        }
+        return *out_[f];
+    }
+
+    void serve()
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        for (;;) {
+            if (finished())
+                return;
+            if (canCommit()) {
+                writing_ = true;
+                const std::size_t f = commitNext_;
+                lock.unlock();
+                std::exception_ptr e = attempt([&] {
+                    SaveFile &out = open(f);
+                    out.commit();
+                    if (files_[f].replaced)
+                        files_[f].replaced(out);
+                    out_[f].reset();
+                });
+                lock.lock();
+                writing_ = false;
+                if (e)
+                    fail(commitStep(f), std::move(e));
+                else
+                    ++commitNext_;
+                done();
+                continue;
+            }
+            if (canWrite()) {
+                writing_ = true;
+                const std::size_t c = writeNext_;
+                const Chunk &k = chunks_[c];
+                lock.unlock();
+                std::exception_ptr e = attempt([&] { open(k.file).writeUnhashed(bufs_[c % window_]); });
+                lock.lock();
+                writing_ = false;
+                if (e) {
+                    fail(chunkStep(c), std::move(e));
+                } else {
+                    written_[k.file] += static_cast<std::int64_t>(bufs_[c % window_].size());
+                    ++writeNext_;
+                }
+                done();
+                continue;
+            }
+            if (canHash()) {
+                hashing_ = true;
+                const std::size_t c = hashNext_;
+                lock.unlock();
+                out_[chunks_[c].file]->addToChecksum(bufs_[c % window_]);
+                lock.lock();
+                hashing_ = false;
+                ++hashNext_;
+                done();
+                continue;
+            }
+            if (!sending_ && writeNext_ < chunks_.size()) {
+                const std::size_t f = chunks_[writeNext_].file;
+                if (written_[f] - sent_[f] >= kSendBytes) {
+                    sending_ = true;
+                    const std::int64_t from = sent_[f];
+                    const std::int64_t bytes = written_[f] - from;
+                    sent_[f] = written_[f];
+                    SaveFile *out = out_[f].get();
+                    lock.unlock();
+                    out->startWriteback(from, bytes);
+                    lock.lock();
+                    sending_ = false;
+                    done();
+                    continue;
+                }
+            }
+            if (formatNext_ < formatRoom()) {
+                const std::size_t c = formatNext_++;
+                state_[c] = Formatting;
+                const Chunk &k = chunks_[c];
+                lock.unlock();
+                std::string &buf = bufs_[c % window_];
+                std::exception_ptr e = attempt([&] {
+                    buf.clear();
+                    files_[k.file].format(k.from, k.to, buf);
+                });
+                lock.lock();
+                if (e)
+                    fail(chunkStep(c), std::move(e));
+                else
+                    state_[c] = Formatted;
+                done();
+                continue;
+            }
+            ++waiting_;
+            cv_.wait(lock);
+            --waiting_;
+        }
+    }
+
+    std::vector<RowsFile> &files_;
+    std::vector<std::unique_ptr<SaveFile>> out_; // the file being written
+    std::vector<Chunk> chunks_;
+    std::vector<std::size_t> end_;               // each file's chunks end before end_[f]
+    std::vector<State> state_;
+    std::vector<std::string> bufs_; // chunk c is formatted into bufs_[c % window_]
+    std::size_t window_ = 0;
+    std::vector<std::int64_t> written_; // bytes written, by file
+    std::vector<std::int64_t> sent_;    // of them, sent on to the disk
+    std::size_t formatNext_ = 0;
+    std::size_t writeNext_ = 0;
+    std::size_t hashNext_ = 0;  // never past writeNext_: a chunk is counted once written
+    std::size_t commitNext_ = 0;
+    bool writing_ = false;      // writing a chunk or committing a file: the calls on the files, one at a time
+    bool hashing_ = false;
+    bool sending_ = false;
+    std::size_t waiting_ = 0;
+    std::size_t stop_ = 0;      // the step of the first failure, or past the last
+    std::exception_ptr error_;
+    std::mutex m_;
+    std::condition_variable cv_;
+};
+
+void writeFiles(std::vector<RowsFile> &files)
 {
-    rf.seek(0);
-    const RecordImage records = rf.snapshot();
-    SaveFile out(path);
-    out.beforeReplace(beforeReplace);
-    const std::int64_t n = records.count();
-    writeRows(out, n, [&](std::int64_t from, std::int64_t to, std::string &buf) {
+    ChunkWriter(files).run();
+}
+
+// The rows of a text file: every record's line in the form the import reads.
+template <class R>
+RowsFile textRows(QString path, const RecordImage &records)
+{
+    // A line's usual length, by file: RKT, SKT, TKT, MKT.
+    constexpr std::int64_t lineBytes = std::is_same_v<R, TTarsaRec> ? 32 : std::is_same_v<R, TMatchRec> ? 70 : 80;
+    RowsFile f;
+    f.path = std::move(path);
+    f.rows = records.count();
+    f.chunkRows = chunkRowsFor(lineBytes);
+    f.format = [&records](std::int64_t from, std::int64_t to, std::string &buf) {
         text::LineBuilder line;
         R rec{};
         for (std::int64_t row = from; row < to; ++row) {
@@ -55,10 +304,8 @@ int exportText(RecordFile &rf, const QString &path, FileState &written,
             buf.append(line.view());
             buf.append(text::LineEnd);
         }
-    });
-    out.commit();
-    written = out.state();
-    return static_cast<int>(n);
+    };
+    return f;
 }
 
 // Every fighter's full name as a column of the result list (quoted where the
@@ -69,6 +316,7 @@ public:
     {
         const std::int64_t n = sk.count();
         at_.reserve(static_cast<std::size_t>(n) + 1);
+        bytes_.reserve(static_cast<std::size_t>(n) * 16);
         text::LineBuilder col;
         for (std::int64_t i = 0; i < n; ++i) {
             // The name straight from the record's bytes: a length byte, then the text.
@@ -95,6 +343,83 @@ private:
     std::vector<std::size_t> at_;
     QString path_;
 };
+
+// The record files the result list reads.
+struct ResultListSource {
+    RecordImage mk;
+    RecordImage tk;
+    RecordImage sk;
+    std::optional<NameColumns> names;
+};
+
+// The rows of TARSA.TXT: every match with its event, fighters, marks and end time.
+RowsFile resultListRows(QString path, const ResultListSource &src)
+{
+    RowsFile f;
+    f.path = std::move(path);
+    f.rows = src.mk.count();
+    f.chunkRows = chunkRowsFor(140);
+    f.format = [&src](std::int64_t from, std::int64_t to, std::string &buf) {
+        static const std::string draw = codec::encodeLiteral(u"△");
+        static const std::string win = codec::encodeLiteral(u"○");
+        static const std::string loss = codec::encodeLiteral(u"×");
+        const NameColumns &names = *src.names;
+        // Matches come in runs of one event: its four columns are joined once a run.
+        text::LineBuilder eventColumns;
+        std::int64_t lastEvent = -1;
+        text::LineBuilder line;
+        std::string time;
+        TMatchRec m;
+        TTaikaiRec ev;
+        for (std::int64_t row = from; row < to; ++row) {
+            load(m, src.mk.raw(row));
+            if (m.TaikaiNo != lastEvent) {
+                src.tk.read(m.TaikaiNo, ev);
+                eventColumns.clear();
+                eventColumns.put(',');
+                eventColumns.number(ev.Year, true);
+                eventColumns.put('/');
+                eventColumns.number(ev.Month, true);
+                eventColumns.put('/');
+                eventColumns.number(ev.Day, true);
+                eventColumns.text(ev.Kaijo.view());
+                eventColumns.text(ev.TaikaiName.view());
+                eventColumns.text(ev.ShortName.view());
+                lastEvent = m.TaikaiNo;
+            }
+            time.clear();
+            appendShortFinish(time, m);
+            line.clear();
+            line.number(static_cast<std::uint64_t>(row), true);
+            line.raw(eventColumns.view());
+            line.number(m.MatchNo);
+            line.text(m.Draw ? draw : win);
+            line.put(',');
+            line.raw(names[m.BatlerA]);
+            line.put(',');
+            line.raw(names[m.BatlerB]);
+            line.text(m.Draw ? draw : loss);
+            line.text(time);
+            line.text(m.WinCD.view());
+            buf.append(line.view());
+            buf.append(text::LineEnd);
+        }
+    };
+    return f;
+}
+
+ResultListSource resultListSource(DataStore &store)
+{
+    ResultListSource src;
+    store.MK().seek(0);
+    src.mk = store.MK().snapshot();
+    if (src.mk.count() > 0) {
+        src.tk = store.TK().snapshot();
+        src.sk = store.SK().snapshot();
+    }
+    src.names.emplace(src.sk);
+    return src;
+}
 
 } // namespace
 
@@ -165,10 +490,15 @@ int DataStore::exportFile()
     constexpr TextFile file = TextFileOf<R>::value;
     auto &state = written_[static_cast<std::size_t>(file)];
     state = {};
-    std::function<void(const FileState &)> hook;
+    RecordFile &rf = recordFile(file);
+    rf.seek(0);
+    const RecordImage records = rf.snapshot();
+    std::vector<RowsFile> rows{textRows<R>(filePath(textFileName(file)), records)};
     if (beforeReplace_)
-        hook = [this, file](const FileState &s) { beforeReplace_(file, s); };
-    return exportText<R>(recordFile(file), filePath(textFileName(file)), state, hook);
+        rows[0].beforeReplace = [this, file](const FileState &s) { beforeReplace_(file, s); };
+    rows[0].replaced = [&state](const SaveFile &out) { state = out.state(); };
+    writeFiles(rows);
+    return static_cast<int>(records.count());
 }
 
 int DataStore::RKTWrite() { return exportFile<TTarsaRec>(); }
@@ -189,65 +519,40 @@ int DataStore::write(TextFile f)
 
 int DataStore::ResultListWrite()
 {
-    static const std::string draw = codec::encodeLiteral(u"△");
-    static const std::string win = codec::encodeLiteral(u"○");
-    static const std::string loss = codec::encodeLiteral(u"×");
+    const ResultListSource src = resultListSource(*this);
+    std::vector<RowsFile> rows{resultListRows(filePath(u"TARSA.TXT"_s), src)};
+    writeFiles(rows);
+    return static_cast<int>(src.mk.count());
+}
 
-    MK().seek(0);
-    const RecordImage mk = MK().snapshot();
-    SaveFile out(filePath(u"TARSA.TXT"_s));
-    const std::int64_t n = mk.count();
-    RecordImage tk;
-    RecordImage sk;
-    if (n > 0) {
-        tk = TK().snapshot();
-        sk = SK().snapshot();
+std::array<int, 5> DataStore::writeAll(const std::function<void(int, int)> &progress)
+{
+    written_ = {};
+    std::array<RecordImage, 4> records;
+    for (const TextFile f : AllTextFiles) {
+        recordFile(f).seek(0);
+        records[static_cast<std::size_t>(f)] = recordFile(f).snapshot();
     }
-    const NameColumns names(sk);
-    writeRows(out, n, [&](std::int64_t from, std::int64_t to, std::string &buf) {
-        // Matches come in runs of one event: its four columns are joined once a run.
-        text::LineBuilder eventColumns;
-        std::int64_t lastEvent = -1;
-        text::LineBuilder line;
-        std::string time;
-        TMatchRec m;
-        TTaikaiRec ev;
-        for (std::int64_t row = from; row < to; ++row) {
-            load(m, mk.raw(row));
-            if (m.TaikaiNo != lastEvent) {
-                tk.read(m.TaikaiNo, ev);
-                eventColumns.clear();
-                eventColumns.put(',');
-                eventColumns.number(ev.Year, true);
-                eventColumns.put('/');
-                eventColumns.number(ev.Month, true);
-                eventColumns.put('/');
-                eventColumns.number(ev.Day, true);
-                eventColumns.text(ev.Kaijo.view());
-                eventColumns.text(ev.TaikaiName.view());
-                eventColumns.text(ev.ShortName.view());
-                lastEvent = m.TaikaiNo;
-            }
-            time.clear();
-            appendShortFinish(time, m);
-            line.clear();
-            line.number(static_cast<std::uint64_t>(row), true);
-            line.raw(eventColumns.view());
-            line.number(m.MatchNo);
-            line.text(m.Draw ? draw : win);
-            line.put(',');
-            line.raw(names[m.BatlerA]);
-            line.put(',');
-            line.raw(names[m.BatlerB]);
-            line.text(m.Draw ? draw : loss);
-            line.text(time);
-            line.text(m.WinCD.view());
-            buf.append(line.view());
-            buf.append(text::LineEnd);
-        }
-    });
-    out.commit();
-    return static_cast<int>(n);
+    const ResultListSource src = resultListSource(*this);
+    std::vector<RowsFile> rows{textRows<TTarsaRec>(filePath(textFileName(TextFile::RKT)), records[0]),
+                               textRows<TBatlerRec>(filePath(textFileName(TextFile::SKT)), records[1]),
+                               textRows<TTaikaiRec>(filePath(textFileName(TextFile::TKT)), records[2]),
+                               textRows<TMatchRec>(filePath(textFileName(TextFile::MKT)), records[3]),
+                               resultListRows(filePath(u"TARSA.TXT"_s), src)};
+    std::array<int, 5> counts{};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        counts[i] = static_cast<int>(rows[i].rows);
+        if (i < 4 && beforeReplace_)
+            rows[i].beforeReplace = [this, i](const FileState &s) { beforeReplace_(AllTextFiles[i], s); };
+        rows[i].replaced = [this, i, &counts, &progress](const SaveFile &out) {
+            if (i < 4)
+                written_[i] = out.state();
+            if (progress)
+                progress(static_cast<int>(i), counts[i]);
+        };
+    }
+    writeFiles(rows);
+    return counts;
 }
 
 QStringList importMessageLines(const std::array<int, 4> &counts)
@@ -327,19 +632,20 @@ ImportAllResult importAll(DataStore &store, ImportMode mode, const FileProgress 
 
 namespace {
 
-// The text files' part of a stamp, against what they hold now. Quick: a file
-// whose identity is as the stamp has it is not read again (start-up); else
-// every file is read and its checksum compared (the export's check).
-void checkText(DataStore &store, const ImportStamp &stamp, ExportReadiness &r, bool quick = false)
+// The text files' part of a stamp, against what they hold now, as start-up
+// looks at them: a file whose identity is as the stamp has it is not read
+// again; any other is read and its checksum compared. (The export reads them
+// all: ExportChecks.)
+void checkText(DataStore &store, const ImportStamp &stamp, ExportReadiness &r)
 {
     // The four files are read side by side.
     std::array<FileState, 4> current;
     parallelFor(4, [&](std::size_t i) {
         const QString path = store.filePath(textFileName(AllTextFiles[i]));
         const StampEntry &e = stamp[AllTextFiles[i]];
-        if (quick && untouchedSince(path, e.text))
+        if (untouchedSince(path, e.text))
             current[i] = e.text;
-        else if (quick && untouchedSince(path, e.exported))
+        else if (untouchedSince(path, e.exported))
             current[i] = e.exported;
         else
             current[i] = currentFileState(path);
@@ -374,7 +680,7 @@ ImportAllResult openOrImport(DataStore &store)
 {
     if (const auto stamp = readImportStamp(store.dataFolder())) {
         ExportReadiness r;
-        checkText(store, *stamp, r, true);
+        checkText(store, *stamp, r);
         if (r.ready()) {
             store.openAll();
             checkRecords(store, *stamp, r);
@@ -391,6 +697,345 @@ ImportAllResult openOrImport(DataStore &store)
     store.openAll();
     return all;
 }
+
+namespace {
+
+struct ProblemScan {
+    std::vector<ExportProblem> &out;
+    std::size_t limit;
+    TextFile file;
+    bool full() const { return out.size() >= limit; }
+
+    void string(std::int64_t record, int column, std::string_view s)
+    {
+        for (std::size_t i = 0; i < s.size(); ++i) {
+            const char c = s[i];
+            if (c != '\r' && c != '\n' && c != 0x1A)
+                continue;
+            const char *name = c == '\r' ? "CR" : c == '\n' ? "LF" : "^Z";
+            if (!full())
+                out.push_back({file, record, column,
+                               u"%1 バイト目に %2（%3）があり、テキストファイルに書くと取り込み直せません"_s.arg(i + 1)
+                                   .arg(QString::fromLatin1(name))
+                                   .arg(QString::number(static_cast<unsigned char>(c), 16).toUpper().rightJustified(2, u'0'))});
+            return;
+        }
+    }
+    void reference(std::int64_t record, int column, unsigned value, TextFile target, std::int64_t count)
+    {
+        if (value < count || full())
+            return;
+        out.push_back({file, record, column,
+                       u"%1 は %2 にありません（%2 は %3 件）"_s.arg(value).arg(recordFileName(target)).arg(count)});
+    }
+
+    // Records [from, to) of the file's image, each field checked in column order.
+    void records(const std::array<RecordImage, 4> &img, std::int64_t from, std::int64_t to)
+    {
+        const RecordImage &rf = img[static_cast<std::size_t>(file)];
+        switch (file) {
+        case TextFile::RKT: {
+            TTarsaRec t;
+            for (std::int64_t n = from; n < to && !full(); ++n) {
+                load(t, rf.raw(n));
+                string(n, column(RktColumn::Name), t.Name.view());
+            }
+            break;
+        }
+        case TextFile::SKT: {
+            TBatlerRec b;
+            for (std::int64_t n = from; n < to && !full(); ++n) {
+                load(b, rf.raw(n));
+                string(n, column(SktColumn::NipName), b.NipName.view());
+                string(n, column(SktColumn::IndexName), b.IndexName.view());
+                string(n, column(SktColumn::AlpName), b.AlpName.view());
+                string(n, column(SktColumn::Biko), b.Biko.view());
+            }
+            break;
+        }
+        case TextFile::TKT: {
+            TTaikaiRec e;
+            for (std::int64_t n = from; n < to && !full(); ++n) {
+                load(e, rf.raw(n));
+                string(n, column(TktColumn::Kaijo), e.Kaijo.view());
+                string(n, column(TktColumn::TaikaiName), e.TaikaiName.view());
+                string(n, column(TktColumn::ShortName), e.ShortName.view());
+            }
+            break;
+        }
+        case TextFile::MKT: {
+            const std::int64_t events = img[static_cast<std::size_t>(TextFile::TKT)].count();
+            const std::int64_t fighters = img[static_cast<std::size_t>(TextFile::SKT)].count();
+            TMatchRec m;
+            for (std::int64_t n = from; n < to && !full(); ++n) {
+                load(m, rf.raw(n));
+                reference(n, column(MktColumn::TaikaiNo), m.TaikaiNo, TextFile::TKT, events);
+                reference(n, column(MktColumn::BatlerA), m.BatlerA, TextFile::SKT, fighters);
+                reference(n, column(MktColumn::BatlerB), m.BatlerB, TextFile::SKT, fighters);
+                string(n, column(MktColumn::WinCD), m.WinCD.view());
+                string(n, column(MktColumn::Biko), m.Biko.view());
+            }
+            break;
+        }
+        }
+    }
+};
+
+// Buffers of one checksum leaf each, handed to whichever thread reads a leaf.
+class LeafBuffers {
+public:
+    std::unique_ptr<char[]> take()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_);
+            if (!free_.empty()) {
+                std::unique_ptr<char[]> b = std::move(free_.back());
+                free_.pop_back();
+                return b;
+            }
+        }
+        return std::unique_ptr<char[]>(new char[ContentHash::Leaf]);
+    }
+    void give(std::unique_ptr<char[]> b)
+    {
+        const std::lock_guard<std::mutex> lock(m_);
+        free_.push_back(std::move(b));
+    }
+
+private:
+    std::mutex m_;
+    std::vector<std::unique_ptr<char[]>> free_;
+};
+
+// The checksum of content of `total` bytes from the digests of its leaves, as
+// ContentHash makes it: each ContentHash::Leaf bytes hashed on their own (the
+// last leaf with what is left), then one hash over the leaves' digests and
+// the length. The leaves may be hashed on any core.
+std::uint64_t checksumOfLeaves(const std::vector<std::uint64_t> &leaves, std::uint64_t total)
+{
+    BlockHash top;
+    top.update(leaves.data(), leaves.size() * sizeof leaves[0]);
+    top.update(&total, sizeof total);
+    return top.digest();
+}
+
+std::size_t leafCount(std::uint64_t bytes)
+{
+    return static_cast<std::size_t>((bytes + ContentHash::Leaf - 1) / ContentHash::Leaf);
+}
+
+// The checks before an export, as one batch of work for every core: the
+// record files' checksums and the text files' checksums, against the import
+// stamp (the readiness), and the scan of the records for what cannot be
+// written as text (the problems). Each part is made only when asked for.
+class ExportChecks {
+public:
+    // Leaves of a checksum per task, and records per scanned range.
+    static constexpr std::size_t kLeavesPerTask = 4;
+    static constexpr std::int64_t kScanRecords = 32768;
+
+    ExportChecks(DataStore &store, const ImportStamp *stamp, bool scan, std::size_t limit = 20)
+        : store_(store), stamp_(stamp), limit_(limit)
+    {
+        // The record files first: one that is not open fails before anything is read.
+        if (stamp_ || scan)
+            for (const TextFile f : AllTextFiles)
+                img_[static_cast<std::size_t>(f)] = store_.recordFile(f).snapshot();
+        if (stamp_) {
+            for (const TextFile f : AllTextFiles)
+                addRecordLeaves(f);
+            for (const TextFile f : AllTextFiles)
+                addTextFile(f);
+        }
+        if (scan)
+            for (const TextFile f : AllTextFiles)
+                addScan(f);
+    }
+    ExportChecks(const ExportChecks &) = delete;
+    ExportChecks &operator=(const ExportChecks &) = delete;
+
+    // The first error, by task (a text file that cannot be read, in file order), is raised.
+    void run()
+    {
+        parallelFor(tasks_.size(), [this](std::size_t i) { tasks_[i](); });
+    }
+
+    ExportReadiness readiness() const
+    {
+        ExportReadiness r;
+        if (!stamp_) {
+            r.issues.push_back({ExportReadiness::NoImport, TextFile::RKT});
+            return r;
+        }
+        for (const TextFile f : AllTextFiles) {
+            const auto i = static_cast<std::size_t>(f);
+            const StampEntry &e = (*stamp_)[f];
+            const std::uint64_t bytes = img_[i].bytes().size();
+            if (static_cast<std::int64_t>(bytes) != e.recordBytes || checksumOfLeaves(recordLeaves_[i], bytes) != e.recordHash)
+                r.issues.push_back({ExportReadiness::RecordsChanged, f});
+        }
+        for (const TextFile f : AllTextFiles) {
+            const auto i = static_cast<std::size_t>(f);
+            const StampEntry &e = (*stamp_)[f];
+            const Text &t = text_[i];
+            FileState now = t.whole;
+            if (t.leafwise && t.size >= 0) {
+                now.size = static_cast<std::int64_t>(t.bytesRead);
+                now.hash = checksumOfLeaves(t.leaves, t.bytesRead);
+            }
+            if (e.exported.size >= 0 && now == e.exported)
+                continue; // written by an export of these record files that did not finish
+            if (!(now == e.text))
+                r.issues.push_back({ExportReadiness::TextChanged, f});
+            else if (e.stopLine)
+                r.issues.push_back({ExportReadiness::Stopped, f, e.stopLine, e.stopReason});
+        }
+        return r;
+    }
+
+    // In record order, RK, SK, TK, MK, the first `limit` of them.
+    std::vector<ExportProblem> problems() const
+    {
+        std::vector<ExportProblem> out;
+        for (const std::vector<ExportProblem> &found : found_)
+            for (const ExportProblem &p : found)
+                if (out.size() < limit_)
+                    out.push_back(p);
+        return out;
+    }
+
+private:
+    struct Text {
+        QString path;
+        int fd = -1;
+        std::int64_t size = -1;     // by fstat; -1: not there
+        bool leafwise = false;      // read in leaves on every core; else whole
+        FileState whole;            // read whole (not a plain file), or not there
+        std::exception_ptr error;   // opening it failed
+        std::vector<std::uint64_t> leaves;
+        std::atomic<std::uint64_t> bytesRead{0};
+        std::atomic<int> readError{0};
+        ~Text()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+
+    void addRecordLeaves(TextFile f)
+    {
+        const auto i = static_cast<std::size_t>(f);
+        const std::string_view bytes = img_[i].bytes();
+        recordLeaves_[i].resize(leafCount(bytes.size()));
+        for (std::size_t from = 0; from < recordLeaves_[i].size(); from += kLeavesPerTask)
+            tasks_.push_back([this, i, bytes, from] {
+                const std::size_t to = std::min(recordLeaves_[i].size(), from + kLeavesPerTask);
+                for (std::size_t leaf = from; leaf < to; ++leaf) {
+                    BlockHash h;
+                    h.update(bytes.substr(leaf * ContentHash::Leaf, ContentHash::Leaf));
+                    recordLeaves_[i][leaf] = h.digest();
+                }
+            });
+    }
+
+    void addTextFile(TextFile f)
+    {
+        Text &t = text_[static_cast<std::size_t>(f)];
+        t.path = store_.filePath(textFileName(f));
+        try {
+            openText(t);
+        } catch (...) {
+            t.error = std::current_exception();
+            tasks_.push_back([&t] { std::rethrow_exception(t.error); });
+            return;
+        }
+        if (!t.leafwise) {
+            if (t.size >= 0) // there, but no plain file: read as it comes
+                tasks_.push_back([&t] { t.whole = currentFileState(t.path); });
+            return;
+        }
+        t.leaves.resize(leafCount(static_cast<std::uint64_t>(t.size)));
+        for (std::size_t from = 0; from < t.leaves.size(); from += kLeavesPerTask)
+            tasks_.push_back([this, &t, from] { readLeaves(t, from, std::min(t.leaves.size(), from + kLeavesPerTask)); });
+        // The last task of the file raises a read error, in the file's turn.
+        tasks_.push_back([&t] {
+            if (const int err = t.readError.load())
+                throwErrno(err, t.path);
+        });
+    }
+
+    void openText(Text &t)
+    {
+        t.fd = ::open(QFile::encodeName(t.path).constData(), O_RDONLY | O_CLOEXEC);
+        if (t.fd < 0) {
+            const int err = errno;
+            if (ioCodeFromErrno(err) == iocode::FileNotFound)
+                return; // not there: size -1
+            throwErrno(err, t.path);
+        }
+        struct stat st {};
+        if (::fstat(t.fd, &st) != 0)
+            throwErrno(errno, t.path);
+        t.size = static_cast<std::int64_t>(st.st_size);
+        t.leafwise = S_ISREG(st.st_mode);
+        if (t.leafwise)
+            checkWholeFileSize(static_cast<std::uint64_t>(st.st_size), t.path);
+    }
+
+    void readLeaves(Text &t, std::size_t from, std::size_t to)
+    {
+        std::unique_ptr<char[]> buf = buffers_.take();
+        for (std::size_t leaf = from; leaf < to && !t.readError.load(); ++leaf) {
+            const auto at = static_cast<off_t>(leaf * ContentHash::Leaf);
+            const std::size_t want = std::min<std::size_t>(ContentHash::Leaf, static_cast<std::size_t>(t.size - at));
+            std::size_t got = 0;
+            while (got < want) {
+                const ssize_t k = ::pread(t.fd, buf.get() + got, want - got, at + static_cast<off_t>(got));
+                if (k < 0 && errno == EINTR)
+                    continue;
+                if (k < 0) {
+                    int none = 0;
+                    t.readError.compare_exchange_strong(none, errno);
+                    break;
+                }
+                if (k == 0)
+                    break; // the file was cut short meanwhile: its checksum tells
+                got += static_cast<std::size_t>(k);
+            }
+            BlockHash h;
+            h.update(buf.get(), got);
+            t.leaves[leaf] = h.digest();
+            t.bytesRead += got;
+        }
+        buffers_.give(std::move(buf));
+    }
+
+    void addScan(TextFile f)
+    {
+        const auto i = static_cast<std::size_t>(f);
+        const std::int64_t n = img_[i].count();
+        for (std::int64_t from = 0; from < n; from += kScanRecords) {
+            found_.emplace_back();
+            const std::size_t slot = found_.size() - 1;
+            tasks_.push_back([this, f, slot, from, n] {
+                ProblemScan scan{found_[slot], limit_, f};
+                scan.records(img_, from, std::min(n, from + kScanRecords));
+            });
+        }
+    }
+
+    DataStore &store_;
+    const ImportStamp *stamp_;
+    std::size_t limit_;
+    std::array<RecordImage, 4> img_;
+    std::array<std::vector<std::uint64_t>, 4> recordLeaves_;
+    std::array<Text, 4> text_;
+    LeafBuffers buffers_;
+    std::vector<std::vector<ExportProblem>> found_; // by range, in record order
+    std::vector<std::function<void()>> tasks_;
+};
+
+} // namespace
 
 bool ExportReadiness::stale() const
 {
@@ -428,15 +1073,15 @@ QStringList ExportReadiness::lines() const
 
 ExportReadiness exportReadiness(DataStore &store)
 {
-    ExportReadiness r;
     const auto stamp = readImportStamp(store.dataFolder());
     if (!stamp) {
+        ExportReadiness r;
         r.issues.push_back({ExportReadiness::NoImport, TextFile::RKT});
         return r;
     }
-    checkRecords(store, *stamp, r);
-    checkText(store, *stamp, r);
-    return r;
+    ExportChecks checks(store, &*stamp, false);
+    checks.run();
+    return checks.readiness();
 }
 
 QString recordsIncomplete(DataStore &store)
@@ -452,94 +1097,11 @@ QString recordsIncomplete(DataStore &store)
     return r.lines().join(u'\n') + u"\nレコードファイルを作り直すには movrek-cli import を実行してください"_s;
 }
 
-namespace {
-
-struct ProblemScan {
-    std::vector<ExportProblem> &out;
-    std::size_t limit;
-    TextFile file;
-    bool full() const { return out.size() >= limit; }
-
-    void string(std::int64_t record, int column, std::string_view s)
-    {
-        for (std::size_t i = 0; i < s.size(); ++i) {
-            const char c = s[i];
-            if (c != '\r' && c != '\n' && c != 0x1A)
-                continue;
-            const char *name = c == '\r' ? "CR" : c == '\n' ? "LF" : "^Z";
-            if (!full())
-                out.push_back({file, record, column,
-                               u"%1 バイト目に %2（%3）があり、テキストファイルに書くと取り込み直せません"_s.arg(i + 1)
-                                   .arg(QString::fromLatin1(name))
-                                   .arg(QString::number(static_cast<unsigned char>(c), 16).toUpper().rightJustified(2, u'0'))});
-            return;
-        }
-    }
-    void reference(std::int64_t record, int column, unsigned value, TextFile target, std::int64_t count)
-    {
-        if (value < count || full())
-            return;
-        out.push_back({file, record, column,
-                       u"%1 は %2 にありません（%2 は %3 件）"_s.arg(value).arg(recordFileName(target)).arg(count)});
-    }
-};
-
-} // namespace
-
 std::vector<ExportProblem> exportProblems(DataStore &store, std::size_t limit)
 {
-    std::vector<ExportProblem> out;
-    const RecordImage rk = store.RK().snapshot();
-    const RecordImage sk = store.SK().snapshot();
-    const RecordImage tk = store.TK().snapshot();
-    const RecordImage mk = store.MK().snapshot();
-    ProblemScan scan{out, limit, TextFile::RKT};
-    TTarsaRec t;
-    for (std::int64_t n = 0; n < rk.count() && !scan.full(); ++n) {
-        load(t, rk.raw(n));
-        scan.string(n, column(RktColumn::Name), t.Name.view());
-    }
-    scan.file = TextFile::SKT;
-    TBatlerRec b;
-    for (std::int64_t n = 0; n < sk.count() && !scan.full(); ++n) {
-        load(b, sk.raw(n));
-        scan.string(n, column(SktColumn::NipName), b.NipName.view());
-        scan.string(n, column(SktColumn::IndexName), b.IndexName.view());
-        scan.string(n, column(SktColumn::AlpName), b.AlpName.view());
-        scan.string(n, column(SktColumn::Biko), b.Biko.view());
-    }
-    scan.file = TextFile::TKT;
-    TTaikaiRec e;
-    for (std::int64_t n = 0; n < tk.count() && !scan.full(); ++n) {
-        load(e, tk.raw(n));
-        scan.string(n, column(TktColumn::Kaijo), e.Kaijo.view());
-        scan.string(n, column(TktColumn::TaikaiName), e.TaikaiName.view());
-        scan.string(n, column(TktColumn::ShortName), e.ShortName.view());
-    }
-    // The matches, by far the most records, in ranges side by side; the
-    // problems come out in record order all the same.
-    const std::int64_t count = mk.count();
-    const std::int64_t ranges = std::max<std::int64_t>(1, std::min<std::int64_t>(64, count / 16384));
-    std::vector<std::vector<ExportProblem>> found(static_cast<std::size_t>(ranges));
-    parallelFor(found.size(), [&](std::size_t i) {
-        ProblemScan part{found[i], limit - std::min(limit, out.size()), TextFile::MKT};
-        TMatchRec m;
-        const std::int64_t from = count * static_cast<std::int64_t>(i) / ranges;
-        const std::int64_t to = count * static_cast<std::int64_t>(i + 1) / ranges;
-        for (std::int64_t n = from; n < to && !part.full(); ++n) {
-            load(m, mk.raw(n));
-            part.reference(n, column(MktColumn::TaikaiNo), m.TaikaiNo, TextFile::TKT, tk.count());
-            part.reference(n, column(MktColumn::BatlerA), m.BatlerA, TextFile::SKT, sk.count());
-            part.reference(n, column(MktColumn::BatlerB), m.BatlerB, TextFile::SKT, sk.count());
-            part.string(n, column(MktColumn::WinCD), m.WinCD.view());
-            part.string(n, column(MktColumn::Biko), m.Biko.view());
-        }
-    });
-    for (const auto &f : found)
-        for (const ExportProblem &p : f)
-            if (out.size() < limit)
-                out.push_back(p);
-    return out;
+    ExportChecks checks(store, nullptr, true, limit);
+    checks.run();
+    return checks.problems();
 }
 
 QString describe(const ExportProblem &p)
@@ -554,22 +1116,28 @@ QString describe(const ExportProblem &p)
 ExportResult exportAll(DataStore &store, bool force, const FileProgress &progress)
 {
     ExportResult res;
-    res.readiness = exportReadiness(store);
-    if (!res.readiness.ready() && !force)
-        return res;
-    res.problems = exportProblems(store);
+    std::optional<ImportStamp> stamp = readImportStamp(store.dataFolder());
+    {
+        // The readiness and the scan side by side; without a stamp nothing is
+        // ready, and only a forced export needs the scan.
+        ExportChecks checks(store, stamp ? &*stamp : nullptr, stamp || force);
+        checks.run();
+        res.readiness = checks.readiness();
+        if (!res.readiness.ready() && !force)
+            return res;
+        res.problems = checks.problems();
+    }
     if (!res.problems.empty())
         return res;
     // A read-only file among the five would stop the export half-way.
     for (const TextFile f : AllTextFiles)
         requireWritable(store.filePath(textFileName(f)));
     requireWritable(store.filePath(u"TARSA.TXT"_s));
+    if (!res.readiness.ready())
+        stamp.reset();
     // Before each text file is replaced, the stamp learns what it will hold,
     // so an export that is killed or fails half-way leaves a folder the next
     // export takes as it is.
-    std::optional<ImportStamp> stamp;
-    if (res.readiness.ready())
-        stamp = readImportStamp(store.dataFolder());
     if (stamp)
         store.setBeforeReplace([&](TextFile f, const FileState &s) {
             (*stamp)[f].exported = s;
@@ -579,15 +1147,7 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
         DataStore &s;
         ~Reset() { s.setBeforeReplace({}); }
     } reset{store};
-    for (const TextFile f : AllTextFiles) {
-        const auto i = static_cast<std::size_t>(f);
-        res.counts[i] = store.write(f);
-        if (progress)
-            progress(static_cast<int>(i), res.counts[i]);
-    }
-    res.counts[4] = store.ResultListWrite();
-    if (progress)
-        progress(4, res.counts[4]);
+    res.counts = store.writeAll(progress);
     res.written = true;
     // The text files now hold exactly what the record files hold. The record
     // files' part stands as it was, unless the export was forced past it.

@@ -86,8 +86,18 @@ public:
     int write(TextFile f);
     // TARSA.TXT: every match with its event, fighters, marks and end time.
     int ResultListWrite();
+    // The four text files and TARSA.TXT, as RKTWrite, SKTWrite, TKTWrite,
+    // MKTWrite and ResultListWrite write them one after the other, each file
+    // in place before the next one is made, and with the same outcome on an
+    // IoError: the files before the failing one are in place, it and the later
+    // ones are as they were. Their lines are formatted on every core, the
+    // later files' too while the earlier ones are written. progress hears of
+    // each file once it is in place (its index, 0 to 4, and its count), in
+    // order, one call at a time, though not necessarily on the calling
+    // thread. Returns the five counts.
+    std::array<int, 5> writeAll(const std::function<void(int file, int count)> &progress = {});
 
-    // What the text file written last by RKTWrite..MKTWrite now holds.
+    // What the text file written last by RKTWrite..MKTWrite or writeAll now holds.
     const FileState &writtenState(TextFile f) const { return written_[static_cast<std::size_t>(f)]; }
     // Called by RKTWrite..MKTWrite when a new text file is whole on disk and
     // about to replace the old one.
@@ -129,7 +139,9 @@ struct ImportAllResult {
     bool writeFailed() const;
 };
 // Told of each file as it is done: its index (0 RKT .. 3 MKT, and 4 for
-// TARSA.TXT in an export) and its count.
+// TARSA.TXT in an export) and its count. An export tells it from the thread
+// that put the file in place, which need not be the calling one; one call at
+// a time, in order.
 using FileProgress = std::function<void(int file, int count)>;
 ImportAllResult importAll(DataStore &store, ImportMode mode, const FileProgress &progress = {});
 

@@ -115,6 +115,17 @@ void SaveFile::write(std::string_view bytes)
     flushIfFull();
 }
 
+void SaveFile::writeUnhashed(std::string_view bytes)
+{
+    writeAllOrThrow(fd_, bytes.data(), bytes.size(), path_);
+}
+
+void SaveFile::startWriteback(std::int64_t offset, std::int64_t bytes) const
+{
+    if (fd_ >= 0 && bytes > 0)
+        ::sync_file_range(fd_, offset, bytes, SYNC_FILE_RANGE_WRITE);
+}
+
 void SaveFile::commit()
 {
     if (fd_ < 0)

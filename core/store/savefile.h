@@ -35,6 +35,18 @@ public:
     // old file.
     void beforeReplace(std::function<void(const FileState &)> hook) { beforeReplace_ = std::move(hook); }
 
+    // For a writer that checksums on another thread: bytes that go to the
+    // file at once, unbuffered and not counted into the checksum, and the same
+    // bytes counted into it, in file order. The two may run at the same time
+    // on different threads, each on one thread at a time; neither is mixed
+    // with write().
+    void writeUnhashed(std::string_view bytes);
+    void addToChecksum(std::string_view bytes) { hash_.update(bytes); }
+    // Asks the system to start writing that part of the file to disk, so that
+    // the fdatasync of commit() has less left to wait for; a failure is left
+    // for the fdatasync to find. Safe beside writeUnhashed() on another thread.
+    void startWriteback(std::int64_t offset, std::int64_t bytes) const;
+
     const QString &path() const { return path_; }
     // After commit(): what the file now holds.
     const FileState &state() const { return state_; }

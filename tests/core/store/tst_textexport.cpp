@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <map>
 #include <sys/resource.h>
 
 using namespace movrek;
@@ -43,6 +44,75 @@ int ioCodeOf(const std::function<void()> &f)
     return 0;
 }
 
+const QStringList kExportFiles{u"RKT.TXT"_s, u"SKT.TXT"_s, u"TKT.TXT"_s, u"MKT.TXT"_s, u"TARSA.TXT"_s};
+
+// A database of many matches, as its text files and the result list an
+// export writes: files of several mebibytes, which the export writes and the
+// check reads in many pieces. Its text files are in the form the export
+// writes, so an export of their import gives them back byte for byte. Every
+// `dangling`-th match (when not 0) names a fighter that is not there.
+struct Generated {
+    std::string rkt, skt, tkt, mkt, tarsa;
+};
+
+Generated generate(int matches, int dangling = 0)
+{
+    Generated g;
+    g.rkt = "0,0,\"Tiger Gym\"\r\n1,1,Lion\r\n";
+    constexpr int fighters = 40;
+    std::vector<std::string> names;
+    for (int i = 0; i < fighters; ++i) {
+        // Some full names hold a blank, and are quoted.
+        const std::string name = i % 3 == 0 ? "Fighter " + std::to_string(i) : "F" + std::to_string(i);
+        names.push_back(i % 3 == 0 ? '"' + name + '"' : name);
+        g.skt += std::to_string(i) + ",0," + names.back() + ",idx" + std::to_string(i) + ",A" + std::to_string(i) + ","
+            + std::to_string(i % 2) + ",1970,5,9,1,\r\n";
+    }
+    constexpr int events = 25;
+    for (int i = 0; i < events; ++i)
+        g.tkt += std::to_string(i) + ",0," + std::to_string(1990 + i) + "," + std::to_string(1 + i % 12) + ","
+            + std::to_string(1 + i % 28) + ",Hall" + std::to_string(i % 4) + ",\"Event " + std::to_string(i)
+            + "\",E" + std::to_string(i) + "\r\n";
+    const std::string circle = test::sj(u"○"), cross = test::sj(u"×"), triangle = test::sj(u"△");
+    const char *const wins[] = {"KO", "TKO", "", "\"arm bar\""};
+    for (int m = 0; m < matches; ++m) {
+        const int event = static_cast<int>(static_cast<long long>(m) * events / matches); // in runs, as held
+        const int a = m % fighters;
+        const int b = dangling && m % dangling == dangling - 1 ? 60000 : (m * 7 + 3) % fighters;
+        const bool rounds = m % 5 == 0;
+        const bool draw = m % 11 == 0;
+        const std::string win = wins[m % 4];
+        const std::string n = std::to_string(m);
+        const int matchNo = m % 200;
+        // RoundSys, MatchKind, MatchMin, RoundMin, Rounds, WinCD, Draw, FinMin, FinSec, FinRound, FinRoundMin, FinRoundSec
+        const std::string timing = rounds ? "1,1,0,5,3," + win + "," + (draw ? "1" : "0") + ",0,0,2," + std::to_string(m % 5) + ","
+                                       + std::to_string(m % 60)
+                                          : "0,0,30,0,0," + win + "," + (draw ? "1" : "0") + "," + std::to_string(m % 30) + ","
+                                       + std::to_string(m % 60) + ",0,0,0";
+        g.mkt += n + "," + std::to_string(m % 2) + "," + std::to_string(event) + "," + std::to_string(matchNo) + ","
+            + std::to_string(a) + "," + std::to_string(b) + "," + timing + "," + (m % 7 == 0 ? "\"note, kept\"" : "") + "\r\n";
+        if (b >= fighters)
+            continue; // no result list for these
+        const int e = event;
+        const std::string time = rounds ? "\"2R " + std::to_string(m % 5) + ":" + std::to_string(m % 60) + '"'
+                                        : (m % 30 < 10 ? "0" : "") + std::to_string(m % 30) + ":" + (m % 60 < 10 ? "0" : "")
+                + std::to_string(m % 60);
+        g.tarsa += n + "," + std::to_string(1990 + e) + "/" + std::to_string(1 + e % 12) + "/" + std::to_string(1 + e % 28)
+            + ",Hall" + std::to_string(e % 4) + ",\"Event " + std::to_string(e) + "\",E" + std::to_string(e) + ","
+            + std::to_string(matchNo) + "," + (draw ? triangle : circle) + "," + names[static_cast<std::size_t>(a)] + ","
+            + names[static_cast<std::size_t>(b)] + "," + (draw ? triangle : cross) + "," + time + "," + win + "\r\n";
+    }
+    return g;
+}
+
+void writeTexts(Folder &f, const Generated &g)
+{
+    f.text(TextFile::RKT, g.rkt);
+    f.text(TextFile::SKT, g.skt);
+    f.text(TextFile::TKT, g.tkt);
+    f.text(TextFile::MKT, g.mkt);
+}
+
 } // namespace
 
 class TestTextExport : public QObject {
@@ -52,6 +122,11 @@ private slots:
     void linesAndQuoting();
     void resultList();
     void sampleRoundTrip();
+    void manyPiecesInOrder();
+    void changeAnywhereInALargeFileIsSeen_data();
+    void changeAnywhereInALargeFileIsSeen();
+    void problemsInRecordOrder();
+    void failedWriteLeavesOldFilesWhole_data();
     void failedWriteLeavesOldFilesWhole();
     void missingReferenceStopsTheResultList();
     void closedRecordFileCreatesNothing();
@@ -132,19 +207,140 @@ void TestTextExport::sampleRoundTrip()
         QVERIFY2(f.read(recordFileName(t)) == records[static_cast<std::size_t>(t)], qPrintable(recordFileName(t)));
 }
 
+void TestTextExport::manyPiecesInOrder()
+{
+    Folder f;
+    const Generated g = generate(100000);
+    writeTexts(f, g);
+    QVERIFY(g.mkt.size() > 4u << 20);
+    f.importAllOk();
+    QVERIFY(exportReadiness(f.store).ready());
+
+    const ExportResult r = exportAll(f.store);
+    QVERIFY(r.written);
+    QCOMPARE(r.counts, (std::array<int, 5>{2, 40, 25, 100000, 100000}));
+    QCOMPARE(f.read(u"RKT.TXT"_s), g.rkt);
+    QCOMPARE(f.read(u"SKT.TXT"_s), g.skt);
+    QCOMPARE(f.read(u"TKT.TXT"_s), g.tkt);
+    QVERIFY(f.read(u"MKT.TXT"_s) == g.mkt);
+    QVERIFY(f.read(u"TARSA.TXT"_s) == g.tarsa);
+    QCOMPARE(f.strayFiles(), QStringList());
+    // The stamp holds the checksums of what was written, as a reading of the
+    // files makes them: the next export goes ahead without a new import.
+    QVERIFY(exportReadiness(f.store).ready());
+    QVERIFY(exportAll(f.store).written);
+    QVERIFY(f.read(u"MKT.TXT"_s) == g.mkt);
+}
+
+void TestTextExport::changeAnywhereInALargeFileIsSeen_data()
+{
+    QTest::addColumn<double>("at"); // where in MKT.TXT, as a share of its size
+    QTest::newRow("first line") << 0.0;
+    QTest::newRow("middle") << 0.55;
+    QTest::newRow("last line") << 1.0;
+}
+
+void TestTextExport::changeAnywhereInALargeFileIsSeen()
+{
+    QFETCH(double, at);
+    Folder f;
+    const Generated g = generate(100000);
+    writeTexts(f, g);
+    f.importAllOk();
+    // One digit of a row number changed in place: the same size, and the
+    // file's time set back to what it was.
+    const QString mkt = f.path(u"MKT.TXT"_s);
+    const QDateTime time = QFileInfo(mkt).lastModified();
+    std::string changed = g.mkt;
+    std::size_t p = std::min(changed.size() - 3, static_cast<std::size_t>(at * static_cast<double>(changed.size())));
+    p = changed.rfind('\n', p);
+    p = p == std::string::npos ? 0 : p + 1;
+    QVERIFY(changed[p] >= '0' && changed[p] <= '9');
+    changed[p] = changed[p] == '9' ? '8' : static_cast<char>(changed[p] + 1);
+    test::writeBytes(mkt, changed);
+    {
+        QFile file(mkt);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(time, QFileDevice::FileModificationTime));
+    }
+    const ExportReadiness r = exportReadiness(f.store);
+    QCOMPARE(r.issues.size(), std::size_t{1});
+    QCOMPARE(r.issues[0].kind, ExportReadiness::TextChanged);
+    QCOMPARE(r.issues[0].file, TextFile::MKT);
+    test::writeBytes(mkt, g.mkt);
+    QVERIFY(exportReadiness(f.store).ready());
+}
+
+void TestTextExport::problemsInRecordOrder()
+{
+    Folder f;
+    // Every 1500th match names a fighter that is not there: more than the
+    // first twenty, spread over the whole file.
+    const Generated g = generate(100000, 1500);
+    writeTexts(f, g);
+    f.importAllOk();
+    f.store.closeAll();
+    {
+        // A record file made by hand: the second affiliation's name holds a CR.
+        QFile rk(f.path(u"RK.Dat"_s));
+        QVERIFY(rk.open(QIODevice::ReadWrite));
+        QVERIFY(rk.seek(TTarsaRec::Size + TTarsaRec::At::Name + 2));
+        QCOMPARE(rk.write("\r", 1), 1);
+    }
+    f.store.openAll();
+
+    const std::vector<ExportProblem> found = exportProblems(f.store);
+    QCOMPARE(found.size(), std::size_t{20});
+    QCOMPARE(found[0].file, TextFile::RKT);
+    QCOMPARE(found[0].record, std::int64_t{1});
+    QCOMPARE(describe(found[0]), u"RK.Dat のレコード 1: 所属名（列2）の 2 バイト目に CR（0D）があり、テキストファイルに書くと取り込み直せません"_s);
+    for (std::size_t i = 1; i < found.size(); ++i) {
+        QCOMPARE(found[i].file, TextFile::MKT);
+        QCOMPARE(found[i].record, static_cast<std::int64_t>(i) * 1500 - 1);
+        QCOMPARE(found[i].column, column(MktColumn::BatlerB));
+    }
+    QCOMPARE(describe(found[1]), u"MK.Dat のレコード 1499: 選手B番号（列5）の 60000 は SK.Dat にありません（SK.Dat は 40 件）"_s);
+    QCOMPARE(exportProblems(f.store, 3).size(), std::size_t{3});
+
+    // Forced or not, nothing is written.
+    test::writeBytes(f.path(u"TARSA.TXT"_s), "old list\r\n");
+    const ExportResult r = exportAll(f.store, true);
+    QVERIFY(!r.written);
+    QCOMPARE(r.problems.size(), std::size_t{20});
+    QVERIFY(f.read(u"MKT.TXT"_s) == g.mkt);
+    QCOMPARE(f.read(u"TARSA.TXT"_s), std::string("old list\r\n"));
+    QCOMPARE(f.strayFiles(), QStringList());
+}
+
+void TestTextExport::failedWriteLeavesOldFilesWhole_data()
+{
+    QTest::addColumn<QString>("failing");
+    QTest::newRow("MKT.TXT") << u"MKT.TXT"_s;
+    QTest::newRow("TARSA.TXT, the last") << u"TARSA.TXT"_s;
+}
+
 void TestTextExport::failedWriteLeavesOldFilesWhole()
 {
+    QFETCH(QString, failing);
     Folder f;
     test::copySample(f.dir.path());
     f.importAllOk();
-    test::writeBytes(f.path(u"TARSA.TXT"_s), "old list\r\n");
-    const std::string oldMkt = f.read(u"MKT.TXT"_s);
-    const std::string oldTarsa = f.read(u"TARSA.TXT"_s);
-    // Room for the three smaller files but not for MKT.TXT.
-    const auto limit = std::max({QFileInfo(f.path(u"RKT.TXT"_s)).size(), QFileInfo(f.path(u"SKT.TXT"_s)).size(),
-                                 QFileInfo(f.path(u"TKT.TXT"_s)).size()}) + 16;
-    QVERIFY(limit < static_cast<qint64>(oldMkt.size()));
-    test::writeBytes(f.path(u"SKT.TXT"_s), "will be rewritten\r\n");
+    // What the five files hold when written whole.
+    QVERIFY(exportAll(f.store).written);
+    std::map<QString, std::string> written;
+    for (const QString &name : kExportFiles)
+        written[name] = f.read(name);
+    // Room for every file before the failing one, not for that one.
+    qint64 limit = 0;
+    for (qsizetype i = 0; kExportFiles[i] != failing; ++i)
+        limit = std::max(limit, static_cast<qint64>(written[kExportFiles[i]].size()) + 16);
+    QVERIFY(limit < static_cast<qint64>(written[failing].size()));
+    // Each file holds something else before the export.
+    std::map<QString, std::string> old;
+    for (const QString &name : kExportFiles) {
+        old[name] = "old " + name.toStdString() + "\r\n";
+        test::writeBytes(f.path(name), old[name]);
+    }
 
     const int code = ioCodeOf([&] {
         const test::FileSizeLimit full(static_cast<rlim_t>(limit));
@@ -152,9 +348,13 @@ void TestTextExport::failedWriteLeavesOldFilesWhole()
     });
 
     QCOMPARE(code, iocode::DiskFull);
-    QCOMPARE(f.read(u"MKT.TXT"_s), oldMkt);
-    QCOMPARE(f.read(u"TARSA.TXT"_s), oldTarsa);
-    QCOMPARE(f.read(u"SKT.TXT"_s), test::readBytes(QStringLiteral(MOVREK_SAMPLE_DIR) + u"/SKT.TXT"_s));
+    // The files before the failing one are written whole; it and the later
+    // ones are as they were.
+    const qsizetype at = kExportFiles.indexOf(failing);
+    for (qsizetype i = 0; i < kExportFiles.size(); ++i) {
+        const QString &name = kExportFiles[i];
+        QCOMPARE(f.read(name), i < at ? written[name] : old[name]);
+    }
     QCOMPARE(f.strayFiles(), QStringList());
 }
 
