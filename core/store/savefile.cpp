@@ -50,8 +50,15 @@ void removeLeftovers(const QString &path)
 void requireWritable(const QString &path)
 {
     const QByteArray target = QFile::encodeName(path);
-    if (::access(target.constData(), F_OK) == 0 && ::access(target.constData(), W_OK) != 0)
+    if (::access(target.constData(), F_OK) != 0)
+        return;
+    if (::access(target.constData(), W_OK) != 0)
         throwErrno(errno, path);
+    // A folder of that name: the rename would fail after the files before it
+    // had replaced theirs, and a plain write fails at once.
+    struct stat st {};
+    if (::stat(target.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        throwErrno(EISDIR, path);
 }
 
 SaveFile::SaveFile(QString path) : path_(std::move(path))

@@ -64,8 +64,8 @@ private:
     std::function<void(const FileState &)> beforeReplace_;
 };
 
-// IoError when the file is there and may not be written (read-only), as a
-// plain write would find it.
+// IoError when the file is there and may not be written (read-only, or a
+// folder of that name), as a plain write would find it.
 void requireWritable(const QString &path);
 
 // Removes the temporary files that killed writes of that file left behind.

@@ -5,6 +5,8 @@
 #include "filelimit.h"
 #include "opendatadb.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTest>
 
@@ -28,6 +30,7 @@ private slots:
     void danglingReferenceWritesNothing();
     void failingWriteKeepsTheOldFiles();
     void failingWriteLeavesNoNewFolder();
+    void folderInPlaceOfAFileKeepsTheOldFiles();
 };
 
 void TestCsv::sampleReadBack_data()
@@ -247,6 +250,28 @@ void TestCsv::failingWriteLeavesNoNewFolder()
     }
     QVERIFY(!QFileInfo::exists(out));
     QCOMPARE(folderEntries(parent.path()), QStringList());
+}
+
+void TestCsv::folderInPlaceOfAFileKeepsTheOldFiles()
+{
+    // matches.csv is a folder: its rename would fail after the files before it
+    // had replaced theirs, so nothing may be written at all.
+    QTemporaryDir out;
+    writeCsv(smallDb().source(), out.path());
+    QVERIFY(QFile::remove(out.filePath(u"matches.csv"_s)));
+    QVERIFY(QDir(out.path()).mkdir(u"matches.csv"_s));
+    std::vector<std::string> before;
+    for (const Table t : AllTables)
+        if (t != Table::Matches)
+            before.push_back(readBytes(out.filePath(csvFileName(t))));
+    SampleDb db;
+    QVERIFY_THROWS_EXCEPTION(IoError, writeCsv(db.source(), out.path()));
+    std::size_t i = 0;
+    for (const Table t : AllTables)
+        if (t != Table::Matches)
+            QCOMPARE(readBytes(out.filePath(csvFileName(t))), before[i++]);
+    QVERIFY(QFileInfo(out.filePath(u"matches.csv"_s)).isDir());
+    QCOMPARE(leftovers(out.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCsv)
