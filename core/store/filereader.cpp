@@ -31,7 +31,8 @@ FileReader::FileReader(const QString &path) : path_(path)
         mtimeNs_ = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
         ctimeNs_ = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
         inode_ = static_cast<std::uint64_t>(st.st_ino);
-        size_ = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : 0;
+        plain_ = S_ISREG(st.st_mode);
+        size_ = plain_ ? static_cast<std::uint64_t>(st.st_size) : 0;
     }
 }
 
@@ -44,7 +45,8 @@ std::size_t FileReader::read(char *out, std::size_t n)
 {
     std::size_t got = 0;
     while (got < n && !eof_) {
-        const ssize_t k = ::read(fd_, out + got, n - got);
+        const ssize_t k = plain_ ? ::pread(fd_, out + got, n - got, static_cast<off_t>(hash_.bytes() + got))
+                                 : ::read(fd_, out + got, n - got);
         if (k < 0 && errno == EINTR)
             continue;
         if (k < 0)
@@ -58,6 +60,28 @@ std::size_t FileReader::read(char *out, std::size_t n)
     hash_.update(out, got);
     checkWholeFileSize(hash_.bytes(), path_);
     return got;
+}
+
+std::size_t FileReader::readAt(std::uint64_t offset, char *out, std::size_t n) const
+{
+    std::size_t got = 0;
+    while (plain_ && got < n) {
+        const ssize_t k = ::pread(fd_, out + got, n - got, static_cast<off_t>(offset + got));
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k < 0)
+            throwErrno(errno, path_);
+        if (k == 0)
+            break;
+        got += static_cast<std::size_t>(k);
+    }
+    return got;
+}
+
+void FileReader::take(const char *bytes, std::size_t n)
+{
+    hash_.update(bytes, n);
+    checkWholeFileSize(hash_.bytes(), path_);
 }
 
 bool FileReader::restHasText(std::string_view seen, std::int64_t &after)

@@ -28,6 +28,14 @@ public:
     // when the file grows past what a whole-file read may take.
     std::size_t read(char *out, std::size_t n);
 
+    // A plain file may also be read ahead, in pieces on several threads at
+    // once: readAt() fills out[0, n) from the byte at `offset` as far as the
+    // file goes, without counting anything (IoError when a read fails), and
+    // take() then counts the bytes it gave, in the order of the file, as if
+    // read() had read them. Any other file gives nothing ahead (0).
+    std::size_t readAt(std::uint64_t offset, char *out, std::size_t n) const;
+    void take(const char *bytes, std::size_t n);
+
     // After a Ctrl-Z: reads the rest (into the checksum); `after` is how many
     // bytes follow the mark (`seen`, the ones already read, and the rest), and
     // the result says whether any of them is more than a line end.
@@ -40,6 +48,7 @@ private:
     QString path_;
     int fd_ = -1;
     bool eof_ = false;
+    bool plain_ = false;   // a plain file: read where the bytes counted end, read ahead at will
     std::uint64_t size_ = 0;
     std::int64_t mtimeNs_ = 0;
     std::int64_t ctimeNs_ = 0;

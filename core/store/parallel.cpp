@@ -18,6 +18,8 @@ std::size_t workerCount()
 
 namespace {
 
+// The thread takes part in a job: a job it asks for is done on it, in order.
+// The pool's threads always do; a thread that asks for a job takes part in it.
 thread_local bool tInPool = false;
 
 // Threads started once and kept for the whole run: the work comes in many
@@ -45,7 +47,9 @@ public:
             ++generation_;
         }
         wake_.notify_all();
+        tInPool = true;
         work();
+        tInPool = false;
         std::unique_lock<std::mutex> lock(m_);
         idle_.wait(lock, [this] { return busy_ == 0; });
         fn_ = nullptr;

@@ -77,19 +77,21 @@ void RecordFile::rebuild(std::size_t recordSize)
     rebuilding_ = true;
     size_ = recordSize;
     durable_ = 0;
+    rebuilt_ = 0;
 }
 
-void RecordFile::writeRecords(const std::uint8_t *bytes, std::size_t count)
+void RecordFile::writeBytes(const std::uint8_t *bytes, std::size_t n)
 {
     requireOpen();
     if (!rebuilding_)
         throw IoError(iocode::DeviceError, path_);
-    const auto at = static_cast<long long>(static_cast<std::size_t>(durable_) * size_);
-    const WriteResult w = writeAll(fd_, bytes, count * size_, at);
-    durable_ += static_cast<std::int64_t>(w.written / size_);
+    const WriteResult w = writeAll(fd_, bytes, n, static_cast<long long>(rebuilt_));
+    rebuilt_ += w.written;
+    durable_ = static_cast<std::int64_t>(rebuilt_ / size_);
     if (w.error) {
         // Keep only the records that reached the disk whole.
-        (void)::ftruncate(fd_, static_cast<off_t>(static_cast<std::size_t>(durable_) * size_));
+        rebuilt_ = static_cast<std::size_t>(durable_) * size_;
+        (void)::ftruncate(fd_, static_cast<off_t>(rebuilt_));
         throwErrno(w.error, path_);
     }
 }

@@ -114,9 +114,11 @@ public:
     // system less than emptying the file first. Until the import stamp says
     // otherwise, what the file holds meanwhile counts for nothing.
     void rebuild(std::size_t recordSize);
-    // The next `count` records. On a failure the file is cut back to the
-    // records whole on disk (durableRecords()) and the error raised.
-    void writeRecords(const std::uint8_t *bytes, std::size_t count);
+    // The next n bytes of the records, which need not end at a record: the
+    // import writes whole blocks of the file, so that no block is read from
+    // disk to be written in part. durableRecords() counts the records whole
+    // on disk; on a failure the file is cut back to them and the error raised.
+    void writeBytes(const std::uint8_t *bytes, std::size_t n);
     // Cuts the file to the records written and closes it. `image`, when given,
     // holds exactly those records and is what the next open() takes.
     void finishRebuild(std::shared_ptr<ByteImage> image);
@@ -177,6 +179,7 @@ private:
     };
     Written written_;
     std::size_t flushed_ = 0;          // bytes of image_ on disk (creating)
+    std::size_t rebuilt_ = 0;          // bytes written (rebuilding)
     std::int64_t durable_ = 0;
 };
 

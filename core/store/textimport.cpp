@@ -4,13 +4,17 @@
 #include "store/ioerror.h"
 #include "store/parallel.h"
 
-#include <QFile>
-
-#include <cerrno>
+#include <algorithm>
+#include <atomic>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <sys/mman.h>
 
 namespace movrek {
 
@@ -27,8 +31,8 @@ std::size_t pastLineEnd(std::string_view text, std::size_t at)
     return text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? at + 2 : at + 1;
 }
 
-// The end of the part of a window that holds whole lines: just past its last
-// line end, unless that is a CR that the next window may continue with LF.
+// The end of the part of a piece of text that holds whole lines: just past its
+// last line end, unless that is a CR that the next piece may continue with LF.
 std::size_t wholeLines(std::string_view text)
 {
     std::size_t i = text.size();
@@ -37,77 +41,532 @@ std::size_t wholeLines(std::string_view text)
         if (!isLineEnd(text[i]))
             continue;
         if (text[i] == '\r' && i + 1 == text.size())
-            continue; // its LF may be the next window's first byte
+            continue; // its LF may be the next piece's first byte
         return pastLineEnd(text, i);
     }
     return 0;
 }
 
-// A chunk's lines turned into records.
-struct Chunk {
-    std::string_view text;
-    bool markAtEnd = false;
+// Bytes that grow without being cleared: whatever is read or parsed into them
+// overwrites them, and clearing fresh memory first would cost as much again.
+// They start in memory lent to them (a slot's part of the ring) and move to
+// memory of their own only when that is too small.
+class Bytes {
+public:
+    std::uint8_t *data() { return p_; }
+    std::size_t capacity() const { return cap_; }
+    void lend(std::uint8_t *p, std::size_t n)
+    {
+        own_.reset();
+        p_ = p;
+        cap_ = n;
+    }
+    // Room for n bytes; the first `keep` stay as they are.
+    void reserve(std::size_t n, std::size_t keep)
+    {
+        if (n <= cap_)
+            return;
+        std::unique_ptr<std::uint8_t[]> grown(new std::uint8_t[n]);
+        if (keep)
+            std::memcpy(grown.get(), p_, keep);
+        own_ = std::move(grown);
+        p_ = own_.get();
+        cap_ = n;
+    }
+
+private:
+    std::unique_ptr<std::uint8_t[]> own_;
+    std::uint8_t *p_ = nullptr;
+    std::size_t cap_ = 0;
+};
+
+// The memory of all slots, taken from the system at once and given back at
+// once; a large ring in huge pages. Buffers taken and freed one by one while
+// other threads parse, and tens of thousands of small pages faulted in and
+// freed again, cost page-table locks and TLB flushes on every core.
+class Ring {
+public:
+    static constexpr std::size_t Huge = std::size_t{2} << 20;
+    explicit Ring(std::size_t bytes)
+        : huge_(bytes >= 4 * Huge), size_(huge_ ? (bytes + Huge - 1) / Huge * Huge + Huge : std::max<std::size_t>(bytes, 1))
+    {
+        void *m = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (m == MAP_FAILED)
+            throw std::bad_alloc();
+        map_ = data_ = static_cast<std::uint8_t *>(m);
+        if (huge_) {
+            // Huge pages start at a multiple of their size.
+            const auto at = reinterpret_cast<std::uintptr_t>(map_);
+            data_ = map_ + ((at + Huge - 1) / Huge * Huge - at);
+            ::madvise(data_, size_ - Huge, MADV_HUGEPAGE);
+        }
+    }
+    ~Ring() { ::munmap(map_, size_); }
+    Ring(const Ring &) = delete;
+    Ring &operator=(const Ring &) = delete;
+    std::uint8_t *data() const { return data_; }
+
+private:
+    bool huge_;
+    std::size_t size_;
+    std::uint8_t *map_ = nullptr;
+    std::uint8_t *data_ = nullptr;
+};
+
+// A piece of the text and its lines turned into records. The text is read
+// in pieces of the same size, one after the other from its first byte; a
+// piece's lines are those that end in it, the first one perhaps begun in the
+// pieces before (the carry, set in front of the piece's own bytes).
+struct Slot {
+    enum State { Free, Fetching, Fetched, Cut, Parsing, Parsed, Written };
+    std::atomic<int> state{Free};
+    std::uint64_t seq = 0;          // the piece's place in the text, from 0
+    Bytes text;                     // room for the carry, then the piece's bytes
+    std::size_t fetched = 0;        // the bytes read ahead
+    std::size_t mark = 0;           // where the first Ctrl-Z among them is, or `fetched`
+    Bytes longLine;                 // the text when the carry does not fit in front
+    const char *lines = nullptr;    // the whole lines
+    std::size_t textLen = 0;
+    bool last = false;              // the text ends with this piece
+    bool markAtEnd = false;         // ... at a Ctrl-Z with more text after it
     std::int64_t afterMark = 0;
-    std::vector<std::uint8_t> records;
-    std::size_t count = 0;               // records
-    int lines = 0;                       // lines read, a failing one included
-    std::optional<LineFault> fault;      // of line `lines`
+    Bytes records;
+    std::size_t count = 0;          // records
+    int lineCount = 0;              // lines read, a failing one included
+    std::optional<LineFault> fault; // of line `lineCount`
 };
 
 template <class R>
-void parseChunk(Chunk &c)
+void parseSlot(Slot &s)
 {
-    c.count = 0;
-    c.lines = 0;
-    c.fault.reset();
-    const std::size_t most = LineReader(c.text).lineEstimate() + 1;
-    if (c.records.size() < most * R::Size)
-        c.records.resize(most * R::Size);
-    LineReader lines(c.text, c.markAtEnd, c.afterMark);
+    s.count = 0;
+    s.lineCount = 0;
+    s.fault.reset();
+    LineReader lines(std::string_view(s.lines, s.textLen), s.markAtEnd, s.afterMark);
     text::Columns cols;
     R rec{};
     while (!lines.atEnd()) {
         const std::string_view line = lines.next();
-        ++c.lines;
+        ++s.lineCount;
         if (lines.markLine()) {
-            c.fault = lines.markFault();
+            s.fault = lines.markFault();
             return;
         }
         cols.split(line);
         if (auto fault = parseLine(cols, rec)) {
-            c.fault = std::move(fault);
+            s.fault = std::move(fault);
             return;
         }
-        if ((c.count + 1) * R::Size > c.records.size())
-            c.records.resize(c.records.size() * 2);
-        store(rec, c.records.data() + c.count * R::Size);
-        ++c.count;
+        if ((s.count + 1) * R::Size > s.records.capacity())
+            s.records.reserve(std::max(s.records.capacity() * 2, 64 * R::Size), s.count * R::Size);
+        store(rec, s.records.data() + s.count * R::Size);
+        ++s.count;
     }
 }
 
-// Cuts [0, text.size()) into up to n chunks that each end at a line end.
-std::vector<std::string_view> cutAtLineEnds(std::string_view text, std::size_t n)
-{
-    std::vector<std::string_view> out;
-    std::size_t from = 0;
-    for (std::size_t k = 1; k <= n && from < text.size(); ++k) {
-        std::size_t to = k == n ? text.size() : std::max(from, text.size() * k / n);
-        while (to < text.size() && !isLineEnd(text[to]))
-            ++to;
-        if (to < text.size())
-            to = pastLineEnd(text, to);
-        out.push_back(text.substr(from, to - from));
-        from = to;
+// The records go to the file in whole blocks of the file system: a block
+// written in part is read from disk first when it is not in the cache, as the
+// old record file's blocks are not when the cache has dropped them. What is
+// short of a block waits for the next records, or for flush().
+class BlockWriter {
+public:
+    static constexpr std::size_t Block = 4096;
+    explicit BlockWriter(RecordFile &rf) : rf_(rf) {}
+
+    void put(const std::uint8_t *p, std::size_t n)
+    {
+        if (held_ + n < Block) {
+            std::memcpy(head_ + held_, p, n);
+            held_ += n;
+            return;
+        }
+        if (held_) {
+            const std::size_t take = Block - held_;
+            std::memcpy(head_ + held_, p, take);
+            p += take;
+            n -= take;
+            held_ = 0;
+            rf_.writeBytes(head_, Block);
+        }
+        const std::size_t whole = n / Block * Block;
+        if (whole)
+            rf_.writeBytes(p, whole);
+        held_ = n - whole;
+        std::memcpy(head_, p + whole, held_);
     }
-    if (out.empty())
-        out.push_back(text.substr(0, 0));
-    return out;
-}
+    void flush()
+    {
+        if (held_)
+            rf_.writeBytes(head_, held_);
+        held_ = 0;
+    }
+
+private:
+    RecordFile &rf_;
+    std::uint8_t head_[Block];
+    std::size_t held_ = 0;
+};
+
+// The import of one text file, in stages that overlap. The pieces of the text
+// are read ahead on several threads at once; then, one after the other, each
+// is counted into the text's checksum and cut after its last whole line
+// (which is where a Ctrl-Z is found and the end of the text decided); the
+// pieces are parsed on every core at once; their records are written to the
+// file, then counted into its checksum, one piece after the other in the
+// order of the text.
+//
+// Any thread does whichever job there is, so that one thread alone also gets
+// through. A stage that goes in order is held by one thread at a time, which
+// goes on with it for as long as it has work. Nothing is locked: a thread that
+// waits for a lock may wait long for a core to wake on while the other cores
+// parse, and the stage it holds waits with it. Threads with nothing to do
+// sleep until the end of a job changes what there is to do.
+template <class R>
+class Pipeline {
+public:
+    Pipeline(FileReader &in, RecordFile &rf, ByteImage *image, std::size_t pieceBytes, std::size_t slotCount)
+        : in_(in), rf_(rf), out_(rf), image_(image), piece_(std::max<std::size_t>(pieceBytes, 1)),
+          textRoom_(round(CarryRoom + piece_)), recordRoom_(round((piece_ / LineGuess + 2) * R::Size)),
+          ring_(slotCount * (textRoom_ + recordRoom_)), slots_(slotCount)
+    {
+        std::uint8_t *p = ring_.data();
+        for (Slot &s : slots_) {
+            s.text.lend(p, textRoom_);
+            s.records.lend(p + textRoom_, recordRoom_);
+            p += textRoom_ + recordRoom_;
+        }
+    }
+
+    void run(std::size_t threads)
+    {
+        parallelFor(threads, [this](std::size_t) { work(); });
+        if (error_)
+            std::rethrow_exception(error_);
+    }
+
+    int count() const { return count_; }
+    std::optional<LineFailure> &failure() { return failure_; }
+    const ContentHash &recordHash() const { return recordHash_; }
+
+private:
+    static constexpr std::uint64_t Never = std::numeric_limits<std::uint64_t>::max();
+    static constexpr TextFile file = TextFileOf<R>::value;
+    // Room in front of a piece for the line the piece before ended in.
+    static constexpr std::size_t CarryRoom = std::size_t{1} << 14;
+    // A slot has room for the records of lines of this many bytes; its room
+    // grows when a piece has shorter ones.
+    static constexpr std::size_t LineGuess = 48;
+    // Pieces read ahead at once: enough to keep a disk busy.
+    static constexpr std::size_t MostFetching = 4;
+    static std::size_t round(std::size_t n) { return (n + 4095) / 4096 * 4096; }
+
+    Slot &at(std::uint64_t seq) { return slots_[seq % slots_.size()]; }
+    int state(std::uint64_t seq) { return at(seq).state.load(std::memory_order_acquire); }
+    static void set(Slot &s, int state) { s.state.store(state, std::memory_order_release); }
+
+    bool finished() const
+    {
+        return failed_.load() || (written_.load() && nextHash_.load() == writtenEnd_.load());
+    }
+
+    void work()
+    {
+        while (!finished()) {
+            const std::uint32_t seen = epoch_.load();
+            try {
+                if (step())
+                    continue;
+            } catch (...) {
+                fail(std::current_exception());
+                continue;
+            }
+            if (finished())
+                break;
+            idle_.fetch_add(1);
+            epoch_.wait(seen);
+            idle_.fetch_sub(1);
+        }
+    }
+
+    // Something changed that may give a sleeping thread a job.
+    void changed()
+    {
+        epoch_.fetch_add(1);
+        if (finished())
+            epoch_.notify_all();
+        else if (idle_.load() > 0)
+            epoch_.notify_one();
+    }
+
+    void fail(std::exception_ptr e)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(errorLock_);
+            if (!error_)
+                error_ = std::move(e);
+        }
+        failed_.store(true);
+        changed();
+    }
+
+    // One job, or a run of them, when there is one; whether there was.
+    bool step()
+    {
+        return serial(cutting_, [this] { return canCut(); }, [this] { cutNext(); })
+            || serial(writing_, [this] { return canWrite(); }, [this] { writeNext(); })
+            || serial(hashing_, [this] { return canHash(); }, [this] { hashNext(); }) || fetchOne() || parseOne();
+    }
+
+    // A stage that goes in order: the thread that takes it goes on with it.
+    // Work that comes just as the thread gives the stage up is seen by its
+    // look after that.
+    template <class Can, class Next>
+    bool serial(std::atomic<bool> &held, Can can, Next next)
+    {
+        bool did = false;
+        while (can() && !held.exchange(true)) {
+            while (can() && !failed_.load()) {
+                next();
+                did = true;
+                changed();
+            }
+            held.store(false);
+        }
+        return did;
+    }
+
+    bool canCut()
+    {
+        const std::uint64_t c = nextCut_.load();
+        return c < nextFetch_.load() && c <= stop_.load() && state(c) == Slot::Fetched && at(c).seq == c;
+    }
+    bool canWrite()
+    {
+        const std::uint64_t w = nextWrite_.load();
+        return !written_.load() && w < nextCut_.load() && state(w) == Slot::Parsed;
+    }
+    bool canHash() { return nextHash_.load() < writtenEnd_.load(); }
+
+    // Reads the next piece ahead, when a slot is free for it and not too many
+    // are being read already.
+    bool fetchOne()
+    {
+        if (fetching_.fetch_add(1) >= MostFetching) {
+            fetching_.fetch_sub(1);
+            return false;
+        }
+        std::uint64_t f = nextFetch_.load();
+        for (;;) {
+            // Past the end of the file as it was opened only the next piece
+            // to cut is read, to see whether the file has grown since.
+            const bool room = f <= stop_.load() && f < nextHash_.load() + slots_.size()
+                && (f * piece_ < in_.sizeHint() || f <= nextCut_.load());
+            if (!room) {
+                fetching_.fetch_sub(1);
+                return false;
+            }
+            if (nextFetch_.compare_exchange_weak(f, f + 1))
+                break;
+        }
+        Slot &s = at(f);
+        s.seq = f;
+        set(s, Slot::Fetching);
+        try {
+            fetch(s);
+        } catch (...) {
+            fetching_.fetch_sub(1);
+            throw;
+        }
+        set(s, Slot::Fetched);
+        fetching_.fetch_sub(1);
+        changed();
+        return true;
+    }
+
+    // Parses the first piece there is to parse.
+    bool parseOne()
+    {
+        const std::uint64_t stop = stop_.load();
+        const std::uint64_t end = std::min(nextCut_.load(), stop == Never ? Never : stop + 1);
+        for (std::uint64_t seq = nextWrite_.load(); seq < end; ++seq) {
+            Slot &s = at(seq);
+            int expected = Slot::Cut;
+            if (s.state.load() != Slot::Cut || !s.state.compare_exchange_strong(expected, Slot::Parsing))
+                continue;
+            parseSlot<R>(s);
+            if (s.fault)
+                lower(stop_, s.seq);
+            set(s, Slot::Parsed);
+            changed();
+            return true;
+        }
+        return false;
+    }
+
+    static void lower(std::atomic<std::uint64_t> &v, std::uint64_t to)
+    {
+        std::uint64_t now = v.load();
+        while (to < now && !v.compare_exchange_weak(now, to)) {
+        }
+    }
+
+    void cutNext()
+    {
+        const std::uint64_t c = nextCut_.load();
+        Slot &s = at(c);
+        cut(s);
+        if (s.last)
+            lower(stop_, c);
+        set(s, Slot::Cut);
+        nextCut_.store(c + 1);
+    }
+
+    void writeNext()
+    {
+        const std::uint64_t w = nextWrite_.load();
+        Slot &s = at(w);
+        write(s);
+        nextWrite_.store(w + 1);
+        if (writeFailed_) {
+            written_.store(true);
+            return;
+        }
+        set(s, Slot::Written);
+        writtenEnd_.store(w + 1);
+        if (s.fault || s.last)
+            written_.store(true);
+    }
+
+    void hashNext()
+    {
+        const std::uint64_t h = nextHash_.load();
+        Slot &s = at(h);
+        const std::size_t n = s.count * R::Size;
+        recordHash_.update(s.records.data(), n);
+        if (image_)
+            image_->append(s.records.data(), n);
+        set(s, Slot::Free);
+        nextHash_.store(h + 1);
+    }
+
+    char *fresh(Slot &s) { return reinterpret_cast<char *>(s.text.data()) + CarryRoom; }
+
+    // Reads a piece ahead: the bytes of the text a piece's size from where the
+    // piece before ends, as far as the file goes.
+    void fetch(Slot &s)
+    {
+        const std::uint64_t from = s.seq * piece_;
+        s.fetched = from < in_.sizeHint() ? in_.readAt(from, fresh(s), piece_) : 0;
+        const void *z = std::memchr(fresh(s), 0x1A, s.fetched);
+        s.mark = z ? static_cast<std::size_t>(static_cast<const char *>(z) - fresh(s)) : s.fetched;
+    }
+
+    // The piece as a reading from the first byte reads it: what was read
+    // ahead, and what the file holds past that now, up to the piece's size or
+    // the end of the file; of that, the whole lines, the carry in front.
+    void cut(Slot &s)
+    {
+        char *bytes = fresh(s);
+        std::size_t have = s.fetched;
+        in_.take(bytes, have);
+        std::size_t mark = s.mark;
+        if (mark == have && have < piece_) {
+            // Read ahead short of a piece: the file ends there, or was
+            // shorter then.
+            have += in_.read(bytes + have, piece_ - have);
+            const void *z = std::memchr(bytes + mark, 0x1A, have - mark);
+            mark = z ? static_cast<std::size_t>(static_cast<const char *>(z) - bytes) : have;
+        }
+        bool last = in_.atEnd();
+        // A Ctrl-Z ends the text; what follows decides whether it is the DOS
+        // end of file or a mark that cuts the file short.
+        s.markAtEnd = false;
+        s.afterMark = 0;
+        if (mark < have) {
+            s.markAtEnd = in_.restHasText(std::string_view(bytes + mark + 1, have - mark - 1), s.afterMark);
+            have = mark;
+            last = true;
+        }
+        char *text = nullptr;
+        if (carry_.size() <= CarryRoom) {
+            text = bytes - carry_.size();
+        } else {
+            s.longLine.reserve(carry_.size() + have, 0);
+            text = reinterpret_cast<char *>(s.longLine.data());
+            std::memcpy(text + carry_.size(), bytes, have);
+        }
+        std::memcpy(text, carry_.data(), carry_.size());
+        const std::size_t all = carry_.size() + have;
+        // A piece without a line end (inside a line longer than a piece) hands
+        // all of it on to the next one.
+        const std::size_t end = last ? all : wholeLines(std::string_view(text, all));
+        s.lines = text;
+        s.textLen = end;
+        s.last = last;
+        carry_.assign(text + end, all - end);
+    }
+
+    void write(Slot &s)
+    {
+        try {
+            out_.put(s.records.data(), s.count * R::Size);
+            if (s.fault || s.last)
+                out_.flush();
+        } catch (const IoError &e) {
+            // Only the records that reached the disk whole stay; the first
+            // one that did not is the failing line.
+            const auto durable = static_cast<int>(rf_.durableRecords());
+            LineFault fault;
+            fault.kind = LineFault::WriteFailed;
+            fault.ioCode = e.code();
+            failure_ = LineFailure{file, durable + 1, std::move(fault)};
+            count_ = durable + 1;
+            writeFailed_ = true;
+            return;
+        }
+        if (s.fault) {
+            failure_ = LineFailure{file, linesBefore_ + s.lineCount, *s.fault};
+            count_ = linesBefore_ + s.lineCount;
+        } else {
+            linesBefore_ += s.lineCount;
+            if (s.last)
+                count_ = linesBefore_;
+        }
+    }
+
+    FileReader &in_;
+    RecordFile &rf_;
+    BlockWriter out_;
+    ByteImage *image_;
+    const std::size_t piece_;
+    const std::size_t textRoom_, recordRoom_;
+    Ring ring_;
+    std::vector<Slot> slots_;
+
+    std::atomic<std::uint32_t> epoch_{0};   // counts the changes of what there is to do
+    std::atomic<int> idle_{0};              // threads asleep, or about to be
+    std::atomic<bool> failed_{false};       // a job raised an error
+    std::mutex errorLock_;
+    std::exception_ptr error_;              // the first one
+
+    std::atomic<std::size_t> fetching_{0};  // pieces being read ahead
+    std::atomic<bool> cutting_{false}, writing_{false}, hashing_{false}; // the stages in order, held
+    std::atomic<bool> written_{false};      // the last piece to write is written, or a write failed
+    std::atomic<std::uint64_t> stop_{Never}; // the last piece to write: the text's last, or one with a failing line
+    std::atomic<std::uint64_t> nextFetch_{0}, nextCut_{0}, nextWrite_{0}, nextHash_{0};
+    std::atomic<std::uint64_t> writtenEnd_{0}; // the pieces before it are on disk
+
+    // Only the stage that holds them touches these.
+    std::string carry_;                     // cut: the start of the line the last piece ended in
+    bool writeFailed_ = false;              // write
+    int linesBefore_ = 0;                   // write: the lines of the pieces written
+    int count_ = 0;                         // write
+    std::optional<LineFailure> failure_;    // write
+    ContentHash recordHash_;                // hash
+};
 
 } // namespace
 
-// A chunk of DefaultChunkBytes is small enough that a window of one per core
-// stays a few tens of megabytes, large enough to be worth a thread.
 template <class R>
 TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImage, std::size_t chunkBytes)
 {
@@ -119,85 +578,22 @@ TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImag
     std::shared_ptr<ByteImage> image;
     if (keepImage)
         image = std::make_shared<ByteImage>(static_cast<std::size_t>(in.sizeHint() / 16 + 1) * R::Size);
-    ContentHash recordHash;
     const std::size_t workers = workerCount();
-    // A window of a chunk per core; no more than the file needs.
-    std::size_t room = std::max<std::size_t>(
-        std::min<std::uint64_t>(workers * chunkBytes, std::max<std::uint64_t>(in.sizeHint() + 1, 1 << 16)), 2);
-    std::unique_ptr<char[]> buf(new char[room]); // no need to clear what is read over
-    std::vector<Chunk> chunks;
-    std::size_t carry = 0;
-    int linesBefore = 0;
-    bool done = false;
-    while (!done) {
-        const std::size_t have = carry + in.read(buf.get() + carry, room - carry);
-        bool last = in.atEnd();
-        std::string_view window(buf.get(), have);
-        // A Ctrl-Z ends the text; what follows decides whether it is the DOS
-        // end of file or a mark that cuts the file short.
-        bool mark = false;
-        std::int64_t afterMark = 0;
-        if (const void *z = std::memchr(buf.get() + carry, 0x1A, have - carry)) {
-            const auto at = static_cast<std::size_t>(static_cast<const char *>(z) - buf.get());
-            mark = in.restHasText(window.substr(at + 1), afterMark);
-            window = window.substr(0, at);
-            last = true;
-        }
-        const std::size_t cut = last ? window.size() : wholeLines(window);
-        if (!last && cut == 0) {
-            // A line longer than the buffer: read on with a larger one.
-            std::unique_ptr<char[]> larger(new char[room * 2]);
-            std::memcpy(larger.get(), buf.get(), have);
-            buf = std::move(larger);
-            room *= 2;
-            carry = have;
-            continue;
-        }
-        // A small text is not worth a thread per core.
-        const std::size_t wanted = std::clamp<std::size_t>(cut / std::max<std::size_t>(chunkBytes, 1), 1, workers);
-        const std::vector<std::string_view> parts = cutAtLineEnds(window.substr(0, cut), wanted);
-        chunks.resize(std::max(chunks.size(), parts.size()));
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            chunks[i].text = parts[i];
-            chunks[i].markAtEnd = last && mark && i + 1 == parts.size();
-            chunks[i].afterMark = afterMark;
-        }
-        parallelFor(parts.size(), [&](std::size_t i) { parseChunk<R>(chunks[i]); });
-
-        for (std::size_t i = 0; i < parts.size() && !done; ++i) {
-            const Chunk &c = chunks[i];
-            try {
-                rf.writeRecords(c.records.data(), c.count);
-            } catch (const IoError &e) {
-                // Only the records that reached the disk whole stay; the first
-                // one that did not is the failing line.
-                const auto durable = static_cast<int>(rf.durableRecords());
-                LineFault fault;
-                fault.kind = LineFault::WriteFailed;
-                fault.ioCode = e.code();
-                res.failure = LineFailure{file, durable + 1, std::move(fault)};
-                res.count = durable + 1;
-                done = true;
-                break;
-            }
-            const std::string_view bytes(reinterpret_cast<const char *>(c.records.data()), c.count * R::Size);
-            recordHash.update(bytes);
-            if (image)
-                image->append(c.records.data(), bytes.size());
-            if (c.fault) {
-                res.failure = LineFailure{file, linesBefore + c.lines, *c.fault};
-                res.count = linesBefore + c.lines;
-                done = true;
-                break;
-            }
-            linesBefore += c.lines;
-        }
-        if (last && !done) {
-            res.count = linesBefore;
-            done = true;
-        }
-        carry = have - cut;
-        std::memmove(buf.get(), buf.get() + cut, carry);
+    // Two pieces a core keep every core busy while pieces wait to be written
+    // in order; a small text is read in smaller pieces, so that it too is
+    // parsed on every core.
+    const std::size_t most = std::max<std::size_t>(chunkBytes, 1);
+    const std::size_t piece = std::clamp<std::size_t>(static_cast<std::size_t>(in.sizeHint() / (2 * workers) + 1),
+                                                      std::min<std::size_t>(most, 1 << 16), most);
+    // No more slots than the text has pieces, and one for the end.
+    const auto pieces = static_cast<std::size_t>(std::min<std::uint64_t>(in.sizeHint() / piece + 2, 2 * workers));
+    {
+        Pipeline<R> pipe(in, rf, image.get(), piece, std::clamp<std::size_t>(pieces, 4, 32));
+        pipe.run(workers);
+        res.count = pipe.count();
+        res.failure = std::move(pipe.failure());
+        res.recordBytes = static_cast<std::int64_t>(pipe.recordHash().bytes());
+        res.recordHash = pipe.recordHash().digest();
     }
     if (res.failure && res.failure->fault.kind == LineFault::WriteFailed)
         image.reset();
@@ -218,8 +614,6 @@ TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImag
             res.count = res.failure->line;
         }
     }
-    res.recordBytes = static_cast<std::int64_t>(recordHash.bytes());
-    res.recordHash = recordHash.digest();
     return res;
 }
 

@@ -1,12 +1,12 @@
 #pragma once
 // The import of one text file into its record file.
 //
-// The text is read through a buffer of its own, a window at a time; each
-// window is cut into chunks at line ends, the chunks are turned into records
-// on several cores at once, and their records are written, in order, over
-// the old record file. A chunk boundary never changes what is read: the lines,
-// the first failing line and its line number are those of reading the file
-// from its first byte to its last.
+// The text is read in pieces through a ring of buffers of its own; the
+// pieces are read ahead, parsed on several cores at once and their records
+// written, in order, over the old record file, all at the same time. A piece
+// boundary never changes what is read: the lines, the first failing line and
+// its line number are those of reading the file from its first byte to its
+// last.
 
 #include "store/hash.h"
 #include "store/recordfile.h"
@@ -33,9 +33,9 @@ struct TextImport {
 // file that cannot be read, or a record file that cannot be created, raises
 // IoError; a record file that cannot be written stops the import at the first
 // record not on disk (LineFault::WriteFailed).
-// chunkBytes: the text per chunk (a window holds one chunk per core); only
-// tests ask for other than the default.
-inline constexpr std::size_t DefaultChunkBytes = std::size_t{1} << 21;
+// chunkBytes: the most text read and parsed as one piece (a small file is
+// read in smaller ones); only tests ask for other than the default.
+inline constexpr std::size_t DefaultChunkBytes = std::size_t{1} << 19;
 template <class R>
 TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImage,
                           std::size_t chunkBytes = DefaultChunkBytes);

@@ -1,4 +1,5 @@
 #include "store/datastore.h"
+#include "store/parallel.h"
 #include "store/textimport.h"
 #include "filelimit.h"
 #include "testutil.h"
@@ -58,11 +59,13 @@ private slots:
     void failureIsDescribed();
     void menuModeReopens();
     void missingTextFileLeavesRecordFileClosedAndWhole();
+    void writeFailureStopsAtTheLine_data();
     void writeFailureStopsAtTheLine();
     void messageLines();
     void startupOpensACurrentImport();
     void chunksReadAsOneFile_data();
     void chunksReadAsOneFile();
+    void importsInsideParallelWork();
 };
 
 void TestTextImport::lineEnds_data()
@@ -309,26 +312,42 @@ void TestTextImport::missingTextFileLeavesRecordFileClosedAndWhole()
     QCOMPARE(code, iocode::NotOpen);
 }
 
+void TestTextImport::writeFailureStopsAtTheLine_data()
+{
+    // The records go to disk in blocks of the file system; wherever the disk
+    // fills, the import stops at the first record not whole on it.
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("failingLine");
+    QTest::newRow("in the middle of the text") << 30000 << 52 * 10000 + 20 << 10001;
+    QTest::newRow("at the end of a block") << 30000 << 4096 * 100 << 409600 / 52 + 1;
+    QTest::newRow("in the records short of a block") << 50 << 52 * 20 + 10 << 21;
+}
+
 void TestTextImport::writeFailureStopsAtTheLine()
 {
+    QFETCH(int, lines);
+    QFETCH(int, limit);
+    QFETCH(int, failingLine);
     // A file size limit makes the system refuse writes past it, as a full disk does.
     Folder f;
-    std::string lines;
-    for (int i = 0; i < 30000; ++i)
-        lines += std::to_string(i) + ",1,name\r\n";
-    f.text(TextFile::RKT, lines);
+    std::string text;
+    for (int i = 0; i < lines; ++i)
+        text += std::to_string(i) + ",1,name\r\n";
+    f.text(TextFile::RKT, text);
     const ImportResult r = [&] {
-        const test::FileSizeLimit full(52 * 10000 + 20); // room for 10000 whole records
+        const test::FileSizeLimit full(static_cast<rlim_t>(limit));
         return f.store.RKTRead(ImportMode::Startup);
     }();
     QVERIFY(r.failure);
     QCOMPARE(r.failure->fault.kind, LineFault::WriteFailed);
     QCOMPARE(r.failure->fault.ioCode, iocode::DiskFull);
-    QCOMPARE(r.failure->line, 10001);
-    QCOMPARE(r.count, 10001);
-    QCOMPARE(f.store.RK().recordCount(), 10000);
-    QCOMPARE(QFileInfo(f.dir.filePath(u"RK.Dat"_s)).size(), 520000);
-    QCOMPARE(describe(*r.failure), u"RKT.TXT 10001行目: RK.Dat に書き込めません: ﾃﾞｨｽｸがいっぱいです"_s);
+    QCOMPARE(r.failure->line, failingLine);
+    QCOMPARE(r.count, failingLine);
+    QCOMPARE(f.store.RK().recordCount(), failingLine - 1);
+    QCOMPARE(QFileInfo(f.dir.filePath(u"RK.Dat"_s)).size(), 52 * (failingLine - 1));
+    QCOMPARE(describe(*r.failure),
+             u"RKT.TXT %1行目: RK.Dat に書き込めません: ﾃﾞｨｽｸがいっぱいです"_s.arg(failingLine));
 }
 
 void TestTextImport::messageLines()
@@ -407,6 +426,9 @@ void TestTextImport::chunksReadAsOneFile_data()
     QTest::newRow("no end on the last line") << lines(99, "\r\n") + "99,0,last";
     QTest::newRow("a line longer than the buffer") << lines(50, "\r\n") + "50,0,\"" + QByteArray(5000, 'L') + "\"\r\n"
                                                    + lines(50, "\r\n");
+    QTest::newRow("a line longer than a piece's room for it") << lines(50, "\n") + "50,0,\"" + QByteArray(20000, 'L')
+                                                                  + "\"\n" + lines(50, "\n");
+    QTest::newRow("a CR LF split between pieces") << lines(3, "\r\n") + "3,0,ab\r" + "\n4,0,c\r\n";
     QTest::newRow("empty") << QByteArray();
 }
 
@@ -431,7 +453,8 @@ void TestTextImport::chunksReadAsOneFile()
             expectedFailure = std::move(f);
             return false;
         });
-    for (const std::size_t chunk : {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{64}, DefaultChunkBytes}) {
+    for (const std::size_t chunk :
+         {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{64}, std::size_t{4096}, DefaultChunkBytes}) {
         QTemporaryDir dir;
         test::writeBytes(dir.filePath(u"RKT.TXT"_s), all);
         RecordFile rf;
@@ -454,6 +477,35 @@ void TestTextImport::chunksReadAsOneFile()
         // The image kept is what the next open() reads.
         rf.open(TTarsaRec::Size);
         QCOMPARE(rf.snapshot().bytes(), std::string_view(written));
+    }
+}
+
+void TestTextImport::importsInsideParallelWork()
+{
+    // Imports started from work already spread over the cores run on the
+    // thread they are given, each through all of its stages.
+    std::string text;
+    for (int i = 0; i < 2000; ++i)
+        text += std::to_string(i) + ",1,name" + std::to_string(i % 13) + "\r\n";
+    text += "x,1,bad\r\n";
+    constexpr std::size_t n = 4;
+    std::vector<std::unique_ptr<QTemporaryDir>> dirs;
+    std::vector<std::unique_ptr<RecordFile>> files;
+    for (std::size_t i = 0; i < n; ++i) {
+        dirs.push_back(std::make_unique<QTemporaryDir>());
+        test::writeBytes(dirs[i]->filePath(u"RKT.TXT"_s), text);
+        files.push_back(std::make_unique<RecordFile>());
+        files[i]->bind(dirs[i]->filePath(u"RK.Dat"_s));
+    }
+    std::vector<TextImport> got(n);
+    parallelFor(n, [&](std::size_t i) { got[i] = importTextFile<TTarsaRec>(dirs[i]->filePath(u"RKT.TXT"_s), *files[i], false, 64); });
+    for (std::size_t i = 0; i < n; ++i) {
+        QCOMPARE(got[i].count, 2001);
+        QVERIFY(got[i].failure);
+        QCOMPARE(got[i].failure->line, 2001);
+        QCOMPARE(got[i].failure->fault.kind, LineFault::NotInteger);
+        QCOMPARE(QFileInfo(dirs[i]->filePath(u"RK.Dat"_s)).size(), 52 * 2000);
+        QCOMPARE(got[i].source.hash, contentHash(text));
     }
 }
 
