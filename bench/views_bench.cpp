@@ -111,30 +111,35 @@ int main(int argc, char **argv)
     });
 
     // The windows, in this process: the all-matches grid filled and shown, and
-    // a fighter's results grid with the detail.
-    ui::Forms forms({data, data + u"/movrek.INI"_s, {}});
-    forms.createAll();
-    forms.fmMain->show();
-    QApplication::processEvents();
-    const long rssBefore = rssKb();
-    const double zenken = best(runs, [&] {
-        forms.fmZenkenG->hide();
+    // a fighter's results grid with the detail. The windows' registry holds
+    // the folder's lock while it lives, so it is gone before the program starts.
+    long rssBefore = 0, rssAfter = 0;
+    double zenken = 0, fighterWindows = 0;
+    {
+        ui::Forms forms({data, data + u"/movrek.INI"_s, {}});
+        forms.createAll();
+        forms.fmMain->show();
         QApplication::processEvents();
-        const auto t0 = Clock::now();
-        forms.fmZenkenG->DataSet();
-        QApplication::processEvents(); // the first paint of the rows on screen
-        return msSince(t0);
-    });
-    const long rssAfter = rssKb();
-    const double fighterWindows = best(runs, [&] {
-        const auto t0 = Clock::now();
-        TSensekiRec s;
-        forms.fmBatlerG->DataSet(fighter, s);
-        forms.fmBatlerD->DataSet(fighter, s);
-        QApplication::processEvents();
-        return msSince(t0);
-    });
-    forms.destroyAll();
+        rssBefore = rssKb();
+        zenken = best(runs, [&] {
+            forms.fmZenkenG->hide();
+            QApplication::processEvents();
+            const auto t0 = Clock::now();
+            forms.fmZenkenG->DataSet();
+            QApplication::processEvents(); // the first paint of the rows on screen
+            return msSince(t0);
+        });
+        rssAfter = rssKb();
+        fighterWindows = best(runs, [&] {
+            const auto t0 = Clock::now();
+            TSensekiRec s;
+            forms.fmBatlerG->DataSet(fighter, s);
+            forms.fmBatlerD->DataSet(fighter, s);
+            QApplication::processEvents();
+            return msSince(t0);
+        });
+        forms.destroyAll();
+    }
 
     // Start-up of the program itself, to its main window on screen.
     QTemporaryDir runtime;
