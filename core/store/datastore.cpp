@@ -676,7 +676,7 @@ void checkRecords(DataStore &store, const ImportStamp &stamp, ExportReadiness &r
 
 } // namespace
 
-ImportAllResult openOrImport(DataStore &store)
+std::optional<ImportAllResult> openIfCurrent(DataStore &store)
 {
     if (const auto stamp = readImportStamp(store.dataFolder())) {
         ExportReadiness r;
@@ -693,9 +693,21 @@ ImportAllResult openOrImport(DataStore &store)
             store.closeAll();
         }
     }
+    return std::nullopt;
+}
+
+ImportAllResult importAndOpen(DataStore &store)
+{
     ImportAllResult all = importAll(store, ImportMode::Startup);
     store.openAll();
     return all;
+}
+
+ImportAllResult openOrImport(DataStore &store)
+{
+    if (auto all = openIfCurrent(store))
+        return std::move(*all);
+    return importAndOpen(store);
 }
 
 namespace {

@@ -150,6 +150,11 @@ ImportAllResult importAll(DataStore &store, ImportMode mode, const FileProgress 
 // record files are only opened; otherwise all four are imported (mode 0) and
 // opened. Either way the files are open afterwards.
 ImportAllResult openOrImport(DataStore &store);
+// Its two halves: the record files opened when the stamp says they are that
+// import (nothing is written, so the folder's shared lock is enough), and the
+// import of all four with the files opened (under the exclusive lock).
+std::optional<ImportAllResult> openIfCurrent(DataStore &store);
+ImportAllResult importAndOpen(DataStore &store);
 
 // Whether the record files are a complete import of the text files as they are
 // now: what exportAll() requires before it replaces the master copy.

@@ -142,12 +142,16 @@ void TfmMain::FormCreate()
     });
     try {
         // The folder stays locked shared while the record files are open, and
-        // exclusive while they are rebuilt.
+        // exclusive while they are rebuilt. A current import is only opened,
+        // so a view of movrek-cli running meanwhile does not hold it up.
         if (!store().folderLock().lock(FolderLock::Shared, kLockWaitMs))
             throw MessageError(FolderLock::busyText(folder));
-        ExclusiveScope rebuilding(store().folderLock(), kLockWaitMs);
-        const ImportAllResult all = openOrImport(store());
-        startupReport_ = stoppedImportLines(all.failures);
+        std::optional<ImportAllResult> all = openIfCurrent(store());
+        if (!all) {
+            ExclusiveScope rebuilding(store().folderLock(), kLockWaitMs);
+            all = importAndOpen(store());
+        }
+        startupReport_ = stoppedImportLines(all->failures);
     } catch (const IoError &e) {
         problems << u"%1: %2。テキストファイルを確かめてから、ファイル → テキストファイル取り込みで取り込み直してください"_s.arg(
             e.path().isEmpty() ? folder : e.path(), e.text());

@@ -8,10 +8,12 @@
 #include "search/batler.h"
 #include "settings/envdialog.h"
 #include "registry.h"
+#include "store/folderlock.h"
 #include "testutil.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -57,6 +59,7 @@ private slots:
     void menus();
     void startupRebuildsAndOpens();
     void startupNamesAStoppedImport();
+    void aCurrentImportOpensBesideAReader();
     void missingTextFileStopsStartupButTheWindowCloses();
     void menuImport();
     void menuExportAsksFirstAfterAStoppedImport();
@@ -141,6 +144,24 @@ void TestMainWindow::startupRebuildsAndOpens()
     QCOMPARE(p.main().startupReport(), QStringList());
     QCOMPARE(msg::takeRecords().size(), 0);
     QCOMPARE(p.main().settings().NameOrder, 1);
+}
+
+void TestMainWindow::aCurrentImportOpensBesideAReader()
+{
+    Program p;
+    p.start();
+    p.forms.reset();
+    QCOMPARE(msg::takeRecords().size(), 0);
+    // A view of movrek-cli holds the folder shared while the program starts:
+    // the import is current, so it is opened and nothing waits or fails.
+    FolderLock reader(p.dir.path());
+    QVERIFY(reader.lock(FolderLock::Shared, 0));
+    const qint64 mtime = QFileInfo(p.path(u"MK.Dat"_s)).lastModified().toMSecsSinceEpoch();
+    p.start();
+    QCOMPARE(msg::takeRecords().size(), 0);
+    QVERIFY(p.main().recordFilesOpen());
+    QCOMPARE(static_cast<int>(p.main().store().MK().recordCount()), lines(p.path(u"MKT.TXT"_s)));
+    QCOMPARE(QFileInfo(p.path(u"MK.Dat"_s)).lastModified().toMSecsSinceEpoch(), mtime);
 }
 
 void TestMainWindow::startupNamesAStoppedImport()
