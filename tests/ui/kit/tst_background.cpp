@@ -29,22 +29,29 @@ void TestBackground::windowsStayAliveWhileTheWorkRuns()
     std::atomic<bool> ticked{false};
     bool modal = false;
     QString said;
-    QTimer::singleShot(50, &window, [&] {
+    const QString expected = u"取り込んでいます…\n所属管理ファイル　10件取り込み"_s;
+    // The report comes over from the work's thread when it comes: the window's
+    // timer looks every 10 ms until the dialog shows it (or 5 s have passed).
+    QTimer poll;
+    int looks = 0;
+    QObject::connect(&poll, &QTimer::timeout, &window, [&] {
         auto *d = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget());
         modal = d && d->windowModality() == Qt::ApplicationModal;
-        if (d)
-            said = d->labelText();
-        ticked = true;
+        said = d ? d->labelText() : QString();
+        if (said == expected || ++looks == 500) {
+            poll.stop();
+            ticked = true;
+        }
     });
+    poll.start(10);
     runInBackground(&window, u"取り込んでいます…"_s, [&](const ReportLine &report) {
         report(u"所属管理ファイル　10件取り込み"_s);
-        QThread::msleep(20);
         while (!ticked)
             QThread::msleep(5);
     });
     QVERIFY(ticked);
     QVERIFY(modal);
-    QCOMPARE(said, u"取り込んでいます…\n所属管理ファイル　10件取り込み"_s);
+    QCOMPARE(said, expected);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
