@@ -495,7 +495,7 @@ int DataStore::exportFile()
     const RecordImage records = rf.snapshot();
     std::vector<RowsFile> rows{textRows<R>(filePath(textFileName(file)), records)};
     if (beforeReplace_)
-        rows[0].beforeReplace = [this, file](const FileState &s) { beforeReplace_(file, s); };
+        rows[0].beforeReplace = [this](const FileState &s) { beforeReplace_(file, s); };
     rows[0].replaced = [&state](const SaveFile &out) { state = out.state(); };
     writeFiles(rows);
     return static_cast<int>(records.count());
@@ -1000,20 +1000,13 @@ private:
         for (std::size_t leaf = from; leaf < to && !t.readError.load(); ++leaf) {
             const auto at = static_cast<off_t>(leaf * ContentHash::Leaf);
             const std::size_t want = std::min<std::size_t>(ContentHash::Leaf, static_cast<std::size_t>(t.size - at));
-            std::size_t got = 0;
-            while (got < want) {
-                const ssize_t k = ::pread(t.fd, buf.get() + got, want - got, at + static_cast<off_t>(got));
-                if (k < 0 && errno == EINTR)
-                    continue;
-                if (k < 0) {
-                    int none = 0;
-                    t.readError.compare_exchange_strong(none, errno);
-                    break;
-                }
-                if (k == 0)
-                    break; // the file was cut short meanwhile: its checksum tells
-                got += static_cast<std::size_t>(k);
+            // A file cut short meanwhile reads short: its checksum tells.
+            const ReadResult r = readAll(t.fd, buf.get(), want, at);
+            if (r.error) {
+                int none = 0;
+                t.readError.compare_exchange_strong(none, r.error);
             }
+            const std::size_t got = r.read;
             BlockHash h;
             h.update(buf.get(), got);
             t.leaves[leaf] = h.digest();

@@ -44,18 +44,12 @@ FileReader::~FileReader()
 std::size_t FileReader::read(char *out, std::size_t n)
 {
     std::size_t got = 0;
-    while (got < n && !eof_) {
-        const ssize_t k = plain_ ? ::pread(fd_, out + got, n - got, static_cast<off_t>(hash_.bytes() + got))
-                                 : ::read(fd_, out + got, n - got);
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k < 0)
-            throwErrno(errno, path_);
-        if (k == 0) {
-            eof_ = true;
-            break;
-        }
-        got += static_cast<std::size_t>(k);
+    if (!eof_) {
+        const ReadResult r = readAll(fd_, out, n, plain_ ? static_cast<long long>(hash_.bytes()) : -1);
+        if (r.error)
+            throwErrno(r.error, path_);
+        got = r.read;
+        eof_ = got < n;
     }
     hash_.update(out, got);
     checkWholeFileSize(hash_.bytes(), path_);
@@ -64,18 +58,12 @@ std::size_t FileReader::read(char *out, std::size_t n)
 
 std::size_t FileReader::readAt(std::uint64_t offset, char *out, std::size_t n) const
 {
-    std::size_t got = 0;
-    while (plain_ && got < n) {
-        const ssize_t k = ::pread(fd_, out + got, n - got, static_cast<off_t>(offset + got));
-        if (k < 0 && errno == EINTR)
-            continue;
-        if (k < 0)
-            throwErrno(errno, path_);
-        if (k == 0)
-            break;
-        got += static_cast<std::size_t>(k);
-    }
-    return got;
+    if (!plain_)
+        return 0;
+    const ReadResult r = readAll(fd_, out, n, static_cast<long long>(offset));
+    if (r.error)
+        throwErrno(r.error, path_);
+    return r.read;
 }
 
 void FileReader::take(const char *bytes, std::size_t n)

@@ -79,6 +79,26 @@ WriteResult writeAll(int fd, const void *data, std::size_t n, long long offset)
     return r;
 }
 
+ReadResult readAll(int fd, void *out, std::size_t n, long long offset)
+{
+    auto *p = static_cast<char *>(out);
+    ReadResult r;
+    while (r.read < n) {
+        const ssize_t k = offset >= 0 ? ::pread(fd, p + r.read, n - r.read, static_cast<off_t>(offset) + static_cast<off_t>(r.read))
+                                      : ::read(fd, p + r.read, n - r.read);
+        if (k < 0 && errno == EINTR)
+            continue;
+        if (k < 0) {
+            r.error = errno;
+            break;
+        }
+        if (k == 0)
+            break;
+        r.read += static_cast<std::size_t>(k);
+    }
+    return r;
+}
+
 void writeAllOrThrow(int fd, const void *data, std::size_t n, const QString &path, long long offset)
 {
     const WriteResult r = writeAll(fd, data, n, offset);

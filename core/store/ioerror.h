@@ -62,4 +62,13 @@ WriteResult writeAll(int fd, const void *data, std::size_t n, long long offset =
 // The same, raising the IoError of a failure.
 void writeAllOrThrow(int fd, const void *data, std::size_t n, const QString &path, long long offset = -1);
 
+// Its twin: reads up to n bytes from a file descriptor, at its position or,
+// with offset >= 0, at that offset, until n are read or the file ends. Returns
+// how many were read and, when a read failed, its errno.
+struct ReadResult {
+    std::size_t read = 0;
+    int error = 0;
+};
+ReadResult readAll(int fd, void *out, std::size_t n, long long offset = -1);
+
 } // namespace movrek

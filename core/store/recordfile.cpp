@@ -171,16 +171,10 @@ void RecordFile::open(std::size_t recordSize)
         parallelFor(pieces, [&](std::size_t i) {
             const std::size_t from = i * kPiece;
             const std::size_t n = std::min(kPiece, want - from);
-            while (got[i] < n) {
-                const ssize_t k = ::pread(fd, base + from + got[i], n - got[i], static_cast<off_t>(from + got[i]));
-                if (k < 0 && errno == EINTR)
-                    continue;
-                if (k < 0)
-                    throwErrno(errno, path_);
-                if (k == 0)
-                    break; // the file shrank meanwhile
-                got[i] += static_cast<std::size_t>(k);
-            }
+            const ReadResult r = readAll(fd, base + from, n, static_cast<long long>(from)); // short: the file shrank meanwhile
+            if (r.error)
+                throwErrno(r.error, path_);
+            got[i] = r.read;
         });
         // Whole pieces from the start: a file that shrank meanwhile ends at its first short piece.
         std::size_t whole = 0;
