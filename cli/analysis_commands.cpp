@@ -22,13 +22,8 @@ int analysisView(Context &c, F &&body)
     return view(c, store, [&] { body(GridSource::of(store)); });
 }
 
-bool fighterNumbers(Context &c, const QString &name, qsizetype count, std::vector<int> &out)
+bool fighterNumbers(Context &c, std::vector<int> &out)
 {
-    if (c.args.size() != count) {
-        c.err.line(name + (count == 1 ? u" には選手番号を一つ指定してください（例: movrek-cli stats 12）"_s
-                                      : u" には選手番号を二つ指定してください（例: movrek-cli h2h 12 40）"_s));
-        return false;
-    }
     for (const QString &a : c.args) {
         bool ok = false;
         const int n = a.toInt(&ok);
@@ -76,7 +71,7 @@ void matchCells(Output &o, const FighterAnalysis &a, std::optional<std::uint32_t
 int statsCommand(Context &c)
 {
     std::vector<int> n;
-    if (!fighterNumbers(c, u"stats"_s, 1, n))
+    if (!fighterNumbers(c, n))
         return Failed;
     return analysisView(c, [&](const GridSource &src) {
         const FighterAnalysis a = analyseFighter(src, n[0]);
@@ -142,7 +137,7 @@ int statsCommand(Context &c)
 int h2hCommand(Context &c)
 {
     std::vector<int> n;
-    if (!fighterNumbers(c, u"h2h"_s, 2, n))
+    if (!fighterNumbers(c, n))
         return Failed;
     return analysisView(c, [&](const GridSource &src) {
         const HeadToHeadGrid h = HeadToHeadGrid::fill(src, n[0], n[1]);
@@ -175,17 +170,13 @@ int recordsCommand(Context &c)
 {
     int top = DefaultRecordTop;
     int minDecided = DefaultMinDecided;
-    for (qsizetype i = 0; i < c.args.size(); ++i) {
-        const QString &a = c.args[i];
-        int *target = a == u"--top" ? &top : a == u"--min-decided" ? &minDecided : nullptr;
-        if (!target || i + 1 == c.args.size()) {
-            c.err.line(target ? a + u" の後に数を指定してください"_s : u"records の引数が違います: "_s + a);
-            return Failed;
-        }
+    for (const auto &[name, target] : {std::pair{u"top"_s, &top}, std::pair{u"min-decided"_s, &minDecided}}) {
+        if (!c.has(name))
+            continue;
         bool ok = false;
-        *target = c.args[++i].toInt(&ok);
+        *target = c.value(name).toInt(&ok);
         if (!ok || *target < 0) {
-            c.err.line(u"0 以上の数ではありません: "_s + c.args[i]);
+            c.err.line(u"0 以上の数ではありません: "_s + c.value(name));
             return Failed;
         }
     }

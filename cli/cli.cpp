@@ -1,6 +1,11 @@
 #include "cli.h"
 
+#include "store/datafolder.h"
+#include "version.h"
+
 #include <QDir>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -9,23 +14,23 @@ namespace movrek::cli {
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> list = {
-        {u"import", u"テキストファイルから RK.Dat・SK.Dat・TK.Dat・MK.Dat を作り直します",
-         u"使い方: movrek-cli [--data フォルダ] import\n"
-         u"\n"
+        {u"import", u"テキストファイルから RK.Dat・SK.Dat・TK.Dat・MK.Dat を作り直します", {},
+         {},
          u"RKT.TXT・SKT.TXT・TKT.TXT・MKT.TXT から、プログラムの起動時と同じように\n"
          u"レコードファイル RK.Dat・SK.Dat・TK.Dat・MK.Dat を作り直し、ファイルごとの\n"
          u"行数を表示します（例: 所属管理ファイル　12件取り込み）。\n"
          u"取り込めない行があったファイルは、その行の位置と理由を標準エラーに書きます。\n"
          u"そのファイルのレコードはその行の前までになります。\n"
          u"四つとも書き終えると、何を取り込んだかを movrek-import.stamp に残します\n"
-         u"（export はこれで、レコードファイルが今のテキストファイルのものかを確かめます）。\n"
-         u"\n"
+         u"（export はこれで、レコードファイルが今のテキストファイルのものかを確かめます）。",
+         nullptr,
          u"終了コード: 0 すべて取り込んだ / 1 取り込めない行があった /\n"
          u"            2 入出力エラー（レコードファイルを書けなかった）・使用中",
          importCommand},
-        {u"export", u"レコードファイルからテキストファイル4つと TARSA.TXT を書き出します",
-         u"使い方: movrek-cli [--data フォルダ] export [--force]\n"
-         u"\n"
+        {u"export", u"レコードファイルからテキストファイル4つと TARSA.TXT を書き出します", {},
+         {
+             {u"force", nullptr, u"取り込みと合わなくても書き出します（書き出せないレコードがあるときは書きません）"},
+         },
          u"RK.Dat・SK.Dat・TK.Dat・MK.Dat から RKT.TXT・SKT.TXT・TKT.TXT・MKT.TXT と\n"
          u"試合結果一覧 TARSA.TXT を書き出し、ファイルごとの件数を表示します。\n"
          u"各ファイルは一時ファイルに書いてから置き換えるので、途中で失敗しても\n"
@@ -36,24 +41,22 @@ const std::vector<Command> &commands()
          u"中断された、取り込みが読めない行で止まったときは、書き出すとテキストファイルの\n"
          u"中身が失われるので、何も書かずに理由を知らせます。import し直すか、それでも\n"
          u"書き出すときは --force を付けます。文字列に CR・LF・Ctrl-Z があるレコードや、\n"
-         u"ないレコードを指す番号があると、--force でも何も書きません。\n"
-         u"\n"
+         u"ないレコードを指す番号があると、--force でも何も書きません。",
+         nullptr,
          u"終了コード: 0 書き出した / 1 取り込みと合わないので書き出さなかった /\n"
          u"            2 入出力エラー・書き出せないレコード・使用中",
          exportCommand},
-        {u"check", u"テキストファイル4つを調べます（何も書き込みません）",
-         u"使い方: movrek-cli [--data フォルダ] check\n"
-         u"\n"
+        {u"check", u"テキストファイル4つを調べます（何も書き込みません）", {},
+         {},
          u"RKT.TXT・SKT.TXT・TKT.TXT・MKT.TXT を読み、ファイルごとの行数と、取り込めない\n"
          u"すべての行（最初の1行だけでなく）とその理由を表示します。また、ファイルの\n"
          u"範囲を越えた番号（試合の大会番号・選手番号、選手の所属番号）を、その番号の\n"
-         u"ある行とともに表示します。列は行番号を列0として数えます。\n"
-         u"\n"
+         u"ある行とともに表示します。列は行番号を列0として数えます。",
+         nullptr,
          u"終了コード: 0 問題なし / 1 何か見つかった / 2 読めないファイルがある",
          checkCommand},
-        {u"export-csv", u"データベースを UTF-8 の CSV ファイル5つに書き出します",
-         u"使い方: movrek-cli [--data フォルダ] export-csv 書き出し先フォルダ\n"
-         u"\n"
+        {u"export-csv", u"データベースを UTF-8 の CSV ファイル5つに書き出します", {u"書き出し先フォルダ", 1, 1, u"書き出し先を一つ", nullptr, Complete::Folder},
+         {},
          u"レコードファイルの内容を、表計算ソフトや pandas・R で読める CSV ファイルとして\n"
          u"書き出し先フォルダ（なければ作ります。その親フォルダは要ります）に書きます:\n"
          u"  affiliations.csv  id,flag,name（所属）\n"
@@ -74,14 +77,13 @@ const std::vector<Command> &commands()
          u"五つとも一時ファイルに書き終えてから置き換えるので、途中で失敗しても\n"
          u"前のファイルはそのまま残ります。件数はテキストファイル出力と同じ形で表示します。\n"
          u"Shift-JIS として読めないバイトは U+FFFD（\uFFFD）で書き、そのレコードと項目を\n"
-         u"標準エラーに書きます。ないレコードを指す番号があると、何も書きません。\n"
-         u"\n"
+         u"標準エラーに書きます。ないレコードを指す番号があると、何も書きません。",
+         nullptr,
          u"終了コード: 0 書き出した / 1 書き出したが読めない文字があった /\n"
          u"            2 入出力エラー・ないレコードを指す番号・使用中・使い方の誤り",
          exportCsvCommand},
-        {u"export-sqlite", u"データベースを SQLite のファイルに書き出します",
-         u"使い方: movrek-cli [--data フォルダ] export-sqlite 書き出し先ファイル\n"
-         u"\n"
+        {u"export-sqlite", u"データベースを SQLite のファイルに書き出します", {u"書き出し先ファイル", 1, 1, u"書き出し先を一つ", nullptr, Complete::File},
+         {},
          u"レコードファイルの内容を SQLite のデータベース1つに書き出します。表 affiliations・\n"
          u"fighters・events・matches の列は export-csv の CSV ファイルと同じで、id（レコード番号）が\n"
          u"INTEGER PRIMARY KEY、ほかの表の番号は外部キー（REFERENCES）です。matches には\n"
@@ -92,91 +94,84 @@ const std::vector<Command> &commands()
          u"書き出し先ファイルと置き換えるので、途中で失敗しても前のファイルはそのまま残ります。\n"
          u"読めない文字・ないレコードを指す番号の扱いは export-csv と同じです。\n"
          u"データフォルダのファイル（テキストファイル・レコードファイル・TARSA.TXT・\n"
-         u"movrek.INI・取り込みの記録・Review フォルダの中）は書き出し先にできません。\n"
-         u"\n"
+         u"movrek.INI・取り込みの記録・Review フォルダの中）は書き出し先にできません。",
+         nullptr,
          u"終了コード: 0 書き出した / 1 書き出したが読めない文字があった /\n"
          u"            2 入出力エラー・ないレコードを指す番号・使用中・使い方の誤り",
          exportSqliteCommand},
-        {u"matches", u"全試合検索の一覧を書き出します",
-         u"使い方: movrek-cli [--data フォルダ] matches [--event 文字] [--venue 文字]\n"
-         u"         [--from YYYY-MM-DD] [--to YYYY-MM-DD] [--technique 文字] [--fighter 文字]\n"
-         u"         [--kind all|ranking|tournament] [--result all|decided|draw]\n"
-         u"\n"
+        {u"matches", u"全試合検索の一覧を書き出します", {},
+         {
+             {u"event", u"文字", u"大会名か略称にその文字がある大会の試合"},
+             {u"venue", u"文字", u"会場にその文字がある大会の試合"},
+             {u"from", u"YYYY-MM-DD", u"その日からの大会の試合（大会の日付、その日を含む）"},
+             {u"to", u"YYYY-MM-DD", u"その日までの大会の試合（その日を含む）"},
+             {u"technique", u"文字", u"決め技にその文字がある試合"},
+             {u"fighter", u"文字", u"選手A か選手B の氏名・索引名・英字名にその文字がある試合"},
+             {u"kind", u"all|ranking|tournament", u"all すべて / ranking ランキング戦 / tournament トーナメント",
+              Complete::Words, u"all ranking tournament"},
+             {u"result", u"all|decided|draw", u"all すべて / decided 決着した試合 / draw 引き分け", Complete::Words,
+              u"all decided draw"},
+         },
          u"全試合検索の一覧を、MK.Dat の順に1行1試合でタブ区切りで書き出します。\n"
          u"最初の行は見出しです。各行は 大会・選手Aの印・選手A・選手Bの印・選手B・試合時間・\n"
          u"決め技 の7列のあとに、大会番号・試合番号・選手A番号・選手B番号が続きます。\n"
-         u"環境設定で隠した列も書き出します。\n"
-         u"\n"
-         u"絞り込み（画面の絞り込みと同じ。指定したすべてに合う試合だけを書きます）:\n"
-         u"  --event 文字      大会名か略称にその文字がある大会の試合\n"
-         u"  --venue 文字      会場にその文字がある大会の試合\n"
-         u"  --from 日付       その日からの大会の試合（大会の日付、その日を含む）\n"
-         u"  --to 日付         その日までの大会の試合（その日を含む）\n"
-         u"  --technique 文字  決め技にその文字がある試合\n"
-         u"  --fighter 文字    選手A か選手B の氏名・索引名・英字名にその文字がある試合\n"
-         u"  --kind            all すべて / ranking ランキング戦 / tournament トーナメント\n"
-         u"  --result          all すべて / decided 決着した試合 / draw 引き分け\n"
+         u"環境設定で隠した列も書き出します。オプションは画面の絞り込みと同じで、指定した\n"
+         u"すべてに合う試合だけを書きます。",
          u"文字は、ひらがなとカタカナ、全角と半角、英字の大文字と小文字を区別せずに探します\n"
          u"（濁点・半濁点は区別します: カ と ガ は別の文字）。空の文字は絞り込みません。\n"
          u"絞り込んだ一覧では、大会の列は残った行のうち同じ大会が続く最初の行に書きます。\n"
-         u"同じ絞り込みを二度指定すると後のものが使われます。\n"
-         u"\n"
+         u"同じ絞り込みを二度指定すると後のものが使われます。",
          u"終了コード: 0 正常 / 2 入出力エラー（ファイルの範囲を越えた番号など。何も書き出しません）\n"
          u"            または使い方の誤り",
          matchesCommand},
-        {u"fighter", u"選手データ詳細と選手別戦績を書き出します",
-         u"使い方: movrek-cli [--data フォルダ] fighter 選手番号\n"
-         u"\n"
+        {u"fighter", u"選手データ詳細と選手別戦績を書き出します", {u"選手番号", 1, 1, u"選手番号を一つ", u"12"},
+         {},
          u"選手データ詳細を「項目<TAB>値」の行で書き出します: 氏名・英字・所属・生年月日・\n"
          u"備考・通算成績と、三つのゲージ（勝率 全体・ランキング戦・トーナメント）の\n"
          u"幅・進み具合・色（#RRGGBB）。空行のあと選手別戦績の一覧（大会・勝敗・対戦相手・\n"
          u"試合時間・決め技のあとに大会番号・試合番号・選手番号・対戦相手番号）、\n"
          u"空行のあと「戦績」の行に9つの数（勝・敗・引分、ランキング戦の勝・敗・引分、\n"
-         u"トーナメントの勝・敗・引分）を書きます。\n"
-         u"\n"
+         u"トーナメントの勝・敗・引分）を書きます。",
+         nullptr,
          u"終了コード: 0 正常 / 2 入出力エラーまたは使い方の誤り",
          fighterCommand},
-        {u"event", u"大会データ詳細と大会結果一覧を書き出します",
-         u"使い方: movrek-cli [--data フォルダ] event 大会番号\n"
-         u"\n"
+        {u"event", u"大会データ詳細と大会結果一覧を書き出します", {u"大会番号", 1, 1, u"大会番号を一つ", u"12"},
+         {},
          u"大会データ詳細（日付・会場・大会名と表示の文字の大きさ）を書き、空行のあと\n"
          u"大会結果一覧（選手Aの印・選手A・選手Bの印・選手B・試合時間・決め技のあとに\n"
-         u"試合番号・選手A番号・選手B番号）を書き出します。\n"
-         u"\n"
+         u"試合番号・選手A番号・選手B番号）を書き出します。",
+         nullptr,
          u"終了コード: 0 正常 / 2 入出力エラーまたは使い方の誤り",
          eventCommand},
-        {u"match", u"試合内容を書き出します",
-         u"使い方: movrek-cli [--data フォルダ] match 試合番号\n"
-         u"\n"
+        {u"match", u"試合内容を書き出します", {u"試合番号", 1, 1, u"試合番号を一つ", u"12"},
+         {},
          u"試合内容を「項目<TAB>値」の行で書き出します: 日付・会場・試合・試合形式・\n"
-         u"勝者（印と氏名）・敗者（印と氏名）・決着・決め技・時間バー（0～100）・備考。\n"
-         u"\n"
+         u"勝者（印と氏名）・敗者（印と氏名）・決着・決め技・時間バー（0～100）・備考。",
+         nullptr,
          u"終了コード: 0 正常 / 2 入出力エラーまたは使い方の誤り",
          matchCommand},
-        {u"fighters", u"選手名検索の一覧を書き出します",
-         u"使い方: movrek-cli [--data フォルダ] fighters [--tarsa 所属番号] [--order full|index]\n"
-         u"         [--find 文字]\n"
-         u"\n"
+        {u"fighters", u"選手名検索の一覧を書き出します", {},
+         {
+             {u"tarsa", u"所属番号", u"その所属の選手だけ"},
+             {u"order", u"full|index", u"full 氏名の順 / index 索引名の順（省略時は設定ファイルの「索引氏名」、なければ索引名）",
+              Complete::Words, u"full index"},
+             {u"find", u"文字", u"氏名・索引名・英字名のどれかにその文字がある選手だけ"},
+         },
          u"選手名検索の一覧を、画面と同じ並び順で1行に1人ずつ書き出します。各行は\n"
-         u"名前と、それを選んだときに開く選手番号です。--tarsa を付けるとその所属の\n"
-         u"選手だけ、--order full は氏名、index は索引名で並べます（省略時は\n"
-         u"データフォルダの設定ファイルの「索引氏名」、なければ索引名）。\n"
-         u"--find を付けると、氏名・索引名・英字名のどれかにその文字がある選手だけを\n"
-         u"同じ順に書きます。ひらがなとカタカナ、全角と半角、英字の大文字と小文字は\n"
-         u"区別せず、濁点・半濁点は区別します（画面の「絞り込み」と同じ）。\n"
-         u"\n"
+         u"名前と、それを選んだときに開く選手番号です。--find の文字は、ひらがなとカタカナ、\n"
+         u"全角と半角、英字の大文字と小文字を区別せず、濁点・半濁点は区別して探します\n"
+         u"（画面の「絞り込み」と同じ）。",
+         nullptr,
          u"終了コード: 0 正常 / 2 入出力エラーまたは使い方の誤り",
          fightersCommand},
-        {u"events", u"大会名検索の一覧を書き出します",
-         u"使い方: movrek-cli [--data フォルダ] events\n"
-         u"\n"
-         u"大会名検索の一覧を、TK.Dat の順に1行に1大会（日付と略称）で書き出します。\n"
-         u"\n"
+        {u"events", u"大会名検索の一覧を書き出します", {},
+         {},
+         u"大会名検索の一覧を、TK.Dat の順に1行に1大会（日付と略称）で書き出します。",
+         nullptr,
          u"終了コード: 0 正常 / 2 入出力エラー",
          eventsCommand},
-        {u"stats", u"選手一人の戦績を分析します（連勝・年度別・決め技別・対戦相手別）",
-         u"使い方: movrek-cli [--data フォルダ] stats 選手番号\n"
-         u"\n"
+        {u"stats", u"選手一人の戦績を分析します（連勝・年度別・決め技別・対戦相手別）", {u"選手番号", 1, 1, u"選手番号を一つ", u"12"},
+         {},
          u"選手分析の画面と同じ数字を、空行で区切った四つの部分で書き出します。\n"
          u"1. 「項目<TAB>値」の行:\n"
          u"   戦数・勝・敗・分（整数）、勝率（勝÷（勝＋敗）を小数1桁、% なし。例 57.1。\n"
@@ -197,23 +192,24 @@ const std::vector<Command> &commands()
          u"選手の試合は選手A か選手B がその選手の試合（MK.Dat の順）、選手A の勝ち、\n"
          u"引き分けは両者の引き分けです。連勝・連敗・無敗（勝ちと引き分け）は続けての\n"
          u"試合で数え、同じ長さなら先のものです。決め技は前後の半角空白を除いたもの、\n"
-         u"空なら（記録なし）です。\n"
-         u"\n"
+         u"空なら（記録なし）です。",
+         nullptr,
          u"終了コード: 0 正常 / 2 入出力エラー（ない選手番号など）または使い方の誤り",
          statsCommand},
-        {u"h2h", u"二人の選手の対戦成績を書き出します",
-         u"使い方: movrek-cli [--data フォルダ] h2h 選手番号A 選手番号B\n"
-         u"\n"
+        {u"h2h", u"二人の選手の対戦成績を書き出します", {u"選手番号A 選手番号B", 2, 2, u"選手番号を二つ", u"12 40"},
+         {},
          u"1行目に「A の名前<TAB>A の勝ち<TAB>B の勝ち<TAB>引き分け」、空行のあと、\n"
          u"A の選手別戦績の見出しと、そのうち B との試合の行を、fighter A と同じ形\n"
          u"（大会・勝敗・対戦相手・試合時間・決め技、大会番号・試合番号・選手番号・\n"
-         u"対戦相手番号）で MK.Dat の順に書き出します。\n"
-         u"\n"
+         u"対戦相手番号）で MK.Dat の順に書き出します。",
+         nullptr,
          u"終了コード: 0 正常 / 2 入出力エラー（ない選手番号など）または使い方の誤り",
          h2hCommand},
-        {u"records", u"団体の歴代記録を書き出します",
-         u"使い方: movrek-cli [--data フォルダ] records [--top 件数] [--min-decided 試合数]\n"
-         u"\n"
+        {u"records", u"団体の歴代記録を書き出します", {},
+         {
+             {u"top", u"件数", u"各表の行数（省略時 20）"},
+             {u"min-decided", u"試合数", u"最高勝率に載るのに要る勝ち負けの試合数（省略時 10）"},
+         },
          u"全試合を一度読んで、歴代記録の表を一つずつ「【表の名前】」の行で始めて、\n"
          u"空行で区切って書き出します: 【最多試合】【最多勝利】【最高勝率】【最長連勝】\n"
          u"【最長無敗】【決め技別最多勝利】【最多対戦】。\n"
@@ -221,41 +217,29 @@ const std::vector<Command> &commands()
          u"最多対戦は名前が二人を「・」でつないだもので、選手番号が二つ（小さい方が先）。\n"
          u"値の大きい順、同じなら選手番号の順（決め技別は続いて決め技のバイト順）で、\n"
          u"順位は行の位置（1から）です。最高勝率の値は小数1桁（% なし）。\n"
-         u"--top は各表の行数（省略時 20）、--min-decided は最高勝率に載るのに要る\n"
-         u"勝ち負けの試合数（省略時 10）。値が0の選手は載りません（最高勝率の 0.0 は\n"
-         u"載ります）。決め技別最多勝利は決め技の記録のある勝ちだけ、最多対戦は\n"
-         u"二人の選手の対戦だけを数えます。\n"
-         u"\n"
+         u"値が0の選手は載りません（最高勝率の 0.0 は載ります）。決め技別最多勝利は決め技の\n"
+         u"記録のある勝ちだけ、最多対戦は二人の選手の対戦だけを数えます。",
+         nullptr,
          u"終了コード: 0 正常 / 2 入出力エラー（ない選手を指す試合など）または使い方の誤り",
          recordsCommand},
-        {u"notes", u"試合または大会の観戦記の一覧を書き出します",
-         u"使い方: movrek-cli [--data フォルダ] notes M|T 番号\n"
-         u"\n"
+        {u"notes", u"試合または大会の観戦記の一覧を書き出します", {u"M|T 番号", 2, 2, u"種類（M か T）と番号を", u"M 12", Complete::Words, u"M T"},
+         {},
          u"試合（M）または大会（T）の観戦記のファイル名を、観戦記ログと同じ順に\n"
          u"1行に一つ書き出します（例: M0012_00.TXT）。観戦記はデータフォルダの\n"
-         u"Review/NNNN にあります。\n"
-         u"\n"
+         u"Review/NNNN にあります。",
+         nullptr,
          u"終了コード: 0 正常 / 2 使い方の誤り",
          notesCommand},
-        {u"note", u"観戦記一つの本文を書き出します",
-         u"使い方: movrek-cli [--data フォルダ] [--sjis] note M|T 番号 ファイル名\n"
-         u"\n"
+        {u"note", u"観戦記一つの本文を書き出します", {u"M|T 番号 ファイル名", 3, 3, u"種類（M か T）と番号とファイル名を", u"M 12 M0012_00.TXT", Complete::Words, u"M T"},
+         {},
          u"観戦記一つの本文を書き出します。UTF-8 では行末を LF にして、--sjis では\n"
          u"ファイルのバイトをそのまま書きます。ファイル名はその試合・大会の観戦記の\n"
-         u"名前（notes の出力）に限ります。\n"
-         u"\n"
+         u"名前（notes の出力）に限ります。",
+         nullptr,
          u"終了コード: 0 正常 / 2 その観戦記がない、読めない、または使い方の誤り",
          noteCommand},
     };
     return list;
-}
-
-bool noArguments(Context &c, const QString &name)
-{
-    if (c.args.isEmpty())
-        return true;
-    c.err.line(name + u" は引数を取りません: "_s + c.args.join(u' '));
-    return false;
 }
 
 void report(Output &err, const IoError &e)
@@ -280,11 +264,10 @@ bool openForReading(Context &c, DataStore &store)
     return true;
 }
 
-namespace {
-
 QString toolHelp()
 {
     QString s = u"使い方: movrek-cli [--data フォルダ] [--sjis] コマンド [引数…]\n"
+                u"        movrek-cli --help | --version\n"
                 u"\n"
                 u"Movrek のデータベース（RKT.TXT・SKT.TXT・TKT.TXT・MKT.TXT と\n"
                 u"RK.Dat・SK.Dat・TK.Dat・MK.Dat）をコマンドラインから扱います。\n"
@@ -293,83 +276,134 @@ QString toolHelp()
     for (const Command &c : commands())
         s += u"  "_s + QString::fromUtf16(c.name).leftJustified(14) + QString::fromUtf16(c.summary) + u'\n';
     s += u"\n"
-         u"オプション:\n"
-         u"  --data フォルダ  データフォルダ（省略時はカレントフォルダ）\n"
-         u"  --sjis           出力を Shift-JIS で書きます（省略時は UTF-8）\n"
-         u"  --help           この説明。「movrek-cli コマンド --help」で各コマンドの説明\n"
-         u"\n"
-         u"import と export はデータフォルダを占有し、表示のコマンドは共有します。別の\n"
-         u"Movrek か movrek-cli が取り込みや出力をしているときは「使用中」で終わります\n"
-         u"（Movrek の動作中は import と export はできません）。表示のコマンドは、最後まで\n"
-         u"終わった取り込みのレコードファイルだけを表示します。\n"
-         u"\n"
-         u"終了コード: 0 正常 / 1 取り込めない行がある（check では何か見つかった、\n"
-         u"            export-csv・export-sqlite では書き出したが読めない文字があった）/\n"
-         u"            2 入出力エラー・使用中・使い方の誤り（理由は標準エラーに書きます）"_s;
+         u"オプション:\n"_s
+         + optionLines(globalOptions())
+         + u"\n"
+           u"  （「movrek-cli コマンド --help」で各コマンドの説明）\n"
+           u"\n"
+           u"データフォルダ:\n"
+           u"  --data で指定したフォルダ。指定しないときは、カレントフォルダに四つの\n"
+           u"  テキストファイルがあればそのフォルダ、なければ Movrek と同じ利用者の\n"
+           u"  データフォルダ ~/.local/share/Movrek（XDG_DATA_HOME があれば\n"
+           u"  $XDG_DATA_HOME/Movrek）です。\n"
+           u"\n"
+           u"import と export はデータフォルダを占有し、表示のコマンドは共有します。別の\n"
+           u"Movrek か movrek-cli が取り込みや出力をしているときは「使用中」で終わります\n"
+           u"（Movrek の動作中は import と export はできません）。表示のコマンドは、最後まで\n"
+           u"終わった取り込みのレコードファイルだけを表示します。\n"
+           u"\n"
+           u"表示のコマンドはタブ区切りで書き出します。項目の中のタブ・CR・LF は\n"
+           u"空白一つにして書くので、行の列はいつも見出しと同じです。\n"
+           u"標準エラーのメッセージは「movrek-cli: 」で始まります。\n"
+           u"\n"
+           u"終了コード: 0 正常 / 1 取り込めない行がある（check では何か見つかった、\n"
+           u"            export-csv・export-sqlite では書き出したが読めない文字があった）/\n"
+           u"            2 入出力エラー・使用中・使い方の誤り（理由は標準エラーに書きます）"_s;
     return s;
 }
+
+namespace {
 
 bool isHelp(const QString &a)
 {
     return a == u"--help" || a == u"-h";
 }
 
+// The options every command takes, wherever they stand, with the command's own.
+std::vector<Option> withGlobals(const Command &c)
+{
+    std::vector<Option> all = c.options;
+    for (const Option &o : globalOptions())
+        if (QStringView(o.name) != u"version")
+            all.push_back(o);
+    return all;
+}
+
 } // namespace
 
-int run(const QStringList &arguments, Output &out, Output &err, bool &sjis)
+int run(const QStringList &arguments, Output &out, Output &err, bool &sjis, const QString &userFolder)
 {
-    QString folder = u"."_s;
-    QString name;
-    QStringList rest;
+    // What stands before the command's name: the options every command takes.
+    QString folder;
     bool help = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
+    qsizetype i = 0;
+    for (; i < arguments.size(); ++i) {
         const QString &a = arguments[i];
-        if (a == u"--data") {
-            if (i + 1 == arguments.size()) {
+        if (a == u"--data" || a.startsWith(u"--data=")) {
+            if (a == u"--data" && i + 1 == arguments.size()) {
                 err.line(u"--data の後にフォルダを指定してください"_s);
                 return Failed;
             }
-            folder = arguments[++i];
-        } else if (a.startsWith(u"--data=")) {
-            folder = a.mid(7);
+            folder = a == u"--data" ? arguments[++i] : a.mid(7);
         } else if (a == u"--sjis") {
             sjis = true;
         } else if (isHelp(a)) {
             help = true;
-        } else if (name.isEmpty() && !a.startsWith(u'-')) {
-            name = a;
+        } else if (a == u"--version") {
+            out.line(u"movrek-cli "_s + QString::fromLatin1(Version));
+            return Ok;
+        } else if (a == u"--bash-completion") {
+            out.text(bashCompletion(commands()));
+            return Ok;
+        } else if (a.startsWith(u'-')) {
+            err.line(u"知らないオプションです: "_s + a);
+            err.line(u"「movrek-cli --help」で使い方を表示します"_s);
+            return Failed;
         } else {
-            rest << a;
+            break;
         }
     }
-    if (name == u"help" && !rest.isEmpty() && !rest.front().startsWith(u'-')) {
-        name = rest.takeFirst();
+    QString name = i < arguments.size() ? arguments[i++] : QString();
+    QStringList rest = arguments.mid(i);
+    if (name == u"help") {
         help = true;
-    } else if (name == u"help") {
-        name.clear();
-        help = true;
+        name = rest.isEmpty() ? QString() : rest.takeFirst();
     }
     if (name.isEmpty()) {
-        (help ? out : err).line(toolHelp());
-        return help ? Ok : Failed;
-    }
-    for (const Command &c : commands()) {
-        if (name != QString::fromUtf16(c.name))
-            continue;
         if (help) {
-            out.line(QString::fromUtf16(c.help));
+            out.line(toolHelp());
             return Ok;
         }
-        if (!QDir(folder).exists()) {
-            err.line(u"データフォルダがありません: "_s + folder);
-            return Failed;
-        }
-        Context ctx{folder, rest, out, err};
-        return c.run(ctx);
+        err.line(u"コマンドを指定してください"_s);
+        err.line(u"「movrek-cli --help」でコマンドの一覧を表示します"_s);
+        return Failed;
     }
-    err.line(u"知らないコマンドです: "_s + name);
-    err.line(u"「movrek-cli --help」でコマンドの一覧を表示します"_s);
-    return Failed;
+    const auto c = std::find_if(commands().begin(), commands().end(),
+                                [&](const Command &k) { return name == QStringView(k.name); });
+    if (c == commands().end()) {
+        err.line(u"知らないコマンドです: "_s + name);
+        err.line(u"「movrek-cli --help」でコマンドの一覧を表示します"_s);
+        return Failed;
+    }
+    if (help || std::any_of(rest.begin(), rest.end(), isHelp)) {
+        out.line(commandHelp(*c));
+        return Ok;
+    }
+    Command parsing = *c;
+    parsing.options = withGlobals(*c);
+    Parsed parsed;
+    if (const std::optional<QString> wrong = parseArguments(parsing, rest, parsed)) {
+        err.line(*wrong);
+        return Failed;
+    }
+    if (parsed.values.contains(u"sjis"_s))
+        sjis = true;
+    if (const auto d = parsed.values.constFind(u"data"_s); d != parsed.values.constEnd())
+        folder = *d;
+    for (const Option &g : globalOptions())
+        parsed.values.remove(QString::fromUtf16(g.name));
+    const bool chosen = !folder.isEmpty();
+    if (!chosen)
+        folder = defaultDataFolder(u"."_s, userFolder);
+    if (!QDir(folder).exists()) {
+        err.line(u"データフォルダがありません: "_s + folder);
+        if (!chosen)
+            err.line(u"カレントフォルダに四つのテキストファイルがないので、利用者のデータフォルダを使います。"
+                     u"別のフォルダは --data で指定してください"_s);
+        return Failed;
+    }
+    Context ctx(folder, std::move(parsed), out, err);
+    return c->run(ctx);
 }
 
 } // namespace movrek::cli

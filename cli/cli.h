@@ -1,6 +1,7 @@
 #pragma once
 // The command-line tool's commands.
 
+#include "options.h"
 #include "output.h"
 #include "store/datastore.h"
 #include "store/ioerror.h"
@@ -12,25 +13,29 @@ namespace movrek::cli {
 
 enum Exit { Ok = 0, Found = 1, Failed = 2 };
 
-struct Context {
+class Context {
+public:
+    Context(QString folder, Parsed parsed, Output &o, Output &e)
+        : dataFolder(std::move(folder)), args(std::move(parsed.arguments)), out(o), err(e),
+          values_(std::move(parsed.values))
+    {
+    }
     QString dataFolder;
-    QStringList args;      // the command's own arguments
+    QStringList args; // the command's arguments that are not options
     Output &out;
     Output &err;
-};
 
-struct Command {
-    const char16_t *name;
-    const char16_t *summary;
-    const char16_t *help;  // usage and description
-    int (*run)(Context &);
+    // Whether the option (its name without the dashes) was given.
+    bool has(const QString &option) const { return values_.contains(option); }
+    // Its value (the last one given), or empty.
+    QString value(const QString &option) const { return values_.value(option); }
+
+private:
+    QHash<QString, QString> values_;
 };
 
 // Every command, in the order of the tool's help.
 const std::vector<Command> &commands();
-
-// True when the command was given no arguments; otherwise says so.
-bool noArguments(Context &c, const QString &name);
 
 // Writes an I/O error's text, and the file it happened on, as a line.
 void report(Output &err, const IoError &e);
@@ -61,8 +66,13 @@ int view(Context &c, DataStore &store, F &&body)
     }
 }
 
-// Runs the tool on its arguments (without the program name).
-int run(const QStringList &arguments, Output &out, Output &err, bool &sjis);
+// Runs the tool on its arguments (without the program name). userFolder is
+// the user's data folder, taken when no folder is given and the current one
+// holds no database.
+int run(const QStringList &arguments, Output &out, Output &err, bool &sjis, const QString &userFolder);
+
+// The tool's own --help.
+QString toolHelp();
 
 // The store's commands: import, export, check.
 int importCommand(Context &c);

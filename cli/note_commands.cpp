@@ -14,12 +14,8 @@ namespace movrek::cli {
 namespace {
 
 // "M 12" or "T 12": the kind letter and the record number.
-bool noteRecord(Context &c, const QString &name, qsizetype extra, NoteKind &kind, int &record)
+bool noteRecord(Context &c, NoteKind &kind, int &record)
 {
-    if (c.args.size() != 2 + extra) {
-        c.err.line(u"使い方: movrek-cli "_s + name + (extra ? u" M|T 番号 ファイル名"_s : u" M|T 番号"_s));
-        return false;
-    }
     const QString k = c.args[0].toUpper();
     if (k != u"M" && k != u"T") {
         c.err.line(u"種類は M（試合）か T（大会）です: "_s + c.args[0]);
@@ -41,7 +37,7 @@ int notesCommand(Context &c)
 {
     NoteKind kind = NoteKind::Match;
     int record = 0;
-    if (!noteRecord(c, u"notes"_s, 0, kind, record))
+    if (!noteRecord(c, kind, record))
         return Failed;
     for (const QString &name : listNotes(noteFolder(c.dataFolder, record), kind, record))
         c.out.line(name);
@@ -52,7 +48,7 @@ int noteCommand(Context &c)
 {
     NoteKind kind = NoteKind::Match;
     int record = 0;
-    if (!noteRecord(c, u"note"_s, 1, kind, record))
+    if (!noteRecord(c, kind, record))
         return Failed;
     // Only a note of that record is read: the name is looked up in its listing,
     // never used as a path of its own.

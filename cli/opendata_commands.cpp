@@ -17,12 +17,8 @@ namespace {
 // written as U+FFFD (exit 1), or the record numbers that name no record,
 // when nothing is written (exit 2).
 template <class Write>
-int writeOpenData(Context &c, const QString &name, Write &&write)
+int writeOpenData(Context &c, Write &&write)
 {
-    if (c.args.size() != 1 || c.args.front().startsWith(u'-')) {
-        c.err.line(name + u" には書き出し先を一つ指定してください（「movrek-cli "_s + name + u" --help」）"_s);
-        return Failed;
-    }
     const QString target = c.args.front();
     DataStore store(c.dataFolder);
     try {
@@ -50,14 +46,14 @@ int writeOpenData(Context &c, const QString &name, Write &&write)
 
 int exportCsvCommand(Context &c)
 {
-    return writeOpenData(c, u"export-csv"_s, [](const opendata::Source &src, const QString &dir) {
+    return writeOpenData(c, [](const opendata::Source &src, const QString &dir) {
         return opendata::writeCsv(src, dir);
     });
 }
 
 int exportSqliteCommand(Context &c)
 {
-    return writeOpenData(c, u"export-sqlite"_s, [&](const opendata::Source &src, const QString &file) {
+    return writeOpenData(c, [&](const opendata::Source &src, const QString &file) {
         opendata::refuseDatabaseFile(c.dataFolder, file);
         return opendata::writeSqlite(src, file);
     });

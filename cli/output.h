@@ -26,16 +26,34 @@ public:
     Output &operator=(const Output &) = delete;
 
     bool sjis() const { return sjis_; }
+    // Every line begins with this (standard error: "movrek-cli: ").
+    void setLinePrefix(const QString &prefix);
 
     // Text of the program's own.
     Output &text(const QString &s);
-    // Shift-JIS bytes from the database: passed through with --sjis, shown as
-    // UTF-8 otherwise.
+    // Shift-JIS bytes from the database, as one field of a tab-separated line:
+    // passed through with --sjis, shown as UTF-8 otherwise; a tab, CR or LF
+    // in them is written as one blank, so that the line keeps its columns.
     Output &bytes(std::string_view sjisBytes);
+    // A text made from the database (a name as a list shows it), as one field
+    // in the same way.
+    Output &field(const QString &s);
     // Bytes as they are: text already in the output's form.
     Output &raw(std::string_view bytes);
-    Output &tab() { buf_.push_back('\t'); return *this; }
-    Output &endl() { buf_.push_back('\n'); spill(); return *this; }
+    Output &tab()
+    {
+        begin();
+        buf_.push_back('\t');
+        return *this;
+    }
+    Output &endl()
+    {
+        begin();
+        buf_.push_back('\n');
+        atLineStart_ = true;
+        spill();
+        return *this;
+    }
     Output &line(const QString &s) { return text(s).endl(); }
     Output &lines(const QStringList &l)
     {
@@ -45,10 +63,20 @@ public:
     }
     void flush();
     bool failed() const { return failed_; }
-    // Shift-JIS bytes from the database in the output's form, appended to out.
+    // Shift-JIS bytes from the database in the output's form, appended to out
+    // as a field (as bytes() writes them).
     void encode(std::string &out, std::string_view sjisBytes) const;
 
 private:
+    // Before anything is written: the prefix, at the start of a line.
+    void begin()
+    {
+        if (atLineStart_ && !prefix_.empty())
+            buf_.append(prefix_);
+        atLineStart_ = false;
+    }
+    void appendText(const QString &s);
+    void appendTo(std::string &out, QStringView s) const;
     int flushQuietly() noexcept;
     void spill()
     {
@@ -61,6 +89,8 @@ private:
     bool failed_ = false;
     QString name_;
     std::string buf_;
+    std::string prefix_;
+    bool atLineStart_ = true;
 };
 
 } // namespace movrek::cli

@@ -17,8 +17,6 @@ bool lockFolder(Context &c, DataStore &store, FolderLock::Mode mode)
 
 int importCommand(Context &c)
 {
-    if (!noArguments(c, u"import"_s))
-        return Failed;
     DataStore store(c.dataFolder);
     try {
         if (!lockFolder(c, store, FolderLock::Exclusive))
@@ -41,15 +39,7 @@ int importCommand(Context &c)
 
 int exportCommand(Context &c)
 {
-    bool force = false;
-    for (const QString &a : c.args) {
-        if (a == u"--force") {
-            force = true;
-        } else {
-            c.err.line(u"export の引数が違います: "_s + a);
-            return Failed;
-        }
-    }
+    const bool force = c.has(u"force"_s);
     DataStore store(c.dataFolder);
     try {
         if (!lockFolder(c, store, FolderLock::Exclusive))
@@ -83,8 +73,6 @@ int exportCommand(Context &c)
 
 int checkCommand(Context &c)
 {
-    if (!noArguments(c, u"check"_s))
-        return Failed;
     DataStore store(c.dataFolder);
     if (!lockFolder(c, store, FolderLock::Shared))
         return Failed;

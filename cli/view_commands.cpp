@@ -21,12 +21,8 @@ namespace movrek::cli {
 
 namespace {
 
-bool recordNumber(Context &c, const QString &name, int &n)
+bool recordNumber(Context &c, int &n)
 {
-    if (c.args.size() != 1) {
-        c.err.line(name + u" には番号を一つ指定してください（例: movrek-cli "_s + name + u" 12）"_s);
-        return false;
-    }
     bool ok = false;
     n = c.args.front().toInt(&ok);
     if (!ok || n < 0) {
@@ -138,59 +134,47 @@ namespace {
 
 // The filters of `matches`: --event TEXT, --venue TEXT, --from YYYY-MM-DD,
 // --to YYYY-MM-DD, --technique TEXT, --fighter TEXT, --kind all|ranking|
-// tournament, --result all|decided|draw. A later one of the same name wins.
+// tournament, --result all|decided|draw.
 bool matchFilter(Context &c, MatchFilter &f)
 {
-    for (qsizetype i = 0; i < c.args.size(); ++i) {
-        const QString &a = c.args[i];
-        const bool known = a == u"--event" || a == u"--venue" || a == u"--from" || a == u"--to" || a == u"--technique"
-                           || a == u"--fighter" || a == u"--kind" || a == u"--result";
-        if (!known) {
-            c.err.line(u"matches の引数が違います: "_s + a);
+    f.event = c.value(u"event"_s);
+    f.venue = c.value(u"venue"_s);
+    f.technique = c.value(u"technique"_s);
+    f.fighter = c.value(u"fighter"_s);
+    for (const QString &name : {u"from"_s, u"to"_s}) {
+        if (!c.has(name))
+            continue;
+        const std::optional<Day> d = parseDay(c.value(name));
+        if (!d) {
+            c.err.line(u"--"_s + name + u" は YYYY-MM-DD の日付です: "_s + c.value(name));
             return false;
         }
-        if (i + 1 == c.args.size()) {
-            c.err.line(a + u" の後に値を指定してください"_s);
+        (name == u"from" ? f.from : f.to) = d;
+    }
+    if (c.has(u"kind"_s)) {
+        const QString v = c.value(u"kind"_s);
+        if (v == u"all")
+            f.kind = KindFilter::All;
+        else if (v == u"ranking")
+            f.kind = KindFilter::Ranking;
+        else if (v == u"tournament")
+            f.kind = KindFilter::Tournament;
+        else {
+            c.err.line(u"--kind は all か ranking か tournament です: "_s + v);
             return false;
         }
-        const QString &v = c.args[++i];
-        if (a == u"--event") {
-            f.event = v;
-        } else if (a == u"--venue") {
-            f.venue = v;
-        } else if (a == u"--technique") {
-            f.technique = v;
-        } else if (a == u"--fighter") {
-            f.fighter = v;
-        } else if (a == u"--from" || a == u"--to") {
-            const std::optional<Day> d = parseDay(v);
-            if (!d) {
-                c.err.line(a + u" は YYYY-MM-DD の日付です: "_s + v);
-                return false;
-            }
-            (a == u"--from" ? f.from : f.to) = d;
-        } else if (a == u"--kind") {
-            if (v == u"all")
-                f.kind = KindFilter::All;
-            else if (v == u"ranking")
-                f.kind = KindFilter::Ranking;
-            else if (v == u"tournament")
-                f.kind = KindFilter::Tournament;
-            else {
-                c.err.line(u"--kind は all か ranking か tournament です: "_s + v);
-                return false;
-            }
-        } else {
-            if (v == u"all")
-                f.result = ResultFilter::All;
-            else if (v == u"decided")
-                f.result = ResultFilter::Decided;
-            else if (v == u"draw")
-                f.result = ResultFilter::Draw;
-            else {
-                c.err.line(u"--result は all か decided か draw です: "_s + v);
-                return false;
-            }
+    }
+    if (c.has(u"result"_s)) {
+        const QString v = c.value(u"result"_s);
+        if (v == u"all")
+            f.result = ResultFilter::All;
+        else if (v == u"decided")
+            f.result = ResultFilter::Decided;
+        else if (v == u"draw")
+            f.result = ResultFilter::Draw;
+        else {
+            c.err.line(u"--result は all か decided か draw です: "_s + v);
+            return false;
         }
     }
     return true;
@@ -216,7 +200,7 @@ int matchesCommand(Context &c)
 int fighterCommand(Context &c)
 {
     int n = 0;
-    if (!recordNumber(c, u"fighter"_s, n))
+    if (!recordNumber(c, n))
         return Failed;
     DataStore store(c.dataFolder);
     return view(c, store, [&] {
@@ -249,7 +233,7 @@ int fighterCommand(Context &c)
 int eventCommand(Context &c)
 {
     int n = 0;
-    if (!recordNumber(c, u"event"_s, n))
+    if (!recordNumber(c, n))
         return Failed;
     DataStore store(c.dataFolder);
     return view(c, store, [&] {
@@ -267,7 +251,7 @@ int eventCommand(Context &c)
 int matchCommand(Context &c)
 {
     int n = 0;
-    if (!recordNumber(c, u"match"_s, n))
+    if (!recordNumber(c, n))
         return Failed;
     DataStore store(c.dataFolder);
     return view(c, store, [&] {
@@ -290,33 +274,26 @@ int fightersCommand(Context &c)
 {
     int filter = -1;
     std::optional<NameOrder> order;
-    QString find;
-    for (qsizetype i = 0; i < c.args.size(); ++i) {
-        const QString &a = c.args[i];
-        if (a == u"--tarsa" && i + 1 < c.args.size()) {
-            bool ok = false;
-            filter = c.args[++i].toInt(&ok);
-            if (!ok || filter < 0) {
-                c.err.line(u"所属の番号ではありません: "_s + c.args[i]);
-                return Failed;
-            }
-        } else if (a == u"--order" && i + 1 < c.args.size()) {
-            const QString &o = c.args[++i];
-            if (o == u"full")
-                order = NameOrder::FullName;
-            else if (o == u"index")
-                order = NameOrder::IndexName;
-            else {
-                c.err.line(u"--order は full か index です: "_s + o);
-                return Failed;
-            }
-        } else if (a == u"--find" && i + 1 < c.args.size()) {
-            find = c.args[++i];
-        } else {
-            c.err.line(u"fighters の引数が違います: "_s + a);
+    if (c.has(u"tarsa"_s)) {
+        bool ok = false;
+        filter = c.value(u"tarsa"_s).toInt(&ok);
+        if (!ok || filter < 0) {
+            c.err.line(u"所属の番号ではありません: "_s + c.value(u"tarsa"_s));
             return Failed;
         }
     }
+    if (c.has(u"order"_s)) {
+        const QString o = c.value(u"order"_s);
+        if (o == u"full")
+            order = NameOrder::FullName;
+        else if (o == u"index")
+            order = NameOrder::IndexName;
+        else {
+            c.err.line(u"--order は full か index です: "_s + o);
+            return Failed;
+        }
+    }
+    const QString find = c.value(u"find"_s);
     if (!order)
         order = settingsNameOrder(c.dataFolder);
     DataStore store(c.dataFolder);
@@ -326,14 +303,12 @@ int fightersCommand(Context &c)
         const FighterList list = FighterList::build(sk, *order, collationLocale());
         const FighterLookup lookup(names, *order);
         for (const int e : list.entries(filter, FoldedNeedle(find)))
-            c.out.text(list.name(e)).tab().raw(std::to_string(lookup.find(list.name(e)))).endl();
+            c.out.field(list.name(e)).tab().raw(std::to_string(lookup.find(list.name(e)))).endl();
     });
 }
 
 int eventsCommand(Context &c)
 {
-    if (!noArguments(c, u"events"_s))
-        return Failed;
     DataStore store(c.dataFolder);
     return view(c, store, [&] {
         for (const std::string &line : eventLines(store.TK().snapshot()))

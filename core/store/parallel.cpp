@@ -1,7 +1,11 @@
 #include "store/parallel.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdlib>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
@@ -10,10 +14,48 @@
 
 namespace movrek {
 
+namespace {
+constexpr std::size_t kMostWorkers = 16;
+constexpr std::size_t kMostByEnvironment = 256;
+
+// The CPUs the scheduler lets this process run on.
+std::size_t allowedCpus()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        if (const int n = CPU_COUNT(&set); n > 0)
+            return static_cast<std::size_t>(n);
+    }
+    return std::thread::hardware_concurrency();
+}
+} // namespace
+
+std::size_t workerCountFromText(const char *text)
+{
+    if (!text || !*text)
+        return 0;
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long n = std::strtoul(text, &end, 10);
+    if (errno || *end || text[0] == '-' || n < 1 || n > kMostByEnvironment)
+        return 0;
+    return n;
+}
+
 std::size_t workerCount()
 {
-    static const std::size_t n = std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, 16);
+    static const std::size_t n = [] {
+        if (const std::size_t set = workerCountFromText(std::getenv("MOVREK_THREADS")))
+            return set;
+        return std::clamp<std::size_t>(allowedCpus(), 1, kMostWorkers);
+    }();
     return n;
+}
+
+std::size_t pieceCount(std::size_t n, std::size_t grain, std::size_t perWorker)
+{
+    return std::clamp<std::size_t>(n / std::max<std::size_t>(grain, 1) + 1, 1, workerCount() * perWorker);
 }
 
 namespace {
@@ -128,6 +170,15 @@ void parallelFor(std::size_t n, const std::function<void(std::size_t)> &fn)
     for (const std::exception_ptr &e : errors)
         if (e)
             std::rethrow_exception(e);
+}
+
+void parallelPieces(std::size_t n, std::size_t pieces,
+                    const std::function<void(std::size_t, std::size_t, std::size_t)> &fn)
+{
+    parallelFor(pieces, [&](std::size_t p) {
+        const Piece piece = pieceOf(n, pieces, p);
+        fn(p, piece.from, piece.to);
+    });
 }
 
 } // namespace movrek

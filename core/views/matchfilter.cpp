@@ -32,12 +32,8 @@ std::string_view fieldOf(const RecordImage &img, std::size_t n, ShortString<N> R
 // Runs fn(from, to) over pieces of [0, n) on every core.
 void inPieces(std::size_t n, const std::function<void(std::size_t, std::size_t, std::size_t)> &fn, std::size_t &pieces)
 {
-    pieces = std::max<std::size_t>(1, std::min(n / 4096 + 1, workerCount() * 4));
-    const std::size_t per = (n + pieces - 1) / pieces;
-    parallelFor(pieces, [&](std::size_t p) {
-        const std::size_t from = std::min(n, p * per);
-        fn(p, from, std::min(n, from + per));
-    });
+    pieces = pieceCount(n, 4096, 4);
+    parallelPieces(n, pieces, fn);
 }
 
 } // namespace

@@ -55,12 +55,7 @@ namespace {
 // Runs fn(piece, from, to) over pieces of [0, n) on every core.
 void inPieces(std::size_t n, const std::function<void(std::size_t, std::size_t, std::size_t)> &fn)
 {
-    const std::size_t pieces = std::max<std::size_t>(1, std::min(n / 2048 + 1, workerCount() * 2));
-    const std::size_t per = (n + pieces - 1) / pieces;
-    parallelFor(pieces, [&](std::size_t p) {
-        const std::size_t from = std::min(n, p * per);
-        fn(p, from, std::min(n, from + per));
-    });
+    parallelPieces(n, pieceCount(n, 2048, 2), fn);
 }
 
 // The positions of the texts in the order of the locale's collation; texts

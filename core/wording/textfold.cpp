@@ -72,6 +72,14 @@ public:
     {
         if (text.isEmpty())
             return;
+        // The collation keeps the katakana iteration marks apart from the
+        // hiragana ones; here they are the same as every other kana.
+        QString marks;
+        if (text.contains(u'\u30FD') || text.contains(u'\u30FE')) {
+            marks = text.toString();
+            marks.replace(u'\u30FD', u'\u309D').replace(u'\u30FE', u'\u309E');
+            text = marks;
+        }
         UErrorCode e = U_ZERO_ERROR;
         ucol_setText(it_, reinterpret_cast<const UChar *>(text.utf16()), static_cast<int32_t>(text.size()), &e);
         if (U_FAILURE(e))
@@ -144,15 +152,13 @@ FoldedTexts FoldedTexts::ofSjis(std::size_t n, const std::function<std::string_v
     out.starts_.assign(n + 1, 0);
     if (n == 0)
         return out;
-    // Pieces of a few thousand texts, folded side by side, then put together.
-    const std::size_t pieces = std::min(n, workerCount() * 4);
-    const std::size_t per = (n + pieces - 1) / pieces;
+    // Pieces of a few hundred texts or more, folded side by side, then put
+    // together.
+    const std::size_t pieces = pieceCount(n, 256, 4);
     std::vector<FoldedText> folded(pieces);
-    parallelFor(pieces, [&](std::size_t p) {
+    parallelPieces(n, pieces, [&](std::size_t p, std::size_t from, std::size_t to) {
         Elements elements;
         FoldedText &f = folded[p];
-        const std::size_t from = p * per;
-        const std::size_t to = std::min(n, from + per);
         f.reserve((to - from) * 12);
         for (std::size_t i = from; i < to; ++i) {
             const std::size_t before = f.size();
@@ -164,8 +170,7 @@ FoldedTexts FoldedTexts::ofSjis(std::size_t n, const std::function<std::string_v
     for (std::size_t i = 0; i < n; ++i)
         out.starts_[i + 1] += out.starts_[i];
     out.elements_.resize(out.starts_[n]);
-    parallelFor(pieces, [&](std::size_t p) {
-        const std::size_t from = std::min(n, p * per);
+    parallelPieces(n, pieces, [&](std::size_t p, std::size_t from, std::size_t) {
         if (!folded[p].empty())
             std::memcpy(out.elements_.data() + out.starts_[from], folded[p].data(),
                         folded[p].size() * sizeof(std::uint32_t));

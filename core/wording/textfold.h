@@ -1,8 +1,8 @@
 #pragma once
 // Finding a text in a name however either was written: hiragana or katakana,
 // full-width or half-width, upper or lower case count for nothing (ｱ = ア = あ,
-// Ｔ = T = t); voiced and semi-voiced marks and accents still count (カ ≠ ガ ≠
-// ｶﾟ, e ≠ é). Spaces and punctuation count as they are.
+// ゝ = ヽ, ゞ = ヾ, Ｔ = T = t); voiced and semi-voiced marks and accents still
+// count (カ ≠ ガ ≠ ｶﾟ, e ≠ é, ゝ ≠ ゞ). Spaces and punctuation count as they are.
 //
 // A text is folded into the collation elements that ICU's root collation gives
 // it, with their third level (case, width, kana type) taken away: the first

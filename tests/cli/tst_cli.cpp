@@ -3,6 +3,7 @@
 
 #include "clirun.h"
 #include "testutil.h"
+#include "version.h"
 
 #include <QTest>
 
@@ -44,6 +45,8 @@ private slots:
     void sjisOutput();
     void usage_data();
     void usage();
+    void folderWhenNoneIsGiven_data();
+    void folderWhenNoneIsGiven();
 };
 
 void TestCli::importSample()
@@ -179,7 +182,11 @@ void TestCli::usage_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<int>("exit");
     QTest::addColumn<QString>("says");
-    QTest::newRow("no command") << QStringList{} << 2 << u"使い方: movrek-cli"_s;
+    QTest::newRow("no command") << QStringList{} << 2 << u"コマンドを指定してください"_s;
+    QTest::newRow("version") << QStringList{u"--version"_s} << 0 << u"movrek-cli "_s + QString::fromLatin1(movrek::Version);
+    QTest::newRow("unknown option before the command") << QStringList{u"-v"_s} << 2 << u"知らないオプションです: -v"_s;
+    QTest::newRow("a switch given a value") << QStringList{u"export"_s, u"--force=yes"_s} << 2
+                                            << u"--force は値を取りません: --force=yes"_s;
     QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"使い方: movrek-cli"_s;
     QTest::newRow("command help") << QStringList{u"export"_s, u"--help"_s} << 0 << u"--force"_s;
     QTest::newRow("help command") << QStringList{u"help"_s, u"check"_s} << 0 << u"使い方: movrek-cli [--data フォルダ] check"_s;
@@ -188,6 +195,8 @@ void TestCli::usage_data()
     QTest::newRow("missing folder") << QStringList{u"--data"_s, u"/nonexistent/movrek"_s, u"check"_s} << 2
                                     << u"データフォルダがありません: /nonexistent/movrek"_s;
     QTest::newRow("--data without folder") << QStringList{u"check"_s, u"--data"_s} << 2 << u"--data の後に"_s;
+    QTest::newRow("--data= after the command") << QStringList{u"check"_s, u"--data=/nonexistent/movrek"_s} << 2
+                                               << u"データフォルダがありません: /nonexistent/movrek"_s;
 }
 
 void TestCli::usage()
@@ -198,6 +207,65 @@ void TestCli::usage()
     const Run r = cli(args);
     QCOMPARE(r.exit, exit);
     QVERIFY2((exit == 0 ? r.outText() : r.errText()).contains(says), qPrintable(r.outText() + r.errText()));
+}
+
+void TestCli::folderWhenNoneIsGiven_data()
+{
+    QTest::addColumn<bool>("databaseHere");
+    QTest::addColumn<bool>("xdg");
+    QTest::addColumn<bool>("userFolderMade");
+    QTest::addColumn<QString>("used"); // "here", "home", "xdg", or "" when none is there
+    QTest::newRow("the current folder holds the database") << true << false << true << u"here"_s;
+    QTest::newRow("else the user's folder") << false << false << true << u"home"_s;
+    QTest::newRow("under XDG_DATA_HOME") << false << true << true << u"xdg"_s;
+    QTest::newRow("neither") << false << false << false << QString();
+}
+
+void TestCli::folderWhenNoneIsGiven()
+{
+    // As after installing: the program keeps its database in the user's data
+    // folder, and the tool, run from anywhere, finds it there.
+    QFETCH(bool, databaseHere);
+    QFETCH(bool, xdg);
+    QFETCH(bool, userFolderMade);
+    QFETCH(QString, used);
+    QTemporaryDir home, here, xdgHome;
+    const QString user = xdg ? xdgHome.filePath(u"Movrek"_s) : home.filePath(u".local/share/Movrek"_s);
+    if (userFolderMade) {
+        QVERIFY(QDir().mkpath(user));
+        movrek::test::copySample(user);
+        QCOMPARE(movrek::test::runCli({u"--data"_s, user, u"import"_s}).exit, 0);
+    }
+    if (databaseHere) {
+        movrek::test::copySample(here.path());
+        QCOMPARE(movrek::test::runCli({u"--data"_s, here.path(), u"import"_s}).exit, 0);
+        // One fighter fewer here, so that the two folders tell different counts.
+        std::string skt = movrek::test::readBytes(here.filePath(u"SKT.TXT"_s));
+        skt.resize(skt.rfind("\r\n", skt.size() - 3) + 2);
+        movrek::test::writeBytes(here.filePath(u"SKT.TXT"_s), skt);
+        QCOMPARE(movrek::test::runCli({u"--data"_s, here.path(), u"import"_s}).exit, 0);
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"HOME"_s, home.path());
+    if (xdg)
+        env.insert(u"XDG_DATA_HOME"_s, xdgHome.path());
+    else
+        env.remove(u"XDG_DATA_HOME"_s);
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(here.path());
+    p.start(QStringLiteral(MOVREK_CLI), {u"fighters"_s});
+    QVERIFY(p.waitForFinished(60000));
+    const QByteArray out = p.readAllStandardOutput();
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    if (used.isEmpty()) {
+        QCOMPARE(p.exitCode(), 2);
+        QVERIFY2(err.startsWith(u"movrek-cli: データフォルダがありません: "_s + user), qPrintable(err));
+        return;
+    }
+    QVERIFY2(p.exitCode() == 0, qPrintable(err));
+    const int sample = lineCount(QStringLiteral(MOVREK_SAMPLE_DIR) + u"/SKT.TXT"_s);
+    QCOMPARE(static_cast<int>(out.count('\n')), used == u"here" ? sample - 1 : sample);
 }
 
 QTEST_GUILESS_MAIN(TestCli)

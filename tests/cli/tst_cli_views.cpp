@@ -52,6 +52,8 @@ private slots:
     void lookupPastTheEnd();
     void sjis();
     void notes();
+    void separatorsInFields_data();
+    void separatorsInFields();
 };
 
 void TestCliViews::matches()
@@ -264,7 +266,7 @@ void TestCliViews::lookupPastTheEnd()
     const Run r = db.cli(args);
     QCOMPARE(r.exit, 2);
     QCOMPARE(r.out, QByteArray());
-    QVERIFY2(QString::fromUtf8(r.err).startsWith(u"ﾌｧｲﾙの末尾以降を読み込みました"_s), r.err.constData());
+    QVERIFY2(r.errText().startsWith(u"ﾌｧｲﾙの末尾以降を読み込みました"_s), r.err.constData());
 }
 
 void TestCliViews::sjis()
@@ -295,6 +297,42 @@ void TestCliViews::notes()
     }
     QCOMPARE(db.cli({u"notes"_s, u"X"_s, u"12"_s}).exit, 2);
     QCOMPARE(db.cli({u"notes"_s, u"M"_s, u"10000"_s}).exit, 2);
+}
+
+void TestCliViews::separatorsInFields_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("shown"); // the text with its tab as a blank
+    QTest::newRow("matches") << QStringList{u"matches"_s} << u"判 定"_s;
+    QTest::newRow("fighter") << QStringList{u"fighter"_s, u"0"_s} << u"判 定"_s;
+    QTest::newRow("event") << QStringList{u"event"_s, u"0"_s} << u"判 定"_s;
+    QTest::newRow("match") << QStringList{u"match"_s, u"1"_s} << u"判 定"_s;
+    QTest::newRow("stats") << QStringList{u"stats"_s, u"0"_s} << u"判 定\t0\t1"_s;
+    QTest::newRow("h2h") << QStringList{u"h2h"_s, u"2"_s, u"0"_s} << u"判 定"_s;
+    QTest::newRow("records") << QStringList{u"records"_s} << u"判 定"_s;
+    QTest::newRow("fighters") << QStringList{u"fighters"_s} << u"まい く\t1"_s;
+    QTest::newRow("a remark, shown as the match name") << QStringList{u"match"_s, u"1"_s} << u"試合\tトーナメント決 勝"_s;
+}
+
+void TestCliViews::separatorsInFields()
+{
+    // A tab inside a field (a quoted one in the text file) is one blank in
+    // every tab-separated view, so that the columns stay where the header
+    // says. (A CR or LF ends a line of a text file even within quotes, so
+    // only a tab can reach a record this way.)
+    QFETCH(QStringList, args);
+    QFETCH(QString, shown);
+    Db db;
+    movrek::test::writeBytes(db.path(u"SKT.TXT"_s), sj(u"0,0,アントン,あんとん,Anton,0,1970,5,9,0,元祖\r\n"
+                                                         u"1,0,\"Mike Thunder\",\"まい\tく\",\"Mike Thunder\",1,0,0,0,0,\r\n"
+                                                         u"2,0,山田　太郎,やまだ,\"Taro Yamada\",0,1980,0,0,0,\r\n"));
+    movrek::test::writeBytes(db.path(u"MKT.TXT"_s), sj(u"0,0,0,1,0,1,0,1,30,0,0,腕ひしぎ,0,5,3,0,0,0,\r\n"
+                                                         u"1,0,0,2,2,0,1,2,0,5,3,\"判\t定\",0,0,0,2,3,5,\"決\t勝\"\r\n"));
+    QCOMPARE(db.cli({u"import"_s}).exit, 0);
+    const Run r = db.cli(args);
+    QCOMPARE(r.exit, 0);
+    QVERIFY2(r.outText().contains(shown), qPrintable(r.outText()));
+    QVERIFY(!r.outText().contains(u"判\t定"_s));
 }
 
 QTEST_GUILESS_MAIN(TestCliViews)

@@ -288,6 +288,13 @@ void TestInstall::helpAndVersionNeedNoDisplay()
     const Run bad = run(installed(u"bin/movrek"_s), {u"-platform"_s, u"offscreen"_s, u"--data"_s}, env);
     QCOMPARE(bad.code, 2);
     QVERIFY2(bad.err.contains(u"--data"_s), qPrintable(bad.err));
+    // Without a display a wrong option is told as such, not as an abort.
+    const Run unknown = run(installed(u"bin/movrek"_s), {u"-v"_s}, env);
+    QCOMPARE(unknown.code, 2);
+    QCOMPARE(unknown.err, u"movrek: 知らないオプションです: -v\n「movrek --help」で使い方を表示します\n"_s);
+    const Run cliVersion = run(installed(u"bin/movrek-cli"_s), {u"--version"_s}, env);
+    QCOMPARE(cliVersion.code, 0);
+    QCOMPARE(cliVersion.out, u"movrek-cli "_s + QStringLiteral(MOVREK_VERSION) + u'\n');
 }
 
 QProcessEnvironment TestInstall::home(const QTemporaryDir &home, const QTemporaryDir &runtime, const QString &answers) const

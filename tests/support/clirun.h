@@ -17,7 +17,20 @@ struct Run {
     QByteArray out;
     QByteArray err;
     QString outText() const { return QString::fromUtf8(out); }
-    QString errText() const { return QString::fromUtf8(err); }
+    // Standard error without the "movrek-cli: " that begins every line of
+    // it; a line without it is kept whole behind "<no prefix>", so that no
+    // comparison with the expected message passes.
+    QString errText() const
+    {
+        static const QString prefix = QStringLiteral("movrek-cli: ");
+        QStringList lines = QString::fromUtf8(err).split(u'\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i + 1 == lines.size() && lines[i].isEmpty())
+                break;
+            lines[i] = lines[i].startsWith(prefix) ? lines[i].mid(prefix.size()) : QStringLiteral("<no prefix>") + lines[i];
+        }
+        return lines.join(u'\n');
+    }
     QStringList lines() const
     {
         QStringList l = outText().split(u'\n');

@@ -27,6 +27,35 @@ CommandLine parseCommandLine(const QStringList &args)
     return c;
 }
 
+QStringList withoutQtOptions(const QStringList &args)
+{
+    // QGuiApplication's and QApplication's own options, with one dash or two.
+    static const QStringList withValue = {
+        u"platform"_s, u"platformpluginpath"_s, u"platformtheme"_s, u"plugin"_s, u"qwindowgeometry"_s,
+        u"qwindowicon"_s, u"qwindowtitle"_s, u"session"_s, u"display"_s, u"geometry"_s, u"style"_s,
+        u"stylesheet"_s, u"name"_s, u"title"_s, u"visual"_s};
+    static const QStringList alone = {u"reverse"_s, u"widgetcount"_s, u"nograb"_s, u"dograb"_s, u"sync"_s,
+                                      u"qmljsdebugger"_s};
+    QStringList kept;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString &a = args[i];
+        QString name = a.startsWith(u"--") ? a.mid(2) : a.startsWith(u'-') ? a.mid(1) : QString();
+        const qsizetype eq = name.indexOf(u'=');
+        const bool valueGiven = eq >= 0;
+        if (valueGiven)
+            name.truncate(eq);
+        if (!name.isEmpty() && withValue.contains(name)) {
+            if (!valueGiven)
+                ++i;
+            continue;
+        }
+        if (!name.isEmpty() && alone.contains(name))
+            continue;
+        kept << a;
+    }
+    return kept;
+}
+
 QString programHelp()
 {
     return u"使い方: movrek [データフォルダ]\n"

@@ -19,6 +19,11 @@ struct CommandLine {
 // taken out. --help and --version win over anything else given with them.
 CommandLine parseCommandLine(const QStringList &args);
 
+// The arguments without the options Qt takes for itself (-platform NAME,
+// -style=NAME, -reverse …), as they stand before Qt has read them: what the
+// program must judge before there is a display to connect to.
+QStringList withoutQtOptions(const QStringList &args);
+
 // What "movrek --help" prints.
 QString programHelp();
 // What "movrek --version" prints: "movrek 0.56".

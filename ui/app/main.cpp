@@ -53,10 +53,15 @@ int main(int argc, char **argv)
         QStringList args;
         for (int i = 1; i < argc; ++i)
             args << QString::fromLocal8Bit(argv[i]);
-        const CommandLine early = movrek::ui::parseCommandLine(args);
+        const CommandLine early = movrek::ui::parseCommandLine(movrek::ui::withoutQtOptions(args));
         if (early.action == CommandLine::Help || early.action == CommandLine::Version) {
             print(stdout, early.action == CommandLine::Help ? movrek::ui::programHelp() : movrek::ui::versionText());
             return 0;
+        }
+        // A wrong command line is said before Qt needs a display for it.
+        if (early.action == CommandLine::Error) {
+            print(stderr, u"movrek: "_s + early.error + u"\n「movrek --help」で使い方を表示します"_s);
+            return 2;
         }
     }
 
@@ -115,7 +120,7 @@ int main(int argc, char **argv)
             return 2;
         }
     } else {
-        folder = movrek::ui::defaultDataFolder(exeFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        folder = movrek::defaultDataFolder(exeFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
         if (folder.isEmpty() || !QDir().mkpath(folder)) {
             movrek::ui::msg::error(nullptr, u"データフォルダ %1 を作れません"_s.arg(QDir::toNativeSeparators(folder)));
             return 2;

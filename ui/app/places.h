@@ -1,21 +1,14 @@
 #pragma once
-// Where the program finds its database and the files it ships with. Nothing
+// Where the program finds the files it ships with (and, through
+// store/datafolder.h, its database). Nothing
 // here looks at the process: main() passes in the executable's folder and the
 // user's folder, so every rule can be tried on temporary folders.
+
+#include "store/datafolder.h"
 
 #include <QString>
 
 namespace movrek::ui {
-
-// All four text files (RKT.TXT, SKT.TXT, TKT.TXT, MKT.TXT) are in the folder.
-bool holdsDatabase(const QString &folder);
-// None of the four is: a first start there.
-bool holdsNoTextFile(const QString &folder);
-
-// The data folder when none is given: the executable's own folder when it
-// holds the database (a copy of the program kept with its data), otherwise
-// the user's folder.
-QString defaultDataFolder(const QString &executableFolder, const QString &userFolder);
 
 // A file or folder shipped with the program: installed, it is under the
 // program's share folder (shareFromBin, relative to the executable's folder,

@@ -62,6 +62,7 @@ private slots:
     void listKeptUntilTheRecordsChange();
     void find_data();
     void find();
+    void kanaFoldAlike();
     void tarsaItems();
     void eventLines_data();
     void eventLines();
@@ -224,8 +225,8 @@ void TestNameLists::find_data()
     QTest::addColumn<int>("filter");
     QTest::addColumn<QList<int>>("found"); // record numbers
     // Index names: 0 やまだたろう, 1 かとうけん, 2 がっつ, 3 あんとん, 4 タイガーマスク,
-    // 5 ぱんさー, 6 はんさむ, 7 ヴォルク, 8 ビッグ～バン.
-    QTest::newRow("empty text: every fighter") << QString() << -1 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8};
+    // 5 ぱんさー, 6 はんさむ, 7 ヴォルク, 8 ビッグ～バン, 9 ばば (バヽ), 10 いすず (いすゞ).
+    QTest::newRow("empty text: every fighter") << QString() << -1 << QList<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
     QTest::newRow("hiragana") << u"やまだ"_s << -1 << QList<int>{0};
     QTest::newRow("katakana for hiragana") << u"ヤマダ"_s << -1 << QList<int>{0};
     QTest::newRow("half-width kana, voiced") << u"ﾔﾏﾀﾞ"_s << -1 << QList<int>{0};
@@ -250,6 +251,9 @@ void TestNameLists::find_data()
     QTest::newRow("within an affiliation") << u"ガ"_s << 1 << QList<int>{4};
     QTest::newRow("affiliation, empty text") << QString() << 2 << QList<int>{3, 6, 7};
     QTest::newRow("affiliation, text") << u"はん"_s << 2 << QList<int>{6, 7};
+    QTest::newRow("hiragana iteration mark for katakana") << u"ばゝ"_s << -1 << QList<int>{9};
+    QTest::newRow("katakana voiced iteration mark for hiragana") << u"イスヾ"_s << -1 << QList<int>{10};
+    QTest::newRow("the voiced mark counts") << u"いすゝ"_s << -1 << QList<int>{};
 }
 
 void TestNameLists::find()
@@ -269,6 +273,8 @@ void TestNameLists::find()
     db.fighter(u"ハンサム", u"はんさむ", 2, u"Handsome");
     db.fighter(u"ヴォルク・ハン", u"ヴォルク", 2, u"Volk Han");
     db.fighter(u"ビッグ～バン", u"ビッグ～バン", 0, u"Big Bang");
+    db.fighter(u"バヽ", u"ばば", 0, u"Baba");
+    db.fighter(u"いすゞ", u"いすず", 0, u"Isuzu");
     const auto store = db.open();
     const FighterList list = FighterList::build(store->SK().snapshot(), NameOrder::IndexName, japanese);
     const std::vector<int> all = list.entries(filter);
@@ -280,6 +286,16 @@ void TestNameLists::find()
         got << static_cast<int>(list.fighter(e));
     std::sort(got.begin(), got.end());
     QCOMPARE(got, found);
+}
+
+void TestNameLists::kanaFoldAlike()
+{
+    // Every hiragana and its katakana, the iteration marks among them.
+    for (char16_t h = u'ぁ'; h <= u'ゖ'; ++h)
+        QCOMPARE(fold(QString(QChar(h))), fold(QString(QChar(h + 0x60))));
+    for (const auto &[h, k] : {std::pair{u"ゝ", u"ヽ"}, std::pair{u"ゞ", u"ヾ"}})
+        QCOMPARE(fold(QString::fromUtf16(h)), fold(QString::fromUtf16(k)));
+    QVERIFY(fold(u"ゝ"_s) != fold(u"ゞ"_s));
 }
 
 void TestNameLists::tarsaItems()

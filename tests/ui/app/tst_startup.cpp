@@ -67,6 +67,9 @@ void TestStartup::commandLine_data()
     QTest::newRow("two folders") << QStringList{u"a"_s, u"b"_s} << int(CommandLine::Error) << QString();
     QTest::newRow("empty folder name") << QStringList{QString()} << int(CommandLine::Error) << QString();
     QTest::newRow("a folder named -") << QStringList{u"-"_s} << int(CommandLine::Run) << u"-"_s;
+    QTest::newRow("Qt's own options") << QStringList{u"-platform"_s, u"offscreen"_s, u"-style=fusion"_s, u"-reverse"_s, u"db"_s}
+                                      << int(CommandLine::Run) << u"db"_s;
+    QTest::newRow("a short unknown option") << QStringList{u"-v"_s} << int(CommandLine::Error) << QString();
 }
 
 void TestStartup::commandLine()
@@ -74,7 +77,7 @@ void TestStartup::commandLine()
     QFETCH(QStringList, args);
     QFETCH(int, action);
     QFETCH(QString, folder);
-    const CommandLine c = parseCommandLine(args);
+    const CommandLine c = parseCommandLine(withoutQtOptions(args));
     QCOMPARE(int(c.action), action);
     QCOMPARE(c.dataFolder, folder);
     QCOMPARE(c.error.isEmpty(), action != CommandLine::Error);
