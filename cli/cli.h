@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
+#include <utility>
+
 namespace movrek::cli {
 
 enum Exit { Ok = 0, Found = 1, Failed = 2 };
@@ -36,6 +39,28 @@ private:
 
 // Every command, in the order of the tool's help.
 const std::vector<Command> &commands();
+
+// The value of an option that names one of a few choices, into out; false,
+// with "--kind は all か ranking か tournament です: X" written, when it names
+// none. Not given: out is left as it is.
+template <class T>
+bool choice(Context &c, const QString &option, std::initializer_list<std::pair<const char16_t *, T>> choices, T &out)
+{
+    if (!c.has(option))
+        return true;
+    const QString v = c.value(option);
+    QStringList names;
+    for (const auto &[name, value] : choices) {
+        if (v == QStringView(name)) {
+            out = value;
+            return true;
+        }
+        names << QString::fromUtf16(name);
+    }
+    c.err.line(QStringLiteral("--") + option + QStringLiteral(" は ") + names.join(QStringLiteral(" か "))
+               + QStringLiteral(" です: ") + v);
+    return false;
+}
 
 // Writes an I/O error's text, and the file it happened on, as a line.
 void report(Output &err, const IoError &e);

@@ -151,33 +151,12 @@ bool matchFilter(Context &c, MatchFilter &f)
         }
         (name == u"from" ? f.from : f.to) = d;
     }
-    if (c.has(u"kind"_s)) {
-        const QString v = c.value(u"kind"_s);
-        if (v == u"all")
-            f.kind = KindFilter::All;
-        else if (v == u"ranking")
-            f.kind = KindFilter::Ranking;
-        else if (v == u"tournament")
-            f.kind = KindFilter::Tournament;
-        else {
-            c.err.line(u"--kind は all か ranking か tournament です: "_s + v);
-            return false;
-        }
-    }
-    if (c.has(u"result"_s)) {
-        const QString v = c.value(u"result"_s);
-        if (v == u"all")
-            f.result = ResultFilter::All;
-        else if (v == u"decided")
-            f.result = ResultFilter::Decided;
-        else if (v == u"draw")
-            f.result = ResultFilter::Draw;
-        else {
-            c.err.line(u"--result は all か decided か draw です: "_s + v);
-            return false;
-        }
-    }
-    return true;
+    return choice(c, u"kind"_s,
+                  {{u"all", KindFilter::All}, {u"ranking", KindFilter::Ranking}, {u"tournament", KindFilter::Tournament}},
+                  f.kind)
+           && choice(c, u"result"_s,
+                     {{u"all", ResultFilter::All}, {u"decided", ResultFilter::Decided}, {u"draw", ResultFilter::Draw}},
+                     f.result);
 }
 
 } // namespace
@@ -282,17 +261,11 @@ int fightersCommand(Context &c)
             return Failed;
         }
     }
-    if (c.has(u"order"_s)) {
-        const QString o = c.value(u"order"_s);
-        if (o == u"full")
-            order = NameOrder::FullName;
-        else if (o == u"index")
-            order = NameOrder::IndexName;
-        else {
-            c.err.line(u"--order は full か index です: "_s + o);
-            return Failed;
-        }
-    }
+    NameOrder chosen = NameOrder::IndexName;
+    if (!choice(c, u"order"_s, {{u"full", NameOrder::FullName}, {u"index", NameOrder::IndexName}}, chosen))
+        return Failed;
+    if (c.has(u"order"_s))
+        order = chosen;
     const QString find = c.value(u"find"_s);
     if (!order)
         order = settingsNameOrder(c.dataFolder);
