@@ -9,13 +9,8 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh dpkg-dev file
 
 builddir="${MOVREK_BUILD_DIR:-build-deb}"
-# Debian's hardening flags, all of them (fortified functions, relro and
-# bindnow, stack protector), as a Debian package of its own would be built.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-cxxflags="$(dpkg-buildflags --get CPPFLAGS) $(dpkg-buildflags --get CXXFLAGS)"
-ldflags="$(dpkg-buildflags --get LDFLAGS)"
-cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMOVREK_BUILD_TESTS=OFF -DMOVREK_SANITIZE=OFF \
-    -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags"
+source scripts/release-flags.sh
+cmake -S . -B "$builddir" "${release_cmake_args[@]}" -DMOVREK_BUILD_TESTS=OFF
 # MOVREK_JOBS caps the compile jobs on a shared machine; by default, all cores.
 # Only what the package holds: the two programs and their manual pages.
 cmake --build "$builddir" --parallel "${MOVREK_JOBS:-$(nproc)}" --target movrek movrek-cli movrek_man_pages

@@ -91,7 +91,9 @@ void RecordFile::writeBytes(const std::uint8_t *bytes, std::size_t n)
     if (w.error) {
         // Keep only the records that reached the disk whole.
         rebuilt_ = static_cast<std::size_t>(durable_) * size_;
-        (void)::ftruncate(fd_, static_cast<off_t>(rebuilt_));
+        // Should the cut fail too, the write's own error is the one to tell.
+        const int cut = ::ftruncate(fd_, static_cast<off_t>(rebuilt_));
+        static_cast<void>(cut);
         throwErrno(w.error, path_);
     }
 }

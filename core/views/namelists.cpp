@@ -108,11 +108,11 @@ std::vector<std::uint32_t> collationOrder(const QStringList &shown, const QLocal
             const std::size_t e = 2 * j + 2 < bounds.size() ? bounds[2 * j + 2] : m;
             std::merge(at(order, a), at(order, m), at(order, m), at(order, e), at(merged, a), less);
         });
+        // The starts of the merged runs, then the end.
         std::vector<std::size_t> next;
-        for (std::size_t i = 0; i < bounds.size(); i += 2)
+        for (std::size_t i = 0; i + 1 < bounds.size(); i += 2)
             next.push_back(bounds[i]);
-        if (next.back() != n)
-            next.push_back(n);
+        next.push_back(n);
         bounds = std::move(next);
         order.swap(merged);
     }

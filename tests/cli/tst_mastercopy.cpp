@@ -55,7 +55,7 @@ QStringList arrange(Case c, Db &db)
         // The import stops at a bad line; the user mends it and exports.
         const std::string good = db.read(u"MKT.TXT"_s);
         std::string bad = good;
-        bad.replace(lineStart(bad, 5), 1, "x");
+        bad[lineStart(bad, 5)] = 'x';
         db.write(u"MKT.TXT"_s, bad);
         [&] { QCOMPARE(db.cli({u"import"_s}).exit, 1); }();
         db.write(u"MKT.TXT"_s, good);
@@ -96,7 +96,7 @@ QStringList arrange(Case c, Db &db)
     }
     case EndMark: {
         std::string mkt = db.read(u"MKT.TXT"_s);
-        mkt.insert(lineStart(mkt, 5), "\x1a");
+        mkt.insert(lineStart(mkt, 5), 1, '\x1a');
         db.write(u"MKT.TXT"_s, mkt);
         const Run r = db.cli({u"import"_s});
         [&] {

@@ -140,7 +140,7 @@ void TestColumns::join_data()
     QTest::newRow("double quote doubled") << QByteArray("say \"hi\"") << QByteArray(",\"say \"\"hi\"\"\"");
     QTest::newRow("tab") << QByteArray("a\tb") << QByteArray(",\"a\tb\"");
     QTest::newRow("full-width space is text")
-        << QByteArray::fromStdString(test::sj(u"山田　太郎")) << QByteArray::fromStdString("," + test::sj(u"山田　太郎"));
+        << QByteArray::fromStdString(test::sj(u"山田　太郎")) << QByteArray::fromStdString(std::string(",").append(test::sj(u"山田　太郎")));
 }
 
 void TestColumns::join()
