@@ -157,11 +157,12 @@ QString commandHelp(const Command &c)
 namespace {
 
 // A shell word list of options, "--a --b".
-QString optionWords(const std::vector<Option> &options)
+QString optionWords(const std::vector<Option> &options, bool commandsToo = true)
 {
     QStringList w;
     for (const Option &o : options)
-        w << u"--"_s + s(o.name);
+        if (commandsToo || QStringView(o.name) != u"version") // --version stands alone
+            w << u"--"_s + s(o.name);
     return w.join(u' ');
 }
 
@@ -227,7 +228,7 @@ QString bashCompletion(const std::vector<Command> &commands)
         out += u"        if [[ $cur == -* ]]; then\n"
                u"            COMPREPLY=($(compgen -W \"%1\" -- \"$cur\"))\n"
                u"            return\n"
-               u"        fi\n"_s.arg(QString(optionWords(c.options) + u' ' + optionWords(globalOptions())).trimmed());
+               u"        fi\n"_s.arg(QString(optionWords(c.options) + u' ' + optionWords(globalOptions(), false)).trimmed());
         if (c.arguments.most > 0 && c.arguments.complete != Complete::Nothing)
             out += u"        "_s + completion(c.arguments.complete, c.arguments.words) + u"\n"_s;
         out += u"        ;;\n"_s;

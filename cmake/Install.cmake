@@ -8,6 +8,7 @@
 #   share/icons/hicolor/{scalable,SIZExSIZE}/apps/movrek.{svg,png}
 #   share/man/ja/man1/movrek.1.gz, movrek-cli.1.gz (made from the programs' --help)
 #   share/man/man1/movrek.1.gz, movrek-cli.1.gz (short English pages)
+#   share/bash-completion/completions/movrek-cli (made by movrek-cli itself)
 #   share/lintian/overrides/movrek
 #   share/doc/movrek/copyright, changelog.gz
 include(GNUInstallDirs)
@@ -78,9 +79,20 @@ foreach(program movrek movrek-cli)
         list(APPEND man_pages_${lang} ${page}.gz)
     endforeach()
 endforeach()
-add_custom_target(movrek_man_pages ALL DEPENDS ${man_pages_ja} ${man_pages_en})
+# The tool's bash completion, made by the tool from its own list of commands
+# and options, where bash-completion looks for it.
+set(movrek_completion ${CMAKE_BINARY_DIR}/completion/movrek-cli)
+add_custom_command(OUTPUT ${movrek_completion}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/completion
+    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:movrek-cli> --bash-completion
+            > ${movrek_completion}
+    DEPENDS movrek-cli
+    COMMENT "Bash completion of movrek-cli from its list of options"
+    VERBATIM)
+add_custom_target(movrek_man_pages ALL DEPENDS ${man_pages_ja} ${man_pages_en} ${movrek_completion})
 install(FILES ${man_pages_ja} DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
 install(FILES ${man_pages_en} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${movrek_completion} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
 
 # The package's copyright file and its changelog, an entry for this version.
 string(TIMESTAMP movrek_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)

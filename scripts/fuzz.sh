@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(fuzz_columns fuzz_codec fuzz_ini fuzz_records fuzz_notes fuzz_store)
+targets=(fuzz_columns fuzz_codec fuzz_ini fuzz_records fuzz_notes fuzz_store fuzz_folding)
 build=build-fuzz
 
 usage() {

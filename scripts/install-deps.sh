@@ -14,6 +14,7 @@ packages=(
     libsqlite3-dev                       # the SQLite export
     python3                              # the tests' CSV reader (its csv module)
     desktop-file-utils appstream         # the validators of the desktop entry and the AppStream metadata
+    bash-completion                      # the test of the tool's completion
 )
 packages+=("$@")
 
