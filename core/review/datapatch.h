@@ -7,12 +7,15 @@
 
 namespace movrek {
 
-// Review\0000 .. Review\0999 under the program folder, from the highest number
-// down. Each match note (a name of the scheme M + four digits + _ + two digits
-// + .TXT, in any letter case) gets its new number and moves into the folder of
-// that number, where the review log looks for it. Other names are left alone.
-// A name that is already taken is left where it was; nothing is ever
-// overwritten. Nothing is reported.
+// Every note folder under Review in the program folder (a folder named by a
+// record number as the notes name it: Review/0100, Review/12345), however
+// many there are. Each match note (a name of the scheme, see parseNoteName)
+// gets its new number and moves into the folder of that number, where the
+// review log looks for it; the notes are handled from the highest number
+// down, so a note moves only into a place whose notes have moved on. Other
+// names are left alone. A name that is already taken (in any letter case) is
+// left where it was; nothing is ever overwritten. Folders that lead outside
+// the program folder are not touched. Nothing is reported.
 void DataPatch(const QString &programFolder);
 
 // The number a match note of record n takes.
