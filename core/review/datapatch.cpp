@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace movrek {
@@ -32,8 +33,8 @@ QDir reviewFolder(const QString &programFolder)
 }
 
 // The match notes of the scheme in every note folder inside the program
-// folder, as they are now.
-std::vector<MatchNote> matchNotes(const QString &programFolder)
+// folder, as they are now; at most `enough` of them.
+std::vector<MatchNote> matchNotes(const QString &programFolder, std::size_t enough = SIZE_MAX)
 {
     std::vector<MatchNote> out;
     const QDir review = reviewFolder(programFolder);
@@ -53,6 +54,8 @@ std::vector<MatchNote> matchNotes(const QString &programFolder)
             if (!n || n->kind != NoteKind::Match)
                 continue;
             out.push_back({n->record, folder, name});
+            if (out.size() >= enough)
+                return out;
         }
     }
     return out;
@@ -101,6 +104,11 @@ void DataPatch(const QString &programFolder)
     }
 }
 
+bool holdsMatchNotes(const QString &programFolder)
+{
+    return !matchNotes(programFolder, 1).empty();
+}
+
 QString renumberMarkPath(const QString &programFolder)
 {
     return QDir(programFolder).filePath(QStringLiteral("Review/renumbered-55.txt"));
@@ -129,6 +137,16 @@ bool markRenumbered(const QString &programFolder)
     } catch (const IoError &) {
         return false;
     }
+}
+
+void renumberOnce(const QString &programFolder, bool owed)
+{
+    if (renumberingDone(programFolder))
+        return;
+    if (owed)
+        DataPatch(programFolder);
+    if (holdsMatchNotes(programFolder))
+        markRenumbered(programFolder);
 }
 
 } // namespace movrek

@@ -43,6 +43,10 @@ private slots:
     void renumbers_data();
     void renumbers();
     void foldersOutsideAreLeftAlone();
+    void matchNotesFound_data();
+    void matchNotesFound();
+    void renumberedOnceOverStarts();
+    void notesInTheNewNumberingAreMarked();
 };
 
 void TestDataPatch::numbers_data()
@@ -147,9 +151,77 @@ void TestDataPatch::foldersOutsideAreLeftAlone()
     test::writeBytes(outside.filePath(u"M0100_00.TXT"_s), "outside");
     QVERIFY(QDir().mkpath(dir.filePath(u"Review"_s)));
     QVERIFY(QFile::link(outside.path(), dir.filePath(u"Review/0100"_s)));
+    QVERIFY(!holdsMatchNotes(dir.path()));
     DataPatch(dir.path());
     QCOMPARE(QDir(outside.path()).entryList(QDir::Files), QStringList{u"M0100_00.TXT"_s});
     QVERIFY(!QFileInfo::exists(dir.filePath(u"Review/0101"_s)));
+}
+
+void TestDataPatch::matchNotesFound_data()
+{
+    QTest::addColumn<QStringList>("files"); // under Review
+    QTest::addColumn<bool>("found");
+    QTest::newRow("no Review folder") << QStringList{} << false;
+    QTest::newRow("empty note folders") << QStringList{u"0012/"_s, u"12345/"_s} << false;
+    QTest::newRow("event notes only") << QStringList{u"0012/T0012_00.TXT"_s} << false;
+    QTest::newRow("the mark only") << QStringList{u"renumbered-55.txt"_s} << false;
+    QTest::newRow("names outside the scheme")
+        << QStringList{u"0012/M0012_00.TXT~"_s, u"0012/Memo.TXT"_s, u"00012/M00012_00.TXT"_s, u"M0012_00.TXT"_s} << false;
+    QTest::newRow("a match note") << QStringList{u"0012/M0012_00.TXT"_s} << true;
+    QTest::newRow("a match note of five digits") << QStringList{u"12345/m12345_03.txt"_s} << true;
+}
+
+void TestDataPatch::matchNotesFound()
+{
+    QFETCH(QStringList, files);
+    QFETCH(bool, found);
+    QTemporaryDir dir;
+    for (const QString &f : files) {
+        if (f.endsWith(u'/'))
+            QVERIFY(QDir().mkpath(dir.filePath(u"Review/"_s + f)));
+        else
+            make(dir, {f});
+    }
+    QCOMPARE(holdsMatchNotes(dir.path()), found);
+}
+
+// The start-up's step over the life of one data folder.
+void TestDataPatch::renumberedOnceOverStarts()
+{
+    QTemporaryDir dir;
+    const QString mark = renumberMarkPath(dir.path());
+    // A first start: no notes, so nothing to protect and no mark, though the
+    // renumbering was owed (no settings file).
+    renumberOnce(dir.path(), true);
+    QVERIFY(!QFileInfo::exists(mark));
+    QVERIFY(!QFileInfo::exists(dir.filePath(u"Review"_s)));
+    // A start with a settings file of this version, still without notes.
+    renumberOnce(dir.path(), false);
+    QVERIFY(!QFileInfo::exists(mark));
+    // An old database is copied in, with its settings file saying 50: renumbered.
+    make(dir, {u"0100/M0100_00.TXT"_s, u"12345/M12345_00.TXT"_s, u"0012/M0012_00.TXT"_s});
+    renumberOnce(dir.path(), true);
+    const QStringList renumbered{u"0012/M0012_00.TXT=0012/M0012_00.TXT"_s, u"0101/M0101_00.TXT=0100/M0100_00.TXT"_s,
+                                 u"12347/M12347_00.TXT=12345/M12345_00.TXT"_s,
+                                 u"renumbered-55.txt="_s + QString::fromStdString(test::readBytes(mark))};
+    QCOMPARE(tree(dir), renumbered);
+    // Its settings file deleted: owed again by the settings, but marked done.
+    renumberOnce(dir.path(), true);
+    QCOMPARE(tree(dir), renumbered);
+}
+
+void TestDataPatch::notesInTheNewNumberingAreMarked()
+{
+    // Notes where the settings file says they are numbered as now (Version
+    // 55: written by this version, or brought in with the notes): not moved,
+    // but marked, so that a settings file deleted later cannot move them.
+    QTemporaryDir dir;
+    make(dir, {u"0100/M0100_00.TXT"_s});
+    renumberOnce(dir.path(), false);
+    QVERIFY(renumberingDone(dir.path()));
+    renumberOnce(dir.path(), true);
+    QCOMPARE(tree(dir).first(), u"0100/M0100_00.TXT=0100/M0100_00.TXT"_s);
+    QCOMPARE(tree(dir).size(), 2);
 }
 
 QTEST_APPLESS_MAIN(TestDataPatch)
