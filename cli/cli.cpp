@@ -225,8 +225,9 @@ const std::vector<Command> &commands()
         {u"notes", u"試合または大会の観戦記の一覧を書き出します", {u"M|T 番号", 2, 2, u"種類（M か T）と番号を", u"M 12", Complete::Words, u"M T"},
          {},
          u"試合（M）または大会（T）の観戦記のファイル名を、観戦記ログと同じ順に\n"
-         u"1行に一つ書き出します（例: M0012_00.TXT）。観戦記はデータフォルダの\n"
-         u"Review/NNNN にあります。",
+         u"1行に一つ書き出します（例: M0012_00.TXT、番号 12345 なら M12345_00.TXT）。\n"
+         u"観戦記はデータフォルダの Review/NNNN（番号を4桁で、5桁以上の番号は\n"
+         u"そのまま。例: Review/0012、Review/12345）にあります。",
          nullptr,
          u"終了コード: 0 正常 / 2 使い方の誤り",
          notesCommand},
@@ -234,7 +235,7 @@ const std::vector<Command> &commands()
          {},
          u"観戦記一つの本文を書き出します。UTF-8 では行末を LF にして、--sjis では\n"
          u"ファイルのバイトをそのまま書きます。ファイル名はその試合・大会の観戦記の\n"
-         u"名前（notes の出力）に限ります。",
+         u"名前（notes の出力。例: note M 12345 M12345_00.TXT）に限ります。",
          nullptr,
          u"終了コード: 0 正常 / 2 その観戦記がない、読めない、または使い方の誤り",
          noteCommand},

@@ -25,7 +25,7 @@ bool noteRecord(Context &c, NoteKind &kind, int &record)
     bool ok = false;
     record = c.args[1].toInt(&ok);
     if (!ok || record < 0 || record > MaxNoteRecord) {
-        c.err.line(u"番号は 0～9999 です: "_s + c.args[1]);
+        c.err.line(u"番号は 0～%1 です: "_s.arg(MaxNoteRecord) + c.args[1]);
         return false;
     }
     return true;

@@ -1,13 +1,16 @@
 #include "review/datapatch.h"
 
+#include "review/notes.h"
 #include "store/codec.h"
-#include "store/format.h"
 #include "store/ioerror.h"
 #include "store/savefile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
 
 namespace movrek {
 
@@ -18,51 +21,92 @@ int patchedNumber(int n)
 
 namespace {
 
-QString folderName(int n)
+struct MatchNote {
+    int number;
+    QString folder; // the folder's path
+    QString name;
+};
+
+QDir reviewFolder(const QString &programFolder)
 {
-    return QString::fromStdString(fmt::zeroPad(n, 4));
+    return QDir(QDir(programFolder).filePath(QStringLiteral("Review")));
 }
 
-void patchFolder(const QDir &review, int i)
+// The match notes of the scheme in every note folder inside the program
+// folder, as they are now; at most `enough` of them.
+std::vector<MatchNote> matchNotes(const QString &programFolder, std::size_t enough = SIZE_MAX)
 {
-    QDir folder(review.filePath(folderName(i)));
-    if (!folder.exists())
-        return;
-    // Taken once; the renames below do not change it. Only names of the note
-    // scheme are notes: a backup such as M0100_00.TXT~ or a longer name such
-    // as M0100_100.TXT stays as it is, and cannot take a note's new name.
-    static const QRegularExpression scheme(QStringLiteral("^M[0-9]{4}_[0-9]{2}\\.TXT$"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    const QStringList names =
-        folder.entryList({QStringLiteral("M*")}, QDir::Files, QDir::Name | QDir::IgnoreCase).filter(scheme);
-    for (qsizetype k = names.size() - 1; k >= 0; --k) {
-        const QString &name = names[k];
-        const int number = name.mid(1, 4).toInt();
-        const int to = patchedNumber(number);
-        if (to == number)
+    std::vector<MatchNote> out;
+    const QDir review = reviewFolder(programFolder);
+    if (!review.exists())
+        return out;
+    for (const QString &f : review.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+        if (!parseNoteFolder(f))
             continue;
-        const QString newName = QStringLiteral("M") + folderName(to) + name.mid(5, 7);
-        const QString target = review.filePath(folderName(to));
-        if (!QDir().mkpath(target))
+        const QString folder = review.filePath(f);
+        try {
+            requireInsideDataFolder(programFolder, folder);
+        } catch (const NoteError &) {
             continue;
-        const QString dest = QDir(target).filePath(newName);
-        if (QFileInfo::exists(dest))
-            continue;
-        QFile::rename(folder.filePath(name), dest);
+        }
+        for (const QString &name : QDir(folder).entryList({QStringLiteral("M*")}, QDir::Files | QDir::Hidden)) {
+            const std::optional<NoteName> n = parseNoteName(name);
+            if (!n || n->kind != NoteKind::Match)
+                continue;
+            out.push_back({n->record, folder, name});
+            if (out.size() >= enough)
+                return out;
+        }
     }
+    return out;
+}
+
+// Whether the folder holds the name in any letter case, as the file system
+// the notes come from would see it.
+bool taken(const QString &folder, const QString &name)
+{
+    return !QDir(folder)
+                .entryList({name}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+                .isEmpty();
 }
 
 } // namespace
 
 void DataPatch(const QString &programFolder)
 {
-    const QDir review(QDir(programFolder).filePath(QStringLiteral("Review")));
-    if (!review.exists())
-        return;
-    // From the highest number down: a note moves up into a folder whose own
-    // notes have already moved on.
-    for (int i = 999; i >= 0; --i)
-        patchFolder(review, i);
+    // All taken before anything moves, so no note is handled twice. From the
+    // highest number down: the shift never falls as the number grows, so a
+    // note's new name is above every note still waiting.
+    std::vector<MatchNote> notes = matchNotes(programFolder);
+    // Two copies of one name: the one in its own folder first.
+    const auto own = [](const MatchNote &n) { return QFileInfo(n.folder).fileName() == noteRecordDigits(n.number); };
+    std::sort(notes.begin(), notes.end(), [&own](const MatchNote &a, const MatchNote &b) {
+        if (a.number != b.number)
+            return a.number > b.number;
+        if (const int c = a.name.compare(b.name, Qt::CaseInsensitive); c != 0)
+            return c > 0;
+        if (a.name != b.name)
+            return a.name > b.name;
+        if (own(a) != own(b))
+            return own(a);
+        return a.folder > b.folder;
+    });
+    for (const MatchNote &n : notes) {
+        const int to = patchedNumber(n.number);
+        if (to == n.number || to > MaxNoteRecord)
+            continue;
+        // "M", the new number, and the rest as it was: "_", the note number, ".TXT".
+        const QString newName = QStringLiteral("M") + noteRecordDigits(to) + n.name.mid(n.name.indexOf(QLatin1Char('_')));
+        const QString target = noteFolder(programFolder, to);
+        if (!QDir().mkpath(target) || taken(target, newName))
+            continue;
+        QFile::rename(QDir(n.folder).filePath(n.name), QDir(target).filePath(newName));
+    }
+}
+
+bool holdsMatchNotes(const QString &programFolder)
+{
+    return !matchNotes(programFolder, 1).empty();
 }
 
 QString renumberMarkPath(const QString &programFolder)
@@ -93,6 +137,16 @@ bool markRenumbered(const QString &programFolder)
     } catch (const IoError &) {
         return false;
     }
+}
+
+void renumberOnce(const QString &programFolder, bool owed)
+{
+    if (renumberingDone(programFolder))
+        return;
+    if (owed)
+        DataPatch(programFolder);
+    if (holdsMatchNotes(programFolder))
+        markRenumbered(programFolder);
 }
 
 } // namespace movrek

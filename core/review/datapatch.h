@@ -7,25 +7,40 @@
 
 namespace movrek {
 
-// Review\0000 .. Review\0999 under the program folder, from the highest number
-// down. Each match note (a name of the scheme M + four digits + _ + two digits
-// + .TXT, in any letter case) gets its new number and moves into the folder of
-// that number, where the review log looks for it. Other names are left alone.
-// A name that is already taken is left where it was; nothing is ever
-// overwritten. Nothing is reported.
+// Every note folder under Review in the program folder (a folder named by a
+// record number as the notes name it: Review/0100, Review/12345), however
+// many there are. Each match note (a name of the scheme, see parseNoteName)
+// gets its new number and moves into the folder of that number, where the
+// review log looks for it; the notes are handled from the highest number
+// down, so a note moves only into a place whose notes have moved on. Other
+// names are left alone. A name that is already taken (in any letter case) is
+// left where it was; nothing is ever overwritten. Folders that lead outside
+// the program folder are not touched. Nothing is reported.
 void DataPatch(const QString &programFolder);
 
 // The number a match note of record n takes.
 int patchedNumber(int n);
 
-// The mark the renumbering leaves in the notes folder once it has run, or once
-// a start finds the settings file saying it ran before: Review/renumbered-55.txt.
-// The renumbering runs only where there is no mark, so deleting the settings
-// file never moves the notes a second time.
+// Whether a note folder holds a match note of the scheme.
+bool holdsMatchNotes(const QString &programFolder);
+
+// The mark that the match notes of the folder are numbered as the match
+// records are now: Review/renumbered-55.txt. The renumbering runs only where
+// there is no mark, so deleting the settings file never moves the notes a
+// second time.
 QString renumberMarkPath(const QString &programFolder);
 bool renumberingDone(const QString &programFolder);
 // Writes the mark (and the Review folder) if it is not there; false when it
 // cannot be written.
 bool markRenumbered(const QString &programFolder);
+
+// The start-up's step. owed: the settings file says the notes are still in
+// the old numbering (its Version read 50, or was missing). The notes are
+// renumbered when owed and not marked; then, when there are match notes, the
+// mark is left: after the renumbering, or because the settings file says
+// they are in the new numbering already. A folder without match notes gets
+// no mark, so an old database's notes brought in later with their settings
+// file are renumbered at the next start, once.
+void renumberOnce(const QString &programFolder, bool owed);
 
 } // namespace movrek

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -35,19 +36,24 @@ NoteKind noteKindOf(QChar l)
     return l == u'T' ? NoteKind::Event : NoteKind::Match;
 }
 
+QString noteRecordDigits(int record)
+{
+    return digits(record, 4);
+}
+
 QString noteFolder(const QString &programFolder, int record)
 {
-    return QDir(programFolder).filePath(u"Review/"_s + digits(record, 4));
+    return QDir(programFolder).filePath(u"Review/"_s + noteRecordDigits(record));
 }
 
 QString noteFileName(NoteKind kind, int record, int note)
 {
-    return letter(kind) + digits(record, 4) + u'_' + digits(note, 2) + u".TXT"_s;
+    return letter(kind) + noteRecordDigits(record) + u'_' + digits(note, 2) + u".TXT"_s;
 }
 
 QString noteMask(NoteKind kind, int record)
 {
-    return letter(kind) + digits(record, 4) + u"_*.TXT"_s;
+    return letter(kind) + noteRecordDigits(record) + u"_*.TXT"_s;
 }
 
 void ensureNoteFolder(const QString &folder)
@@ -88,11 +94,45 @@ QStringList listNotes(const QString &folder, NoteKind kind, int record)
     return QDir(folder).entryList({noteMask(kind, record)}, QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
 }
 
+namespace {
+// A record number as "%4.4d" writes it: four digits, or five to nine without
+// a leading zero.
+const QString kRecordDigits = u"([0-9]{4}|[1-9][0-9]{4,8})"_s;
+
+std::optional<int> recordOf(const QString &digits)
+{
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    return ok && n <= MaxNoteRecord ? std::optional<int>(n) : std::nullopt;
+}
+} // namespace
+
+std::optional<NoteName> parseNoteName(const QString &name)
+{
+    static const QRegularExpression scheme(u"^([MT])"_s + kRecordDigits + u"_([0-9]{2})\\.TXT$"_s,
+                                           QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = scheme.match(name);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const std::optional<int> record = recordOf(m.captured(2));
+    if (!record)
+        return std::nullopt;
+    return NoteName{noteKindOf(m.captured(1).toUpper().front()), *record, m.captured(3).toInt()};
+}
+
+std::optional<int> parseNoteFolder(const QString &name)
+{
+    static const QRegularExpression scheme(u"^"_s + kRecordDigits + u"$"_s);
+    return scheme.match(name).hasMatch() ? recordOf(name) : std::nullopt;
+}
+
 int nextNoteNumber(const QStringList &names)
 {
     int highest = -1;
     for (const QString &name : names) {
-        const QString number = name.mid(6, 2);
+        // Listed by the mask, a name holds the "_" right after the record number.
+        const qsizetype underscore = name.indexOf(u'_');
+        const QString number = underscore < 0 ? QString() : name.mid(underscore + 1, 2);
         bool ok = number.size() == 2 && number[0].isDigit() && number[1].isDigit();
         const int n = ok ? number.toInt(&ok) : 0;
         if (!ok)
@@ -100,6 +140,18 @@ int nextNoteNumber(const QStringList &names)
         highest = std::max(highest, n);
     }
     return highest + 1;
+}
+
+QString newNoteName(NoteKind kind, int record, const QStringList &names)
+{
+    const int number = nextNoteNumber(names);
+    if (number > MaxNoteNumber)
+        throw NoteError(u"%1 %2 の観戦記は %3 件（番号 00～%4）までです。番号 %4 まで使われているので、これ以上は作れません"_s
+                            .arg(kind == NoteKind::Event ? u"大会"_s : u"試合"_s)
+                            .arg(record)
+                            .arg(MaxNoteNumber + 1)
+                            .arg(MaxNoteNumber));
+    return noteFileName(kind, record, number);
 }
 
 QString loadNote(const QString &path)

@@ -1,11 +1,12 @@
 #pragma once
 // Review notes (観戦記): plain text files of a match or an event.
 //
-// The notes of record n lie in Review/NNNN under the program folder (four
-// digits of n), named by a kind letter ("M" for a match, "T" for an event), n
-// and a two-digit note number: M0012_00.TXT, T0012_03.TXT. Matches and events
-// of the same number share the folder; the letter keeps them apart. A note is
-// Shift-JIS text with CR LF lines.
+// The notes of record n lie in Review/NNNN under the program folder (n as
+// "%4.4d" prints it: four digits, more when n needs them), named by a kind
+// letter ("M" for a match, "T" for an event), n and a two-digit note number:
+// M0012_00.TXT, T0012_03.TXT, M12345_00.TXT in Review/12345. Matches and
+// events of the same number share the folder; the letter keeps them apart. A
+// note is Shift-JIS text with CR LF lines.
 
 #include "store/error.h"
 
@@ -13,12 +14,15 @@
 #include <QStringList>
 
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace movrek {
 
-// The scheme's limits: record numbers 0..9999, note numbers 0..99.
-constexpr int MaxNoteRecord = 9999;
+// The scheme's limits: note numbers 0..99 (two digits); record numbers of
+// up to nine digits, far beyond any record file, so that a renumbered record
+// still fits.
+constexpr int MaxNoteRecord = 999'999'999;
 constexpr int MaxNoteNumber = 99;
 
 // A failure with its message, as the program shows it.
@@ -33,9 +37,24 @@ QChar letter(NoteKind kind);
 // The kind of a kind letter: "T" an event's, anything else a match's.
 NoteKind noteKindOf(QChar letter);
 
+// The record number as folders and names write it ("%4.4d"): 0012, 12345.
+QString noteRecordDigits(int record);
 QString noteFolder(const QString &programFolder, int record);
 QString noteFileName(NoteKind kind, int record, int note);
 QString noteMask(NoteKind kind, int record);
+
+// A name of the scheme, in any letter case: the kind letter, the record number
+// exactly as noteFileName writes it (four digits, or more without a leading
+// zero), "_", two digits, ".TXT". M0012_00.TXT is note 0 of match 12;
+// M00012_00.TXT, M012_00.TXT and M0012_100.TXT are names of no note.
+struct NoteName {
+    NoteKind kind;
+    int record;
+    int note;
+};
+std::optional<NoteName> parseNoteName(const QString &name);
+// The record of a note folder's name ("0012", "12345"); none for any other name.
+std::optional<int> parseNoteFolder(const QString &name);
 
 // Creates the folder with any missing parent; IoError when it cannot. Only a
 // note that is made creates its folder: looking at a record's notes does not.
@@ -48,9 +67,14 @@ void requireInsideDataFolder(const QString &dataFolder, const QString &path);
 QStringList listNotes(const QString &folder, NoteKind kind, int record);
 
 // The next note number: the highest in the list plus one (gaps are not
-// refilled). A listed name without a decimal number at positions 7 and 8
-// raises NoteError "'%s' は整数ではありません".
+// refilled). The note number is the two characters after the "_" that ends
+// the record number (positions 7 and 8 of M0012_07.TXT, 8 and 9 of
+// M12345_07.TXT); a listed name without a decimal number there raises
+// NoteError "'%s' は整数ではありません".
 int nextNoteNumber(const QStringList &names);
+// The name of a new note of the record, given its list: the next number.
+// NoteError when the record has used the numbers up to 99 (100 notes).
+QString newNoteName(NoteKind kind, int record, const QStringList &names);
 
 // The text of a note, every lone CR and lone LF made a line end. NoteError
 // "ﾌｧｲﾙ %s は開けません" when it cannot be read.

@@ -1,5 +1,7 @@
 // movrek-cli's views of the database, as a separate process.
 
+#include "review/datapatch.h"
+#include "review/notes.h"
 #include "clirun.h"
 #include "testutil.h"
 
@@ -52,6 +54,7 @@ private slots:
     void lookupPastTheEnd();
     void sjis();
     void notes();
+    void notesPastRecord9999();
     void separatorsInFields_data();
     void separatorsInFields();
 };
@@ -296,7 +299,36 @@ void TestCliViews::notes()
         QCOMPARE(r.out, QByteArray());
     }
     QCOMPARE(db.cli({u"notes"_s, u"X"_s, u"12"_s}).exit, 2);
-    QCOMPARE(db.cli({u"notes"_s, u"M"_s, u"10000"_s}).exit, 2);
+    for (const QString &bad : {u"-1"_s, u"12a"_s, u"1000000000"_s}) {
+        const Run r = db.cli({u"notes"_s, u"M"_s, bad});
+        QCOMPARE(r.exit, 2);
+        QCOMPARE(r.errText(), u"番号は 0～999999999 です: "_s + bad + u'\n');
+    }
+    // A name with leading zeros beyond four digits is no note of record 12.
+    movrek::test::writeBytes(db.path(u"Review/0012/M00012_02.TXT"_s), "x");
+    QCOMPARE(db.cli({u"notes"_s, u"M"_s, u"12"_s}).lines(), (QStringList{u"M0012_00.TXT"_s, u"M0012_01.TXT"_s}));
+    QCOMPARE(db.cli({u"note"_s, u"M"_s, u"12"_s, u"M00012_02.TXT"_s}).exit, 2);
+}
+
+void TestCliViews::notesPastRecord9999()
+{
+    using namespace movrek;
+    Db db;
+    QCOMPARE(db.cli({u"notes"_s, u"M"_s, u"10000"_s}).lines(), QStringList());
+    const QString folder = noteFolder(db.dir.path(), 12345);
+    QCOMPARE(folder, db.path(u"Review/12345"_s));
+    ensureNoteFolder(folder);
+    saveNote(folder + u"/M12345_00.TXT"_s, u"一万二千三百四十五番\n"_s);
+    saveNote(folder + u"/M12345_01.TXT"_s, u"二つ目"_s);
+    QCOMPARE(db.cli({u"notes"_s, u"M"_s, u"12345"_s}).lines(), (QStringList{u"M12345_00.TXT"_s, u"M12345_01.TXT"_s}));
+    QCOMPARE(db.cli({u"notes"_s, u"T"_s, u"12345"_s}).lines(), QStringList());
+    QCOMPARE(QString::fromUtf8(db.cli({u"note"_s, u"M"_s, u"12345"_s, u"M12345_00.TXT"_s}).out), u"一万二千三百四十五番\n"_s);
+
+    // Renumbered two up, into the folder of its new number.
+    DataPatch(db.dir.path());
+    QCOMPARE(db.cli({u"notes"_s, u"M"_s, u"12345"_s}).lines(), QStringList());
+    QCOMPARE(db.cli({u"notes"_s, u"M"_s, u"12347"_s}).lines(), (QStringList{u"M12347_00.TXT"_s, u"M12347_01.TXT"_s}));
+    QCOMPARE(QString::fromUtf8(db.cli({u"note"_s, u"M"_s, u"12347"_s, u"m12347_01.txt"_s}).out), u"二つ目"_s);
 }
 
 void TestCliViews::separatorsInFields_data()

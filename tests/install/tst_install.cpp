@@ -335,6 +335,8 @@ void TestInstall::firstStartInANewHome_data()
     QTest::addColumn<QString>("answer");
     QTest::newRow("from the sample") << u"y"_s;
     QTest::newRow("an empty database") << u"n"_s;
+    QTest::newRow("終了: nothing made") << u"2"_s;
+    QTest::newRow("Escape: nothing made") << QString();
 }
 
 void TestInstall::firstStartInANewHome()
@@ -346,14 +348,25 @@ void TestInstall::firstStartInANewHome()
     const QString data = home.filePath(u".local/share/Movrek"_s);
     const QString exe = installed(u"bin/movrek"_s);
 
+    const bool quits = answer != u"y" && answer != u"n";
     const QStringList first = startUntilShown(exe, this->home(home, runtime, answer));
-    QVERIFY2(first.contains(u"SHOWN"_s), qPrintable(first.join(u'\n')));
+    QVERIFY2(first.contains(u"SHOWN"_s) != quits, qPrintable(first.join(u'\n')));
     QVERIFY(first.contains(u"DATA "_s + data));
     QVERIFY(first.contains(u"HELP "_s + installed(u"share/movrek/movrek-help.html"_s)));
     QCOMPARE(first.filter(QRegularExpression(u"^QUESTION "_s)).size(), 1);
     QVERIFY2(first.filter(QRegularExpression(u"^QUESTION .*"_s + QRegularExpression::escape(data))).size() == 1,
              qPrintable(first.join(u'\n')));
     QVERIFY2(first.filter(QRegularExpression(u"^(ERROR|INFO) "_s)).isEmpty(), qPrintable(first.join(u'\n')));
+    if (quits) {
+        // The program ended at the box: the data folder is there to copy a
+        // database into and holds nothing (no settings file, no notes folder).
+        QVERIFY(QFileInfo(data).isDir());
+        QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        // So the next start is a first start again.
+        const QStringList again = startUntilShown(exe, this->home(home, runtime, answer));
+        QCOMPARE(again.filter(QRegularExpression(u"^QUESTION "_s)).size(), 1);
+        return;
+    }
 
     // The database, its record files and the settings file are in the user's folder.
     for (const QString &name : kTextFiles)

@@ -55,17 +55,24 @@ QString firstStartText(const QString &dataFolder, bool offerSample)
 {
     QString s = u"Movrek のデータベースは、次のデータフォルダにあります。\n\n%1\n\n"
                 u"このフォルダには、まだテキストファイル（RKT.TXT・SKT.TXT・TKT.TXT・MKT.TXT）がありません。\n\n"
-                u"今あるデータベースを使うときは、Movrek を終了してから、四つのテキストファイルと Review フォルダ"
+                u"今あるデータベースを使うときは、「終了」で Movrek を終了してから、四つのテキストファイルと Review フォルダ"
                 u"（あれば movrek.INI も）をこのフォルダへコピーしてください。"
                 u"別のフォルダにあるデータベースは、「movrek フォルダ名」と起動すれば、そのまま使えます。"_s.arg(
                     QDir::toNativeSeparators(dataFolder));
+    s += u"\n"_s;
     if (offerSample)
-        s += u"\n\n添付のサンプルデータベースで始めますか？\n"
-             u"はい: サンプルのテキストファイルをこのフォルダにコピーして始めます\n"
-             u"いいえ: 空のテキストファイルを作って、空のデータベースで始めます"_s;
-    else
-        s += u"\n\n空のデータベースで始めます。"_s;
+        s += u"\nサンプルで始める: 添付のサンプルをこのフォルダにコピーして始めます"_s;
+    s += u"\n空で始める: 空のテキストファイルを作って、空のデータベースで始めます\n"
+         u"終了: 何も作らずに終了します"_s;
     return s;
+}
+
+QStringList firstStartButtons(bool offerSample)
+{
+    QStringList b{u"空で始める(&E)"_s, u"終了(&X)"_s};
+    if (offerSample)
+        b.prepend(u"サンプルで始める(&S)"_s);
+    return b;
 }
 
 FirstStart startFirstTime(QWidget *parent, const QString &dataFolder, const QString &sampleFolder)
@@ -73,12 +80,14 @@ FirstStart startFirstTime(QWidget *parent, const QString &dataFolder, const QStr
     if (!holdsNoTextFile(dataFolder))
         return FirstStart::NotFirst;
     const bool haveSample = holdsDatabase(sampleFolder);
-    const QString text = firstStartText(dataFolder, haveSample);
-    bool sample = false;
-    if (haveSample)
-        sample = msg::confirm(parent, text);
-    else
-        msg::info(parent, text);
+    const QStringList buttons = firstStartButtons(haveSample);
+    // The first button starts (from the sample when there is one); the last
+    // quits, and so do Escape and the close box.
+    const int quit = static_cast<int>(buttons.size()) - 1;
+    const int answer = msg::choose(parent, firstStartText(dataFolder, haveSample), buttons, 0, quit);
+    if (answer == quit)
+        return FirstStart::Quit;
+    const bool sample = haveSample && answer == 0;
     try {
         // No import or export of another process runs while the files are made.
         FolderLock lock(dataFolder);

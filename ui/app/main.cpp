@@ -74,11 +74,12 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(movrek::ui::programIcon());
 
     // A run for the tests: message boxes are written to standard output and
-    // answered (OK, or the answers given in MOVREK_TEST_ANSWERS, "y" and "n").
+    // answered (OK, or the answers given in MOVREK_TEST_ANSWERS: "y" the first
+    // button, "n" the second, a digit the button of that index).
     if (qEnvironmentVariableIsSet("MOVREK_TEST_MODE")) {
         movrek::ui::msg::setTestMode(true);
         for (const QChar c : qEnvironmentVariable("MOVREK_TEST_ANSWERS"))
-            movrek::ui::msg::queueAnswer(c == u'y');
+            movrek::ui::msg::queueChoice(c == u'y' ? 0 : c.isDigit() ? c.digitValue() : 1);
         movrek::ui::msg::setRecorder([](const movrek::ui::msg::Record &r) {
             static const char *kinds[] = {"INFO", "QUESTION", "ERROR"};
             std::printf("%s %s\n", kinds[r.kind], QString(r.text).replace(u'\n', u"\\n"_s).toUtf8().constData());
@@ -133,9 +134,17 @@ int main(int argc, char **argv)
         print(stdout, u"HELP "_s + help);
     }
     using movrek::ui::FirstStart;
-    if (movrek::ui::startFirstTime(nullptr, folder, movrek::ui::shippedPath(exeFolder, share, u"sample"_s))
-        == FirstStart::Failed)
+    switch (movrek::ui::startFirstTime(nullptr, folder, movrek::ui::shippedPath(exeFolder, share, u"sample"_s))) {
+    case FirstStart::Failed:
         return 2;
+    case FirstStart::Quit:
+        // Before anything is made: no settings file, no notes folder, no mark.
+        return 0;
+    case FirstStart::NotFirst:
+    case FirstStart::Sample:
+    case FirstStart::Empty:
+        break;
+    }
 
     movrek::ui::Forms forms({folder, movrek::settingsPathIn(folder), help});
     forms.createAll();

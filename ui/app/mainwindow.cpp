@@ -127,9 +127,7 @@ void TfmMain::FormCreate()
                 // settings file that cannot be written never lets it run twice;
                 // the mark in the notes folder keeps a deleted settings file from
                 // letting it run again.
-                if (VersionStep(ini) && !renumberingDone(folder))
-                    DataPatch();
-                markRenumbered(folder);
+                DataPatch(VersionStep(ini));
             } catch (const IniWriteError &e) {
                 problems << settingsWriteProblem(e);
                 settingsReported_ = true;
@@ -193,9 +191,9 @@ void TfmMain::IniLoad()
     app_.setSettings(movrek::IniLoad(IniFile(forms().paths().settingsPath)));
 }
 
-void TfmMain::DataPatch()
+void TfmMain::DataPatch(bool owed)
 {
-    movrek::DataPatch(forms().paths().dataFolder);
+    renumberOnce(forms().paths().dataFolder, owed);
 }
 
 void TfmMain::bbZenkenClick()

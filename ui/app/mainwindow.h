@@ -36,7 +36,9 @@ public:
     // The user settings as loaded by IniLoad (the main window's fields).
     const UserSettings &settings() const { return app_.settings(); }
     void IniLoad();
-    void DataPatch();
+    // Renumbers the match notes once, when the settings file says it is owed
+    // (see renumberOnce).
+    void DataPatch(bool owed);
 
     // Start-up opened all four record files.
     bool recordFilesOpen() const;

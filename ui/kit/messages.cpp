@@ -11,7 +11,7 @@ namespace movrek::ui::msg {
 namespace {
 struct State {
     bool test = false;
-    QList<bool> answers;
+    QList<int> answers;
     QList<Record> records;
     std::function<void(const Record &)> recorder;
 };
@@ -21,23 +21,45 @@ State &state()
     return s;
 }
 
-bool record(Record::Kind kind, const QString &text, bool *answer, bool defaultYes = true)
+// In test mode: records the box and returns true; a question's answer is
+// the next queued one (escapeButton without one, or with one it does not have).
+bool record(Record r, int *answer = nullptr)
 {
     State &s = state();
     if (!s.test)
         return false;
-    s.records.push_back({kind, text, defaultYes});
+    s.records.push_back(r);
     if (s.recorder)
         s.recorder(s.records.back());
-    if (answer)
-        *answer = s.answers.isEmpty() ? false : s.answers.takeFirst();
+    if (answer) {
+        const int a = s.answers.isEmpty() ? r.escapeButton : s.answers.takeFirst();
+        *answer = a >= 0 && a < r.buttons.size() ? a : r.escapeButton;
+    }
     return true;
+}
+
+// The question box: buttons of the roles given, in that order.
+int ask(QWidget *parent, const QString &text, const QStringList &buttons, const QList<QMessageBox::ButtonRole> &roles,
+        int defaultButton, int escapeButton)
+{
+    int answer = escapeButton;
+    if (record({Record::Question, text, defaultButton == 0, buttons, escapeButton}, &answer))
+        return answer;
+    QMessageBox box(QMessageBox::Information, u"情報"_s, text, QMessageBox::NoButton, parent);
+    QList<QPushButton *> made;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        made << box.addButton(buttons[i], roles[i]);
+    box.setDefaultButton(made.value(defaultButton));
+    box.setEscapeButton(made.value(escapeButton));
+    box.exec();
+    const auto pressed = made.indexOf(box.clickedButton());
+    return pressed < 0 ? escapeButton : static_cast<int>(pressed);
 }
 } // namespace
 
 void info(QWidget *parent, const QString &text)
 {
-    if (record(Record::Info, text, nullptr))
+    if (record({Record::Info, text}))
         return;
     QMessageBox box(QMessageBox::NoIcon, u"Movrek"_s, text, QMessageBox::Ok, parent);
     box.exec();
@@ -45,21 +67,21 @@ void info(QWidget *parent, const QString &text)
 
 bool confirm(QWidget *parent, const QString &text, bool defaultYes)
 {
-    bool answer = false;
-    if (record(Record::Question, text, &answer, defaultYes))
-        return answer;
-    QMessageBox box(QMessageBox::Information, u"情報"_s, text, QMessageBox::NoButton, parent);
-    QPushButton *yes = box.addButton(u"はい(&Y)"_s, QMessageBox::YesRole);
-    QPushButton *no = box.addButton(u"いいえ(&N)"_s, QMessageBox::NoRole);
-    box.setDefaultButton(defaultYes ? yes : no);
-    box.setEscapeButton(no);
-    box.exec();
-    return box.clickedButton() == yes;
+    return ask(parent, text, {u"はい(&Y)"_s, u"いいえ(&N)"_s}, {QMessageBox::YesRole, QMessageBox::NoRole},
+               defaultYes ? 0 : 1, 1)
+           == 0;
+}
+
+int choose(QWidget *parent, const QString &text, const QStringList &buttons, int defaultButton, int escapeButton)
+{
+    // One role for all: the box keeps them in the order given.
+    return ask(parent, text, buttons, QList<QMessageBox::ButtonRole>(buttons.size(), QMessageBox::ActionRole),
+               defaultButton, escapeButton);
 }
 
 void error(QWidget *parent, const QString &text)
 {
-    if (record(Record::Error, text, nullptr))
+    if (record({Record::Error, text}))
         return;
     QMessageBox box(QMessageBox::Critical, u"Movrek"_s, text, QMessageBox::Ok, parent);
     box.exec();
@@ -79,7 +101,12 @@ bool testMode()
 
 void queueAnswer(bool yes)
 {
-    state().answers.push_back(yes);
+    queueChoice(yes ? 0 : 1);
+}
+
+void queueChoice(int button)
+{
+    state().answers.push_back(button);
 }
 
 QList<Record> takeRecords()

@@ -216,16 +216,8 @@ void TfmLogV::bbNewClick()
     if (record_ < 0)
         return;
     savePendingEdit();
-    // The names hold four digits of the record and two of the note: beyond
-    // them a name would no longer fit the scheme, so no note is made there.
-    if (record_ > MaxNoteRecord)
-        throw MessageError(u"番号 %1 の観戦記は作れません（0～%2 まで）"_s.arg(record_).arg(MaxNoteRecord));
-    const int number = nextNoteNumber(fb01_);
-    if (number > MaxNoteNumber)
-        throw MessageError(u"この%1の観戦記は %2 件までです。これ以上は作れません"_s
-                            .arg(kind_ == NoteKind::Event ? u"大会"_s : u"試合"_s)
-                            .arg(MaxNoteNumber + 1));
-    const QString name = noteFileName(kind_, record_, number);
+    // Two digits of the note: a 101st note of the record is refused.
+    const QString name = newNoteName(kind_, record_, fb01_);
     requireInsideDataFolder(forms().paths().dataFolder, folder_);
     ensureNoteFolder(folder_);
     createNote(QDir(folder_).filePath(name));

@@ -13,10 +13,17 @@ using namespace Qt::StringLiterals;
 class TestNotes : public QObject {
     Q_OBJECT
 private slots:
+    void names_data();
     void names();
+    void scheme_data();
+    void scheme();
+    void folders_data();
+    void folders();
     void listsOnlyItsOwnKind();
     void nextNumber_data();
     void nextNumber();
+    void hundredNotesAtMost_data();
+    void hundredNotesAtMost();
     void loadMakesEveryLineEndOne();
     void saveWritesShiftJisWithCrLf();
     void unstorableCharacterIsNamed();
@@ -26,13 +33,104 @@ private slots:
     void staysInsideTheDataFolder();
 };
 
+void TestNotes::names_data()
+{
+    QTest::addColumn<int>("record");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("match");
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<QString>("mask");
+    QTest::newRow("12") << 12 << u"/data/Review/0012"_s << u"M0012_00.TXT"_s << u"T0012_03.TXT"_s << u"M0012_*.TXT"_s;
+    QTest::newRow("0") << 0 << u"/data/Review/0000"_s << u"M0000_00.TXT"_s << u"T0000_03.TXT"_s << u"M0000_*.TXT"_s;
+    QTest::newRow("9999") << 9999 << u"/data/Review/9999"_s << u"M9999_00.TXT"_s << u"T9999_03.TXT"_s << u"M9999_*.TXT"_s;
+    // Past four digits, as "%4.4d" prints them: all the digits.
+    QTest::newRow("10000") << 10000 << u"/data/Review/10000"_s << u"M10000_00.TXT"_s << u"T10000_03.TXT"_s << u"M10000_*.TXT"_s;
+    QTest::newRow("12345") << 12345 << u"/data/Review/12345"_s << u"M12345_00.TXT"_s << u"T12345_03.TXT"_s << u"M12345_*.TXT"_s;
+    QTest::newRow("1000000") << 1000000 << u"/data/Review/1000000"_s << u"M1000000_00.TXT"_s << u"T1000000_03.TXT"_s
+                             << u"M1000000_*.TXT"_s;
+}
+
 void TestNotes::names()
 {
-    QCOMPARE(noteFileName(NoteKind::Match, 12, 0), u"M0012_00.TXT"_s);
-    QCOMPARE(noteFileName(NoteKind::Event, 12, 3), u"T0012_03.TXT"_s);
-    QCOMPARE(noteMask(NoteKind::Match, 12), u"M0012_*.TXT"_s);
-    QCOMPARE(noteFolder(u"/data"_s, 12), u"/data/Review/0012"_s);
-    QCOMPARE(noteFolder(u"/data"_s, 9999), u"/data/Review/9999"_s);
+    QFETCH(int, record);
+    QFETCH(QString, folder);
+    QFETCH(QString, match);
+    QFETCH(QString, event);
+    QFETCH(QString, mask);
+    QCOMPARE(noteFolder(u"/data"_s, record), folder);
+    QCOMPARE(noteFileName(NoteKind::Match, record, 0), match);
+    QCOMPARE(noteFileName(NoteKind::Event, record, 3), event);
+    QCOMPARE(noteMask(NoteKind::Match, record), mask);
+    // What is written is read back as the same record.
+    for (const QString &name : {match, event}) {
+        const std::optional<NoteName> n = parseNoteName(name);
+        QVERIFY(n);
+        QCOMPARE(n->record, record);
+    }
+    QCOMPARE(parseNoteFolder(QFileInfo(folder).fileName()), std::optional<int>(record));
+}
+
+void TestNotes::scheme_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // empty: not a name of the scheme
+    QTest::addColumn<int>("record");
+    QTest::addColumn<int>("note");
+    QTest::newRow("match 12") << u"M0012_00.TXT"_s << u"M"_s << 12 << 0;
+    QTest::newRow("event 12") << u"T0012_03.TXT"_s << u"T"_s << 12 << 3;
+    QTest::newRow("any letter case") << u"m0012_07.txt"_s << u"M"_s << 12 << 7;
+    QTest::newRow("record 0") << u"M0000_99.TXT"_s << u"M"_s << 0 << 99;
+    QTest::newRow("five digits") << u"M12345_07.TXT"_s << u"M"_s << 12345 << 7;
+    QTest::newRow("nine digits") << u"T999999999_01.TXT"_s << u"T"_s << 999999999 << 1;
+    QTest::newRow("leading zeros beyond four digits") << u"M00012_00.TXT"_s << QString() << 0 << 0;
+    QTest::newRow("a leading zero on five digits") << u"M01234_00.TXT"_s << QString() << 0 << 0;
+    QTest::newRow("three digits") << u"M012_00.TXT"_s << QString() << 0 << 0;
+    QTest::newRow("ten digits") << u"M1000000000_00.TXT"_s << QString() << 0 << 0;
+    QTest::newRow("three-digit note") << u"M0012_100.TXT"_s << QString() << 0 << 0;
+    QTest::newRow("one-digit note") << u"M0012_1.TXT"_s << QString() << 0 << 0;
+    QTest::newRow("letters for the note") << u"M0012_ab.TXT"_s << QString() << 0 << 0;
+    QTest::newRow("letters in the record") << u"M01AB_00.TXT"_s << QString() << 0 << 0;
+    QTest::newRow("a backup") << u"M0012_00.TXT~"_s << QString() << 0 << 0;
+    QTest::newRow("another extension") << u"M0012_00.DOC"_s << QString() << 0 << 0;
+    QTest::newRow("another letter") << u"X0012_00.TXT"_s << QString() << 0 << 0;
+    QTest::newRow("the mark") << u"renumbered-55.txt"_s << QString() << 0 << 0;
+}
+
+void TestNotes::scheme()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(int, record);
+    QFETCH(int, note);
+    const std::optional<NoteName> n = parseNoteName(name);
+    QCOMPARE(n.has_value(), !kind.isEmpty());
+    if (!n)
+        return;
+    QCOMPARE(letter(n->kind), kind[0]);
+    QCOMPARE(n->record, record);
+    QCOMPARE(n->note, note);
+}
+
+void TestNotes::folders_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("record"); // -1: not a note folder
+    QTest::newRow("0012") << u"0012"_s << 12;
+    QTest::newRow("0000") << u"0000"_s << 0;
+    QTest::newRow("12345") << u"12345"_s << 12345;
+    QTest::newRow("00012") << u"00012"_s << -1;
+    QTest::newRow("012") << u"012"_s << -1;
+    QTest::newRow("12") << u"12"_s << -1;
+    QTest::newRow("1000000000") << u"1000000000"_s << -1;
+    QTest::newRow("0012a") << u"0012a"_s << -1;
+    QTest::newRow("a file's name") << u"renumbered-55.txt"_s << -1;
+}
+
+void TestNotes::folders()
+{
+    QFETCH(QString, name);
+    QFETCH(int, record);
+    QCOMPARE(parseNoteFolder(name), record < 0 ? std::nullopt : std::optional<int>(record));
 }
 
 void TestNotes::listsOnlyItsOwnKind()
@@ -47,6 +145,16 @@ void TestNotes::listsOnlyItsOwnKind()
     QCOMPARE(listNotes(f, NoteKind::Match, 12), (QStringList{u"M0012_00.TXT"_s, u"M0012_01.TXT"_s, u"M0012_02.txt"_s}));
     QCOMPARE(listNotes(f, NoteKind::Event, 12), QStringList{u"T0012_00.TXT"_s});
     QCOMPARE(listNotes(noteFolder(dir.path(), 99), NoteKind::Match, 99), QStringList());
+
+    // A record is matched exactly, whatever the width of its number.
+    const QString wide = noteFolder(dir.path(), 12345);
+    ensureNoteFolder(wide);
+    for (const char16_t *n : {u"M12345_01.TXT", u"M12345_00.TXT", u"T12345_00.TXT", u"M123456_00.TXT", u"M1234_00.TXT"})
+        test::writeBytes(wide + u'/' + QString::fromUtf16(n), "x");
+    test::writeBytes(f + u"/M00012_00.TXT"_s, "x");
+    QCOMPARE(listNotes(wide, NoteKind::Match, 12345), (QStringList{u"M12345_00.TXT"_s, u"M12345_01.TXT"_s}));
+    QCOMPARE(listNotes(wide, NoteKind::Event, 12345), QStringList{u"T12345_00.TXT"_s});
+    QCOMPARE(listNotes(f, NoteKind::Match, 12), (QStringList{u"M0012_00.TXT"_s, u"M0012_01.TXT"_s, u"M0012_02.txt"_s}));
 }
 
 void TestNotes::nextNumber_data()
@@ -57,13 +165,61 @@ void TestNotes::nextNumber_data()
     QTest::newRow("gaps are not refilled") << QStringList{u"M0012_00.TXT"_s, u"M0012_01.TXT"_s, u"M0012_03.TXT"_s} << 4;
     QTest::newRow("the highest counts, not the last") << QStringList{u"M0012_07.TXT"_s, u"M0012_02.TXT"_s} << 8;
     QTest::newRow("99 gives 100") << QStringList{u"M0012_99.TXT"_s} << 100;
+    // The note number follows the record number, however long that is.
+    QTest::newRow("five digits") << QStringList{u"M12345_07.TXT"_s, u"M12345_02.TXT"_s} << 8;
+    QTest::newRow("seven digits") << QStringList{u"T1000000_41.TXT"_s} << 42;
+    QTest::newRow("no number after the record") << QStringList{u"M12345_ab.TXT"_s} << -1;
 }
 
 void TestNotes::nextNumber()
 {
     QFETCH(QStringList, names);
     QFETCH(int, next);
-    QCOMPARE(nextNoteNumber(names), next);
+    if (next >= 0) {
+        QCOMPARE(nextNoteNumber(names), next);
+        return;
+    }
+    QString text;
+    try {
+        nextNoteNumber(names);
+    } catch (const NoteError &e) {
+        text = e.text();
+    }
+    QCOMPARE(text, u"'ab' は整数ではありません"_s);
+}
+
+void TestNotes::hundredNotesAtMost_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("record");
+    QTest::addColumn<QString>("refusal");
+    QTest::newRow("a match of five digits") << u"M"_s << 12345
+                                            << u"試合 12345 の観戦記は 100 件（番号 00～99）までです。"
+                                               u"番号 99 まで使われているので、これ以上は作れません"_s;
+    QTest::newRow("an event") << u"T"_s << 12
+                              << u"大会 12 の観戦記は 100 件（番号 00～99）までです。"
+                                 u"番号 99 まで使われているので、これ以上は作れません"_s;
+}
+
+void TestNotes::hundredNotesAtMost()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, record);
+    QFETCH(QString, refusal);
+    const NoteKind k = noteKindOf(kind[0]);
+    QStringList names;
+    for (int i = 0; i < 99; ++i)
+        names << noteFileName(k, record, i);
+    // The 100th is made, numbered 99.
+    QCOMPARE(newNoteName(k, record, names), noteFileName(k, record, 99));
+    names << noteFileName(k, record, 99);
+    QString text;
+    try {
+        newNoteName(k, record, names);
+    } catch (const NoteError &e) {
+        text = e.text();
+    }
+    QCOMPARE(text, refusal);
 }
 
 void TestNotes::loadMakesEveryLineEndOne()
@@ -150,6 +306,8 @@ void TestNotes::staysInsideTheDataFolder_data()
     QTest::newRow("a note linked outside") << u"Review/0012/M0012_02.TXT"_s << false;
     QTest::newRow("a folder linked outside") << u"Review/0014/M0014_00.TXT"_s << false;
     QTest::newRow("a new note in a folder linked outside") << u"Review/0014/M0014_09.TXT"_s << false;
+    QTest::newRow("a note of five digits") << u"Review/12345/M12345_00.TXT"_s << true;
+    QTest::newRow("a note of five digits linked outside") << u"Review/12346/M12346_00.TXT"_s << false;
 }
 
 void TestNotes::staysInsideTheDataFolder()
@@ -165,6 +323,9 @@ void TestNotes::staysInsideTheDataFolder()
     QVERIFY(QFile::link(f12 + u"/M0012_00.TXT"_s, f12 + u"/M0012_01.TXT"_s));
     QVERIFY(QFile::link(outside.filePath(u"secret.txt"_s), f12 + u"/M0012_02.TXT"_s));
     QVERIFY(QFile::link(outside.path(), data.filePath(u"Review/0014"_s)));
+    ensureNoteFolder(noteFolder(data.path(), 12345));
+    test::writeBytes(data.filePath(u"Review/12345/M12345_00.TXT"_s), "inside");
+    QVERIFY(QFile::link(outside.path(), data.filePath(u"Review/12346"_s)));
     test::writeBytes(outside.filePath(u"M0014_00.TXT"_s), "outside");
 
     const QString full = data.filePath(path);

@@ -5,9 +5,12 @@
 #include "app/firststart.h"
 #include "app/places.h"
 #include "kit/messages.h"
+#include "settings/inifile.h"
 #include "asuser.h"
+#include "registry.h"
 #include "testutil.h"
 
+#include <QDirIterator>
 #include <QTest>
 
 using namespace movrek;
@@ -45,7 +48,8 @@ private slots:
 
     void firstStart_data();
     void firstStart();
-    void noSampleStartsEmptyAfterSaying();
+    void aFirstStartLeavesTheRenumberingOwed_data();
+    void aFirstStartLeavesTheRenumberingOwed();
     void aFolderWithATextFileIsNotAFirstStart();
     void aFailedFillLeavesNoTextFile();
     void aReadOnlyFolderIsToldAndLeftAlone();
@@ -127,55 +131,137 @@ void TestStartup::shippedFilesInstalledFirstThenBeside()
 
 void TestStartup::firstStart_data()
 {
-    QTest::addColumn<bool>("yes");
-    QTest::newRow("the sample") << true;
-    QTest::newRow("an empty database") << false;
+    QTest::addColumn<bool>("sample");  // whether the program ships its sample
+    QTest::addColumn<int>("answer");   // the button pressed; -1: Escape or the close box
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("the sample") << true << 0 << int(FirstStart::Sample);
+    QTest::newRow("an empty database") << true << 1 << int(FirstStart::Empty);
+    QTest::newRow("quit") << true << 2 << int(FirstStart::Quit);
+    QTest::newRow("Escape quits") << true << -1 << int(FirstStart::Quit);
+    QTest::newRow("no sample: an empty database") << false << 0 << int(FirstStart::Empty);
+    QTest::newRow("no sample: quit") << false << 1 << int(FirstStart::Quit);
+    QTest::newRow("no sample: Escape quits") << false << -1 << int(FirstStart::Quit);
 }
 
 void TestStartup::firstStart()
 {
-    QFETCH(bool, yes);
+    QFETCH(bool, sample);
+    QFETCH(int, answer);
+    QFETCH(int, outcome);
     QTemporaryDir data;
+    QTemporaryDir noSample;
+    const QString sampleFolder = sample ? QStringLiteral(MOVREK_SAMPLE_DIR) : noSample.path();
     // Settings brought in before the first start stay as they are.
     test::writeBytes(data.filePath(u"movrek.INI"_s), "[Application]\r\nVersion=55\r\n");
-    msg::queueAnswer(yes);
-    QCOMPARE(startFirstTime(nullptr, data.path(), QStringLiteral(MOVREK_SAMPLE_DIR)),
-             yes ? FirstStart::Sample : FirstStart::Empty);
+    if (answer >= 0)
+        msg::queueChoice(answer);
+    QCOMPARE(int(startFirstTime(nullptr, data.path(), sampleFolder)), outcome);
 
     const QList<msg::Record> said = msg::takeRecords();
     QCOMPARE(said.size(), 1);
     QCOMPARE(said[0].kind, msg::Record::Question);
+    QCOMPARE(said[0].text, firstStartText(data.path(), sample));
+    // Start (from the sample when there is one), start empty, or quit; Enter
+    // starts, Escape and the close box quit.
+    const QStringList buttons = sample ? QStringList{u"サンプルで始める(&S)"_s, u"空で始める(&E)"_s, u"終了(&X)"_s}
+                                       : QStringList{u"空で始める(&E)"_s, u"終了(&X)"_s};
+    QCOMPARE(said[0].buttons, buttons);
+    QCOMPARE(firstStartButtons(sample), buttons);
     QVERIFY(said[0].defaultYes);
-    QCOMPARE(said[0].text, firstStartText(data.path(), true));
-    // It names the folder, the files to bring and the folder of the notes.
-    for (const QString &what : kTextFiles + QStringList{data.path(), u"Review"_s, u"movrek.INI"_s})
+    QCOMPARE(said[0].escapeButton, buttons.size() - 1);
+    // It names the folder, the files to bring and the folder of the notes,
+    // and what each button does.
+    for (const QString &what : kTextFiles + QStringList{data.path(), u"Review"_s, u"movrek.INI"_s, u"「終了」"_s,
+                                                        u"終了: 何も作らずに終了します"_s, u"空で始める: "_s})
         QVERIFY2(said[0].text.contains(what), qPrintable(what));
+    QCOMPARE(said[0].text.contains(u"サンプルで始める: "_s), sample);
 
-    QStringList expected = kTextFiles + QStringList{u"movrek.INI"_s};
-    expected.sort();
-    QCOMPARE(filesIn(data.path()), expected);
-    for (const QString &name : kTextFiles) {
-        const QString copy = data.filePath(name);
-        QCOMPARE(test::readBytes(copy), yes ? test::readBytes(QStringLiteral(MOVREK_SAMPLE_DIR) + u'/' + name) : std::string());
-        QVERIFY(QFileInfo(copy).permissions() & QFile::WriteOwner);
+    if (outcome == int(FirstStart::Quit)) {
+        // Nothing is made: the settings file brought in is all there is.
+        QCOMPARE(filesIn(data.path()), QStringList{u"movrek.INI"_s});
+        QCOMPARE(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                 QStringList{u"movrek.INI"_s});
+        QVERIFY(holdsNoTextFile(data.path()));
+    } else {
+        QStringList expected = kTextFiles + QStringList{u"movrek.INI"_s};
+        expected.sort();
+        QCOMPARE(filesIn(data.path()), expected);
+        const bool copied = outcome == int(FirstStart::Sample);
+        for (const QString &name : kTextFiles) {
+            const QString copy = data.filePath(name);
+            QCOMPARE(test::readBytes(copy), copied ? test::readBytes(sampleFolder + u'/' + name) : std::string());
+            QVERIFY(QFileInfo(copy).permissions() & QFile::WriteOwner);
+        }
+        QVERIFY(holdsDatabase(data.path()));
     }
     QCOMPARE(test::readBytes(data.filePath(u"movrek.INI"_s)), std::string("[Application]\r\nVersion=55\r\n"));
-    QVERIFY(holdsDatabase(data.path()));
 }
 
-void TestStartup::noSampleStartsEmptyAfterSaying()
+void TestStartup::aFirstStartLeavesTheRenumberingOwed_data()
 {
-    QTemporaryDir data;
-    QTemporaryDir noSample;
-    msg::queueAnswer(true);
-    QCOMPARE(startFirstTime(nullptr, data.path(), noSample.path()), FirstStart::Empty);
+    QTest::addColumn<bool>("withSettings"); // the old settings file is brought in with the notes
+    QTest::newRow("notes and settings file brought in") << true;
+    QTest::newRow("notes brought in without their settings file") << false;
+}
+
+void TestStartup::aFirstStartLeavesTheRenumberingOwed()
+{
+    QFETCH(bool, withSettings);
+    test::SampleProgram p(false);
+    const QString mark = p.path(u"Review/renumbered-55.txt"_s);
+    // The first start, answered 空で始める: an empty database, no notes.
+    msg::queueChoice(1);
+    QCOMPARE(startFirstTime(nullptr, p.dir.path(), QStringLiteral(MOVREK_SAMPLE_DIR)), FirstStart::Empty);
+    p.start();
+    p.forms->destroyAll();
+    p.forms.reset();
+    QCOMPARE(IniFile(p.ini).readInteger(u"Application", u"Version", 0), 55);
+    // Nothing to protect, so no mark (and no notes folder).
+    QVERIFY(!QFileInfo::exists(mark));
+    QVERIFY(!QFileInfo::exists(p.path(u"Review"_s)));
+
+    // The user copies in the old database's notes, and (or not) its settings
+    // file, which the earlier version left at 50.
+    for (const QString &n : {u"0012/M0012_00.TXT"_s, u"0100/M0100_00.TXT"_s, u"0300/M0300_01.TXT"_s, u"0100/T0100_00.TXT"_s}) {
+        QVERIFY(QDir().mkpath(QFileInfo(p.path(u"Review/"_s + n)).path()));
+        test::writeBytes(p.path(u"Review/"_s + n), n.toStdString());
+    }
+    if (withSettings)
+        test::writeBytes(p.ini, "[Application]\r\nVersion=50\r\n");
+    p.start();
+    p.forms.reset();
+    // With its settings file the renumbering that is owed runs, once; without
+    // it the program's own settings file says the notes are numbered as now.
+    // Either way the notes are marked, so no later start moves them.
+    const QStringList renumbered{u"0012/M0012_00.TXT"_s, u"0100/T0100_00.TXT"_s, u"0101/M0101_00.TXT"_s, u"0302/M0302_01.TXT"_s};
+    const QStringList asCopied{u"0012/M0012_00.TXT"_s, u"0100/M0100_00.TXT"_s, u"0100/T0100_00.TXT"_s, u"0300/M0300_01.TXT"_s};
+    const auto notes = [&] {
+        QStringList out;
+        QDirIterator it(p.path(u"Review"_s), QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (const QString f = it.next(); f != mark)
+                out << QDir(p.path(u"Review"_s)).relativeFilePath(f);
+        out.sort();
+        return out;
+    };
+    QCOMPARE(notes(), withSettings ? renumbered : asCopied);
+    QVERIFY(QFileInfo::exists(mark));
+    QCOMPARE(IniFile(p.ini).readInteger(u"Application", u"Version", 0), 55);
+
+    // The settings file deleted to start afresh: the mark keeps the notes.
+    QVERIFY(QFile::remove(p.ini));
+    p.start();
+    p.forms.reset();
+    QCOMPARE(notes(), withSettings ? renumbered : asCopied);
+    // And a settings file at 50 brought in again does not move them either.
+    test::writeBytes(p.ini, "[Application]\r\nVersion=50\r\n");
+    p.start();
+    p.forms.reset();
+    QCOMPARE(notes(), withSettings ? renumbered : asCopied);
+    // All of it without a word beyond the first start's question.
     const QList<msg::Record> said = msg::takeRecords();
     QCOMPARE(said.size(), 1);
-    QCOMPARE(said[0].kind, msg::Record::Info);
-    QCOMPARE(said[0].text, firstStartText(data.path(), false));
-    QCOMPARE(filesIn(data.path()).size(), 4);
-    for (const QString &name : kTextFiles)
-        QCOMPARE(QFileInfo(data.filePath(name)).size(), 0);
+    QCOMPARE(said[0].kind, msg::Record::Question);
 }
 
 void TestStartup::aFolderWithATextFileIsNotAFirstStart()

@@ -55,17 +55,17 @@ std::string eventLines(int count)
     return out;
 }
 
-// Matches 0..13, match m at event m: ヤマダ beats スズキ, except match 0
-// (スズキ VS ヤマダ), match 3 (ボブ VS ヤマダ) and match 13, whose loser is a
-// fighter that does not exist.
-std::string matchLines()
+// Matches 0..count-1, match m at event m (from 14 on at event 1): ヤマダ beats
+// スズキ, except match 0 (スズキ VS ヤマダ), match 3 (ボブ VS ヤマダ) and match
+// 13, whose loser is a fighter that does not exist.
+std::string matchLines(int count)
 {
     std::string out;
-    for (int m = 0; m <= 13; ++m) {
+    for (int m = 0; m < count; ++m) {
         const int a = m == 0 ? 1 : m == 3 ? 2 : 0;
         const int b = m == 0 || m == 3 ? 0 : m == 13 ? 9 : 1;
-        out += std::to_string(m) + ",0," + std::to_string(m) + ",1," + std::to_string(a) + ',' + std::to_string(b)
-               + ",0,0,30,0,0,KO,0,1,0,0,0,0,\r\n";
+        out += std::to_string(m) + ",0," + std::to_string(m < 14 ? m : 1) + ",1," + std::to_string(a) + ','
+               + std::to_string(b) + ",0,0,30,0,0,KO,0,1,0,0,0,0,\r\n";
     }
     return out;
 }
@@ -76,18 +76,21 @@ struct Program {
     QString ini = dir + u"/movrek.INI"_s;
     std::unique_ptr<Forms> forms;
 
-    explicit Program(int events = 13)
+    explicit Program(int events = 13, int matches = 14)
     {
         test::writeBytes(dir + u"/RKT.TXT"_s, test::sj(kRKT));
         test::writeBytes(dir + u"/SKT.TXT"_s, test::sj(kSKT));
         test::writeBytes(dir + u"/TKT.TXT"_s, eventLines(events));
-        test::writeBytes(dir + u"/MKT.TXT"_s, matchLines());
+        test::writeBytes(dir + u"/MKT.TXT"_s, matchLines(matches));
     }
     void start()
     {
         using W = test::Window;
         forms = test::startWindows({dir, ini, {}}, {W::TaikaiD, W::MatchD, W::LogV});
     }
+    // A settings file of this version: the notes put in are numbered as the
+    // matches are now, and the start-up does not renumber them.
+    void current() const { test::writeBytes(ini, "[Application]\r\nVersion=55\r\n"); }
     TfmLogV &log() { return *forms->fmLogV; }
     QString folder(int n) const { return noteFolder(dir, n); }
     QString path(int n, const QString &name) const { return folder(n) + u'/' + name; }
@@ -722,12 +725,17 @@ void TestLogV::limits_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<int>("record");
     QTest::addColumn<int>("notes");
+    QTest::addColumn<QString>("made");    // the new note's name
     QTest::addColumn<QString>("refusal"); // empty: the note is made
-    QTest::newRow("the 100th note of a match") << u"M"_s << 12 << 99 << QString();
-    QTest::newRow("a 101st note of a match") << u"M"_s << 12 << 100 << u"この試合の観戦記は 100 件までです。これ以上は作れません."_s;
-    QTest::newRow("a 101st note of an event") << u"T"_s << 12 << 100 << u"この大会の観戦記は 100 件までです。これ以上は作れません."_s;
-    QTest::newRow("record 9999") << u"T"_s << 9999 << 0 << QString();
-    QTest::newRow("record 10000") << u"T"_s << 10000 << 0 << u"番号 10000 の観戦記は作れません（0～9999 まで）."_s;
+    const QString refused = u"%1 の観戦記は 100 件（番号 00～99）までです。番号 99 まで使われているので、これ以上は作れません."_s;
+    QTest::newRow("the 100th note of a match") << u"M"_s << 12 << 99 << u"M0012_99.TXT"_s << QString();
+    QTest::newRow("a 101st note of a match") << u"M"_s << 12 << 100 << QString() << refused.arg(u"試合 12"_s);
+    QTest::newRow("a 101st note of an event") << u"T"_s << 12 << 100 << QString() << refused.arg(u"大会 12"_s);
+    QTest::newRow("record 9999") << u"T"_s << 9999 << 0 << u"T9999_00.TXT"_s << QString();
+    // Past four digits the folder and the names take all the digits.
+    QTest::newRow("record 10000") << u"T"_s << 10000 << 0 << u"T10000_00.TXT"_s << QString();
+    QTest::newRow("match 12345") << u"M"_s << 12345 << 7 << u"M12345_07.TXT"_s << QString();
+    QTest::newRow("a 101st note of match 12345") << u"M"_s << 12345 << 100 << QString() << refused.arg(u"試合 12345"_s);
 }
 
 void TestLogV::limits()
@@ -735,22 +743,25 @@ void TestLogV::limits()
     QFETCH(QString, kind);
     QFETCH(int, record);
     QFETCH(int, notes);
+    QFETCH(QString, made);
     QFETCH(QString, refusal);
-    Program p(record > 12 ? record + 1 : 13);
+    Program p(kind == u"T" && record > 12 ? record + 1 : 13, kind == u"M" && record > 13 ? record + 1 : 14);
+    p.current();
     QDir().mkpath(p.folder(record));
     for (int i = 0; i < notes; ++i)
         test::writeBytes(p.path(record, noteFileName(noteKindOf(kind[0]), record, i)), "x");
     p.start();
     TfmLogV &w = p.log();
     w.DataSet(record, kind);
+    QCOMPARE(w.noteList().size(), notes);
     const QStringList before = p.entries(record);
     w.bbNew->click();
     if (refusal.isEmpty()) {
         QCOMPARE(errors(), QStringList());
-        const QString made = noteFileName(noteKindOf(kind[0]), record, notes);
-        QCOMPARE(made.size(), 12);
+        QCOMPARE(p.folder(record), p.dir + u"/Review/"_s + made.mid(1, made.indexOf(u'_') - 1));
         QCOMPARE(p.entries(record), before + QStringList{made});
         QCOMPARE(w.pnTop->text(), made);
+        QCOMPARE(w.shownIndex(), notes);
     } else {
         QCOMPARE(errors(), QStringList{u"error: "_s + refusal});
         QCOMPARE(p.entries(record), before);
@@ -846,35 +857,46 @@ void TestLogV::reviewButtons_data()
 {
     QTest::addColumn<QString>("from");
     QTest::addColumn<QChar>("kind");
+    QTest::addColumn<int>("record");
     QTest::addColumn<QString>("memo");
-    QTest::newRow("match detail") << u"fmMatchD"_s << QChar(u'M') << u"試合の観戦記"_s;
-    QTest::newRow("event detail") << u"fmTaikaiD"_s << QChar(u'T') << u"大会の観戦記"_s;
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("match detail") << u"fmMatchD"_s << QChar(u'M') << 12 << u"試合の観戦記"_s << u"ヤマダ VS スズキ"_s;
+    QTest::newRow("event detail") << u"fmTaikaiD"_s << QChar(u'T') << 12 << u"大会の観戦記"_s << u"2021/02/13 A水戸市民"_s;
+    QTest::newRow("match detail, match 12345") << u"fmMatchD"_s << QChar(u'M') << 12345 << u"試合の観戦記"_s
+                                               << u"ヤマダ VS スズキ"_s;
+    QTest::newRow("event detail, event 12345") << u"fmTaikaiD"_s << QChar(u'T') << 12345 << u"大会の観戦記"_s
+                                               << u"2000/01/01 大会      "_s;
 }
 
 void TestLogV::reviewButtons()
 {
     QFETCH(QString, from);
     QFETCH(QChar, kind);
+    QFETCH(int, record);
     QFETCH(QString, memo);
-    Program p;
-    p.note(12, u"M0012_00.TXT"_s, u"試合の観戦記");
-    p.note(12, u"T0012_00.TXT"_s, u"大会の観戦記");
+    QFETCH(QString, caption);
+    Program p(record > 12 ? record + 1 : 13, record > 13 ? record + 1 : 14);
+    p.current();
+    p.note(record, noteFileName(NoteKind::Match, record, 0), u"試合の観戦記");
+    p.note(record, noteFileName(NoteKind::Event, record, 0), u"大会の観戦記");
     p.start();
     TfmLogV &w = p.log();
     // Whatever the window showed last.
     w.DataSet(3, kind == u'M' ? u"T"_s : u"M"_s);
     if (from == u"fmMatchD") {
-        p.forms->fmMatchD->DataSet(12);
+        p.forms->fmMatchD->DataSet(record);
         p.forms->fmMatchD->SpeedButton1->click();
     } else {
-        p.forms->fmTaikaiD->DataSet(12);
+        p.forms->fmTaikaiD->DataSet(record);
         p.forms->fmTaikaiD->SpeedButton1->click();
     }
     QVERIFY(w.isVisible());
-    QCOMPARE(w.recordNumber(), 12);
+    QCOMPARE(w.recordNumber(), record);
     QCOMPARE(letter(w.kind()), kind);
+    QCOMPARE(w.noteFolderPath(), noteFolder(p.dir, record));
+    QCOMPARE(w.noteList(), QStringList{noteFileName(noteKindOf(kind), record, 0)});
     QCOMPARE(w.mmData->toPlainText(), memo);
-    QCOMPARE(w.windowTitle(), kind == u'M' ? u"ヤマダ VS スズキ"_s : u"2021/02/13 A水戸市民"_s);
+    QCOMPARE(w.windowTitle(), caption);
 }
 
 QTEST_MAIN(TestLogV)
