@@ -58,9 +58,10 @@ QString matchesGridSql()
            u"  SELECT id, short_name, '', 0 FROM events"
            u"  UNION ALL SELECT id, substr(rest, 2), shown || substr(rest, 1, 1), bytes + %1 FROM cut"
            u"  WHERE rest <> '' AND bytes + %1 <= 10),"
-           // A character cut in two by the tenth byte is left out; its first
-           // byte fills the tenth place.
-           u" short(id, text) AS (SELECT id, shown || CASE WHEN rest = '' THEN substr('          ', 1, 10 - bytes) ELSE '' END"
+           // A character cut in two by the tenth byte shows as U+FFFD, as
+           // every lead byte alone does.
+           u" short(id, text) AS (SELECT id, shown || CASE WHEN rest = '' THEN substr('          ', 1, 10 - bytes)"
+           u"  WHEN bytes < 10 THEN '\uFFFD' ELSE '' END"
            u"  FROM cut AS c WHERE bytes = (SELECT max(bytes) FROM cut WHERE id = c.id))"
            u" SELECT CASE WHEN r.event_id IS lag(r.event_id) OVER (ORDER BY r.id) THEN ''"
            u"   ELSE replace(r.date, '-', '/') || '   ' || s.text END,"

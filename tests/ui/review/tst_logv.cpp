@@ -467,7 +467,8 @@ void TestLogV::captionOnEveryDataSet_data()
     QTest::newRow("match with a note") << 12 << u"M"_s << true << u"ヤマダ VS スズキ"_s;
     QTest::newRow("match without notes") << 3 << u"M"_s << false << u"ボブ VS ヤマダ"_s;
     QTest::newRow("event: date, one blank, name padded to 10 bytes") << 0 << u"T"_s << true << u"1997/04/05 新春      "_s;
-    QTest::newRow("event: name cut after 10 bytes") << 12 << u"T"_s << false << u"2021/02/13 A水戸市民"_s;
+    // The tenth byte is the first half of 体: one U+FFFD, as for any lead byte alone.
+    QTest::newRow("event: name cut after 10 bytes") << 12 << u"T"_s << false << u"2021/02/13 A水戸市民\uFFFD"_s;
 }
 
 void TestLogV::captionOnEveryDataSet()
@@ -874,7 +875,7 @@ void TestLogV::reviewButtons()
     QCOMPARE(w.recordNumber(), 12);
     QCOMPARE(letter(w.kind()), kind);
     QCOMPARE(w.mmData->toPlainText(), memo);
-    QCOMPARE(w.windowTitle(), kind == u'M' ? u"ヤマダ VS スズキ"_s : u"2021/02/13 A水戸市民"_s);
+    QCOMPARE(w.windowTitle(), kind == u'M' ? u"ヤマダ VS スズキ"_s : u"2021/02/13 A水戸市民\uFFFD"_s);
 }
 
 QTEST_MAIN(TestLogV)
