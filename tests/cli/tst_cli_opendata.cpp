@@ -130,8 +130,15 @@ void TestCliOpenData::countsAsTheTextExport()
     // The files read back.
     if (command == u"export-csv") {
         QCOMPARE(movrek::test::pythonCsv(out.filePath(u"csv/results.csv"_s)).size(), 401);
+        QCOMPARE(movrek::test::folderEntries(out.filePath(target)),
+                 (QStringList{u"affiliations.csv"_s, u"datapackage.json"_s, u"events.csv"_s, u"fighters.csv"_s,
+                              u"matches.csv"_s, u"results.csv"_s}));
     } else {
         QCOMPARE(movrek::test::sqliteRows(out.filePath(target), {u"SELECT count(*) FROM results"_s}), (Rows{{u"400"_s}}));
+        QCOMPARE(movrek::test::sqliteRows(out.filePath(target),
+                                          {u"SELECT (SELECT value FROM meta WHERE key = 'format_version'),"
+                                           u" (SELECT application_id FROM pragma_application_id)"_s}),
+                 (Rows{{u"1.1"_s, u"1297502795"_s}}));
     }
 }
 
