@@ -2,9 +2,11 @@
 //
 // The input is decoded as Shift-JIS bytes and, read as UTF-16 units, encoded.
 // Checked:
-// - decoding gives one UTF-16 unit (never a surrogate) per character of the
-//   byte structure (a lead byte and a trail byte, or one byte), and drops only a
-//   lead byte left alone at the very end;
+// - decoding is the decoding of each piece of the byte structure in turn (a
+//   lead byte and a trail byte, or one byte): one UTF-16 unit (never a
+//   surrogate) for a piece, or, for a pair with no character whose second byte
+//   is ASCII, U+FFFD and that byte as itself; a byte that begins no character
+//   and a lead byte alone (also at the very end) give one U+FFFD;
 // - appendUtf8 appends the UTF-8 of what toDisplay gives;
 // - text decoded without U+FFFD encodes, to as many bytes, and decodes back to
 //   the same text: ASCII and half-width katakana as the same bytes, a
@@ -26,6 +28,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using namespace movrek;
 using fuzz::escaped;
@@ -37,34 +40,39 @@ constexpr char16_t kReplacement = 0xFFFD;
 bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool isTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
-// Characters of the bytes by the Shift-JIS structure, and whether the last byte
-// is a lead byte left alone.
-struct Structure {
-    qsizetype characters = 0;
-    bool cutLead = false;
-};
-Structure structureOf(std::string_view b)
+// The pieces of the bytes by the Shift-JIS structure: a lead byte with the
+// trail byte after it, or one byte.
+std::vector<std::string_view> piecesOf(std::string_view b)
 {
-    Structure s;
+    std::vector<std::string_view> pieces;
     for (std::size_t i = 0; i < b.size();) {
         const auto c = static_cast<unsigned char>(b[i]);
-        if (isLead(c) && i + 1 == b.size()) {
-            s.cutLead = true;
-            break;
-        }
-        i += isLead(c) && isTrail(static_cast<unsigned char>(b[i + 1])) ? 2 : 1;
-        ++s.characters;
+        const std::size_t n = isLead(c) && i + 1 < b.size() && isTrail(static_cast<unsigned char>(b[i + 1])) ? 2 : 1;
+        pieces.push_back(b.substr(i, n));
+        i += n;
     }
-    return s;
+    return pieces;
 }
 
 void decodeBytes(std::string_view bytes)
 {
     const QString text = codec::toDisplay(bytes);
-    const Structure s = structureOf(bytes);
-    FUZZ_CHECK_MSG(text.size() == s.characters, escaped(bytes));
-    if (s.cutLead)
-        FUZZ_CHECK(text == codec::toDisplay(bytes.substr(0, bytes.size() - 1)));
+    QString joined;
+    for (const std::string_view piece : piecesOf(bytes)) {
+        const QString part = codec::toDisplay(piece);
+        const auto first = static_cast<unsigned char>(piece[0]);
+        if (piece.size() == 2 && part.size() == 2) {
+            const auto second = static_cast<unsigned char>(piece[1]);
+            FUZZ_CHECK_MSG(part[0] == QChar(kReplacement) && second < 0x80 && part[1] == QChar(char16_t(second)),
+                           escaped(piece));
+        } else {
+            FUZZ_CHECK_MSG(part.size() == 1, escaped(piece));
+            if (piece.size() == 1 && first >= 0x80 && !(first >= 0xA1 && first <= 0xDF))
+                FUZZ_CHECK_MSG(part[0] == QChar(kReplacement), escaped(piece));
+        }
+        joined += part;
+    }
+    FUZZ_CHECK_MSG(text == joined, escaped(bytes));
     for (const QChar c : text)
         FUZZ_CHECK_MSG(!c.isSurrogate(), escaped(bytes));
 
@@ -81,7 +89,7 @@ void decodeBytes(std::string_view bytes)
     }
     FUZZ_CHECK_MSG(encoded.has_value(), "decoded U+" + QString::number(bad.codePoint, 16).toStdString()
                                             + " does not encode; bytes " + escaped(bytes));
-    FUZZ_CHECK_MSG(encoded->size() == bytes.size() - (s.cutLead ? 1 : 0), escaped(bytes) + " -> " + escaped(*encoded));
+    FUZZ_CHECK_MSG(encoded->size() == bytes.size(), escaped(bytes) + " -> " + escaped(*encoded));
     FUZZ_CHECK_MSG(codec::toDisplay(*encoded) == text, escaped(bytes) + " -> " + escaped(*encoded));
     FUZZ_CHECK_MSG(codec::fromDisplay(codec::toDisplay(*encoded)) == encoded, escaped(*encoded));
 }

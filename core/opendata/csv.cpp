@@ -1,5 +1,7 @@
 #include "opendata/csv.h"
 
+#include "opendata/datapackage.h"
+#include "store/codec.h"
 #include "store/ioerror.h"
 #include "store/parallel.h"
 #include "store/savefile.h"
@@ -69,20 +71,26 @@ struct RowSink {
         separate();
         appendNumber(out, v);
     }
-    void text(int column, StoredText sjis)
+    void text(int column, std::string_view sjis)
     {
         separate();
         scratch.clear();
-        replaced.add(file, record, column, appendText(scratch, sjis));
+        replaced.add(file, record, column, codec::appendUtf8Text(scratch, sjis));
         appendField(out, scratch);
+    }
+    // Digits, a date: nothing to quote; empty for none.
+    void derived(std::string_view ascii)
+    {
+        separate();
+        out.append(ascii);
     }
 };
 
 // A string field as a CSV field, without noting anything.
-void appendTextField(std::string &out, std::string &scratch, StoredText sjis)
+void appendTextField(std::string &out, std::string &scratch, std::string_view sjis)
 {
     scratch.clear();
-    appendText(scratch, sjis);
+    codec::appendUtf8Text(scratch, sjis);
     appendField(out, scratch);
 }
 
@@ -167,7 +175,7 @@ void writeResults(SaveFile &out, const Source &src)
     const Fields names(src.sk.count(), [&](std::int64_t n, std::string &b, std::string &scratch) {
         TBatlerRec f;
         load(f, src.sk.raw(n));
-        appendTextField(b, scratch, stored(f.NipName));
+        appendTextField(b, scratch, f.NipName.view());
     });
     const Fields events(src.tk.count(), [&](std::int64_t n, std::string &b, std::string &scratch) {
         TTaikaiRec e;
@@ -176,11 +184,11 @@ void writeResults(SaveFile &out, const Source &src)
         b.push_back(',');
         appendNumber(b, static_cast<std::uint64_t>(n));
         b.push_back(',');
-        appendTextField(b, scratch, stored(e.ShortName));
+        appendTextField(b, scratch, e.ShortName.view());
         b.push_back(',');
-        appendTextField(b, scratch, stored(e.TaikaiName));
+        appendTextField(b, scratch, e.TaikaiName.view());
         b.push_back(',');
-        appendTextField(b, scratch, stored(e.Kaijo));
+        appendTextField(b, scratch, e.Kaijo.view());
     });
     appendHeader(out.buffer(), Table::Results);
     // The matches' own texts were counted in matches.csv.
@@ -210,9 +218,18 @@ void writeResults(SaveFile &out, const Source &src)
             b.push_back(',');
             appendShortFinish(b, m);
             b.push_back(',');
-            appendTextField(b, scratch, stored(m.WinCD));
+            appendTextField(b, scratch, m.WinCD.view());
             b.push_back(',');
-            appendTextField(b, scratch, stored(m.Biko));
+            appendTextField(b, scratch, m.Biko.view());
+            b.push_back(',');
+            if (const auto finish = finishOf(m)) {
+                appendNumber(b, static_cast<std::uint64_t>(finish->seconds));
+                b.push_back(',');
+                if (finish->round != 0)
+                    appendNumber(b, static_cast<std::uint64_t>(finish->round));
+            } else {
+                b.push_back(',');
+            }
             b.append(kRowEnd);
         }
     });
@@ -263,11 +280,14 @@ Written writeCsv(const Source &src, const QString &folder)
         std::vector<std::unique_ptr<SaveFile>> files;
         for (const Table t : AllTables)
             files.push_back(std::make_unique<SaveFile>(QDir(folder).filePath(csvFileName(t))));
+        files.push_back(std::make_unique<SaveFile>(QDir(folder).filePath(dataPackageFileName())));
         writeTable<TTarsaRec>(*files[0], Table::Affiliations, src.rk, w.replaced);
         writeTable<TBatlerRec>(*files[1], Table::Fighters, src.sk, w.replaced);
         writeTable<TTaikaiRec>(*files[2], Table::Events, src.tk, w.replaced);
         writeTable<TMatchRec>(*files[3], Table::Matches, src.mk, w.replaced);
         writeResults(*files[4], src);
+        const QByteArray package = dataPackageJson(exportTime());
+        files[5]->write(std::string_view(package.constData(), static_cast<std::size_t>(package.size())));
         commitAll(files);
     } catch (...) {
         if (made)

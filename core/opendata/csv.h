@@ -1,6 +1,7 @@
 #pragma once
 // The database as five CSV files, for spreadsheets, pandas, R and the like:
-// affiliations.csv, fighters.csv, events.csv, matches.csv and results.csv.
+// affiliations.csv, fighters.csv, events.csv, matches.csv and results.csv,
+// with datapackage.json (datapackage.h), which describes them.
 //
 // The form is that of RFC 4180 as Excel reads it: UTF-8 with a byte-order mark
 // (without it Excel takes the bytes for the system's code page), a header
@@ -17,12 +18,13 @@ namespace movrek::opendata {
 // "affiliations.csv" …
 QString csvFileName(Table t);
 
-// Writes the five files into the folder, which is made when it is missing
-// (its parent must be there). Each is written to a temporary file beside it;
-// only when all five are whole on disk do they replace the old ones, so a
-// failure (IoError) leaves every file of the folder as it was, and a folder
-// made for them is removed again. When a record number names no record,
-// nothing is written and the result says which.
+// Writes the five files and datapackage.json into the folder, which is made
+// when it is missing (its parent must be there). Each is written to a
+// temporary file beside it; only when all six are whole on disk do they
+// replace the old ones, so a failure (IoError) leaves every file of the
+// folder as it was, and a folder made for them is removed again. When a
+// record number names no record, nothing is written and the result says
+// which.
 Written writeCsv(const Source &src, const QString &folder);
 
 } // namespace movrek::opendata

@@ -1,9 +1,10 @@
 #include "opendata/opendata.h"
 
-#include "store/codec.h"
 #include "store/format.h"
 #include "store/importstamp.h"
+#include "wording/timeedit.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -25,43 +26,133 @@ QString tableName(Table t)
     return {};
 }
 
+QString formatVersion()
+{
+    return u"%1.%2"_s.arg(FormatMajor).arg(FormatMinor);
+}
+
+QString exportTime()
+{
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+}
+
 namespace {
 
-constexpr Column number(const char *name) { return {name, false, false, Table::Affiliations}; }
-constexpr Column text(const char *name) { return {name, true, false, Table::Affiliations}; }
-constexpr Column ref(const char *name, Table t) { return {name, false, true, t}; }
+constexpr Column integer(const char *name, const char *what) { return {name, Type::Integer, what}; }
+constexpr Column boolean(const char *name, const char *what) { return {name, Type::Boolean, what}; }
+constexpr Column text(const char *name, const char *what) { return {name, Type::Text, what}; }
+constexpr Column ref(const char *name, Table t, const char *what) { return {name, Type::Integer, what, false, true, t}; }
+constexpr Column derived(const char *name, Type type, const char *what) { return {name, type, what, true}; }
 
-constexpr Column kAffiliations[] = {number("id"), number("flag"), text("name")};
+constexpr const char *kFlag = "Record mark carried from the text file and back, 1 or 0; nothing else reads it";
+
+constexpr Column kAffiliations[] = {
+    integer("id", "Record number: the line of RKT.TXT, counted from 0"),
+    boolean("flag", kFlag),
+    text("name", "The affiliation's name"),
+};
 static_assert(static_cast<int>(std::size(kAffiliations)) == column(RktColumn::Count));
 
 constexpr Column kFighters[] = {
-    number("id"), number("flag"), text("name"), text("index_name"), text("latin_name"),
-    ref("affiliation_id", Table::Affiliations), number("birth_year"), number("birth_month"), number("birth_day"),
-    number("flag2"), text("remarks"),
+    integer("id", "Record number: the line of SKT.TXT, counted from 0"),
+    boolean("flag", kFlag),
+    text("name", "Full name (氏名), as the program shows it"),
+    text("index_name", "Index name (索引名), by which the fighter search sorts"),
+    text("latin_name", "Name in Latin letters (英字名)"),
+    ref("affiliation_id", Table::Affiliations, "The fighter's affiliation: an id of affiliations"),
+    integer("birth_year", "Year of birth; 0 when not known"),
+    integer("birth_month", "Month of birth, 1 to 12; 0 when not known"),
+    integer("birth_day", "Day of birth; 0 when not known"),
+    boolean("flag2", "Second record mark carried from the text file and back, 1 or 0; nothing else reads it"),
+    text("remarks", "Remarks (備考)"),
 };
 static_assert(static_cast<int>(std::size(kFighters)) == column(SktColumn::Count));
 
+constexpr Column kFightersDerived[] = {
+    derived("birth_date", Type::Date, "Date of birth, YYYY-MM-DD, from birth_year, birth_month and birth_day"
+                                      "; empty unless all three are known (not 0) and make a day the calendar has"),
+};
+
 constexpr Column kEvents[] = {
-    number("id"), number("flag"), number("year"), number("month"), number("day"),
-    text("venue"), text("name"), text("short_name"),
+    integer("id", "Record number: the line of TKT.TXT, counted from 0"),
+    boolean("flag", kFlag),
+    integer("year", "Year the event was held; 0 when not known"),
+    integer("month", "Month, 1 to 12; 0 when not known"),
+    integer("day", "Day of the month; 0 when not known"),
+    text("venue", "Venue (会場)"),
+    text("name", "The event's full name"),
+    text("short_name", "The event's short name, which the program's lists show"),
 };
 static_assert(static_cast<int>(std::size(kEvents)) == column(TktColumn::Count));
 
+constexpr Column kEventsDerived[] = {
+    derived("date", Type::Date, "The day of the event, YYYY-MM-DD, from year, month and day"
+                                "; empty unless all three are known (not 0) and make a day the calendar has"),
+};
+
 constexpr Column kMatches[] = {
-    number("id"), number("flag"), ref("event_id", Table::Events), number("match_no"),
-    ref("fighter_a_id", Table::Fighters), ref("fighter_b_id", Table::Fighters), number("round_system"),
-    number("kind"), number("match_minutes"), number("round_minutes"), number("rounds"), text("technique"),
-    number("draw"), number("fin_minute"), number("fin_second"), number("fin_round"), number("fin_round_minute"),
-    number("fin_round_second"), text("remarks"),
+    integer("id", "Record number: the line of MKT.TXT, counted from 0"),
+    boolean("flag", kFlag),
+    ref("event_id", Table::Events, "The event the match was fought at: an id of events"),
+    integer("match_no", "Number of the match within its event"),
+    ref("fighter_a_id", Table::Fighters, "The winner, or the first fighter of a draw: an id of fighters"),
+    ref("fighter_b_id", Table::Fighters, "The loser, or the second fighter of a draw: an id of fighters"),
+    integer("round_system", "0: one fall of match_minutes minutes; any other value: rounds of round_minutes minutes"),
+    integer("kind", "0 ordinary match, 1 ranking match (ランキング戦), 2 tournament match (トーナメント)"),
+    integer("match_minutes", "Length of the fall in minutes; 0 for a rounds match"),
+    integer("round_minutes", "Minutes per round; 0 for a one-fall match"),
+    integer("rounds", "Number of rounds; 0 for a one-fall match"),
+    text("technique", "The deciding technique (決め技)"),
+    boolean("draw", "1 when the match was drawn, 0 when fighter_a won"),
+    integer("fin_minute", "Minutes into the fall when it ended; 0 for a rounds match (0:00, no end time recorded)"),
+    integer("fin_second", "Seconds part of that time; 0 for a rounds match"),
+    integer("fin_round", "Round in which the match ended, from 1; 0 for a one-fall match, or when not recorded"),
+    integer("fin_round_minute", "Minutes into that round; 0 for a one-fall match"),
+    integer("fin_round_second", "Seconds part of that time; 0 for a one-fall match"),
+    text("remarks", "Remarks; for a tournament match the stage, which the match detail shows after トーナメント"),
 };
 static_assert(static_cast<int>(std::size(kMatches)) == column(MktColumn::Count));
 
 constexpr Column kResults[] = {
-    number("id"), text("date"), number("event_id"), text("event_short_name"), text("event_name"), text("venue"),
-    number("winner_id"), text("winner"), number("loser_id"), text("loser"), number("draw"), text("kind"),
-    text("timing"), text("match_time"), text("technique"), text("remarks"),
+    ref("id", Table::Matches, "The match: an id of matches; one row per match, in file order"),
+    text("date", "The event's day in ISO 8601: YYYY-MM-DD; YYYY-MM when the day is 0, YYYY when month and day are 0"
+                 "; empty when the fields make no date"),
+    ref("event_id", Table::Events, "The event: an id of events"),
+    text("event_short_name", "The event's short name"),
+    text("event_name", "The event's full name"),
+    text("venue", "The event's venue"),
+    ref("winner_id", Table::Fighters, "The winner, or the first fighter of a draw: an id of fighters"),
+    text("winner", "The winner's full name"),
+    ref("loser_id", Table::Fighters, "The loser, or the second fighter of a draw: an id of fighters"),
+    text("loser", "The loser's full name"),
+    boolean("draw", "1 when the match was drawn"),
+    text("kind", "ordinary, ranking or tournament; empty for any other kind number"),
+    text("timing", "one_fall or rounds"),
+    text("match_time", "The end time as the program's grids show it: 05:03 for a fall, 2R 3:5 for 3:05 into round 2"
+                       "; a text, not a clock time (compute with duration_seconds)"),
+    text("technique", "The deciding technique"),
+    text("remarks", "The match's remarks"),
+    derived("duration_seconds", Type::Integer,
+            "Seconds from the start of the match to its end: a fall's fin_minute × 60 + fin_second; for rounds "
+            "(fin_round - 1) × round_minutes × 60 + fin_round_minute × 60 + fin_round_second"
+            "; empty when no end is recorded (0:00, or round 0)"),
+    derived("round", Type::Integer, "The round a rounds match ended in; empty for a fall, or when no end is recorded"),
 };
 static_assert(std::size(kResults) == static_cast<std::size_t>(ResultColumn::Count));
+
+// The columns of a record table: its text file's, then the derived ones.
+template <std::size_t N, std::size_t D>
+constexpr std::array<Column, N + D> joined(const Column (&raw)[N], const Column (&more)[D])
+{
+    std::array<Column, N + D> all{};
+    for (std::size_t i = 0; i < N; ++i)
+        all[i] = raw[i];
+    for (std::size_t i = 0; i < D; ++i)
+        all[N + i] = more[i];
+    return all;
+}
+constexpr auto kFightersAll = joined(kFighters, kFightersDerived);
+constexpr auto kEventsAll = joined(kEvents, kEventsDerived);
 
 } // namespace
 
@@ -69,8 +160,8 @@ std::span<const Column> columns(Table t)
 {
     switch (t) {
     case Table::Affiliations: return kAffiliations;
-    case Table::Fighters: return kFighters;
-    case Table::Events: return kEvents;
+    case Table::Fighters: return kFightersAll;
+    case Table::Events: return kEventsAll;
     case Table::Matches: return kMatches;
     case Table::Results: return kResults;
     }
@@ -88,9 +179,34 @@ std::array<int, 5> Source::counts() const
     return {n(rk), n(sk), n(tk), n(mk), n(mk)};
 }
 
-void appendIsoDate(std::string &out, const TTaikaiRec &e)
+namespace {
+
+// Whether year, month and day are a day of the calendar (years 1 to 9999).
+bool isDay(unsigned y, unsigned m, unsigned d)
 {
     using namespace std::chrono;
+    return y >= 1 && y <= 9999 && (year{static_cast<int>(y)} / month{m} / day{d}).ok();
+}
+
+void appendYmd(std::string &out, unsigned y, unsigned m, unsigned d)
+{
+    fmt::appendZeroPad(out, y, 4);
+    out.push_back('-');
+    fmt::appendZeroPad(out, m, 2);
+    out.push_back('-');
+    fmt::appendZeroPad(out, d, 2);
+}
+
+} // namespace
+
+void appendIsoDay(std::string &out, unsigned y, unsigned m, unsigned d)
+{
+    if (isDay(y, m, d))
+        appendYmd(out, y, m, d);
+}
+
+void appendIsoDate(std::string &out, const TTaikaiRec &e)
+{
     if (e.Year < 1 || e.Year > 9999)
         return;
     if (e.Month == 0 && e.Day == 0) {
@@ -99,16 +215,13 @@ void appendIsoDate(std::string &out, const TTaikaiRec &e)
     }
     if (e.Month < 1 || e.Month > 12)
         return;
-    const year_month ym{year{e.Year}, month{e.Month}};
-    if (e.Day != 0 && !(ym / day{e.Day}).ok())
+    if (e.Day == 0) {
+        fmt::appendZeroPad(out, e.Year, 4);
+        out.push_back('-');
+        fmt::appendZeroPad(out, e.Month, 2);
         return;
-    fmt::appendZeroPad(out, e.Year, 4);
-    out.push_back('-');
-    fmt::appendZeroPad(out, e.Month, 2);
-    if (e.Day == 0)
-        return;
-    out.push_back('-');
-    fmt::appendZeroPad(out, e.Day, 2);
+    }
+    appendIsoDay(out, e.Year, e.Month, e.Day);
 }
 
 std::string_view kindName(std::uint8_t matchKind)
@@ -124,6 +237,14 @@ std::string_view kindName(std::uint8_t matchKind)
 std::string_view timingName(std::uint8_t roundSys)
 {
     return roundSys == 0 ? "one_fall" : "rounds";
+}
+
+std::optional<Finish> finishOf(const TMatchRec &m)
+{
+    const std::int32_t seconds = elapsedSeconds(m);
+    if (seconds <= 0 || (m.RoundSys != 0 && m.FinRound == 0))
+        return std::nullopt;
+    return Finish{seconds, m.RoundSys == 0 ? 0 : m.FinRound};
 }
 
 namespace {
@@ -158,11 +279,6 @@ std::vector<ExportProblem> danglingReferences(const Source &src, std::size_t lim
                    src.sk.count());
     }
     return out;
-}
-
-std::size_t appendText(std::string &out, StoredText text)
-{
-    return codec::appendUtf8Text(out, text.bytes, text.full);
 }
 
 void Replacements::add(TextFile file, std::int64_t record, int column, std::size_t count)

@@ -16,12 +16,33 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace movrek::opendata {
+
+// The version of this form of the open data, the same in datapackage.json
+// (its "version") and in the SQLite file (the table meta): major.minor. The
+// minor grows when tables or columns are added after those there were, so
+// that a reader of an older minor reads on; the major when anything a reader
+// relies on changes. 1.0: the five tables; 1.1: datapackage.json, the derived
+// columns date, birth_date, duration_seconds and round, the SQLite table meta
+// and application_id.
+inline constexpr int FormatMajor = 1;
+inline constexpr int FormatMinor = 1;
+// "1.1".
+QString formatVersion();
+
+// PRAGMA application_id of the SQLite file, by which a file this program
+// wrote is told from any other SQLite file: "MVRK" in ASCII.
+inline constexpr std::int32_t SqliteApplicationId = 0x4D56524B;
+
+// The moment of an export as both forms record it: ISO 8601 in UTC to the
+// second, "2024-05-01T09:30:00Z".
+QString exportTime();
 
 enum class Table { Affiliations, Fighters, Events, Matches, Results };
 constexpr std::array<Table, 5> AllTables = {Table::Affiliations, Table::Fighters, Table::Events, Table::Matches,
@@ -33,19 +54,29 @@ QString tableName(Table t);
 // The columns of results.csv and of the view results.
 enum class ResultColumn : int {
     Id, Date, EventId, EventShortName, EventName, Venue, WinnerId, Winner, LoserId, Loser, Draw, Kind, Timing,
-    MatchTime, Technique, Remarks, Count
+    MatchTime, Technique, Remarks, DurationSeconds, Round, Count
 };
+
+// What a column holds: INTEGER or TEXT in SQLite; in datapackage.json the
+// Table Schema types integer, boolean (1 / 0), string, date (YYYY-MM-DD).
+enum class Type { Integer, Boolean, Text, Date };
 
 struct Column {
     const char *name;
-    bool text = false;     // TEXT; otherwise INTEGER (Booleans as 0 / 1)
+    Type type = Type::Integer;
+    // What it means, one line (datapackage.json).
+    const char *description = "";
+    // A value the export derives, which some rows lack: empty in the CSV
+    // file, NULL in SQLite. The other columns always have a value.
+    bool optional = false;
     bool hasRef = false;   // a record number of another table
     Table ref = Table::Affiliations;
 };
 
 // The columns of a table in order. Those of the four record tables are the
 // columns of their text files, column 0 (the row number) being "id", the
-// record number.
+// record number, followed by what the export derives from them (the columns
+// after the text file's last one).
 std::span<const Column> columns(Table t);
 
 // The four record files as they are now (103 for one that is not open).
@@ -56,41 +87,38 @@ struct Source {
     std::array<int, 5> counts() const;
 };
 
-// A string field's bytes, and whether they fill its capacity (where the
-// import may have cut a double-byte character in two).
-struct StoredText {
-    std::string_view bytes;
-    bool full = false;
-};
-template <std::size_t N>
-StoredText stored(const ShortString<N> &s)
-{
-    return {s.view(), s.len == N};
-}
+// A day as ISO 8601, "2021-03-05", when year, month and day make one (a year
+// 1 to 9999, a day the month has); nothing otherwise, as for a day or month
+// of 0, which the records hold when it is not known.
+void appendIsoDay(std::string &out, unsigned year, unsigned month, unsigned day);
 
-// Calls sink.number(v) and sink.text(column, StoredText) for the columns of a
-// record's row, in the order of columns(): the record number first.
+// Calls sink.number(v), sink.text(column, Shift-JIS bytes) and
+// sink.derived(ASCII text, empty for none) for the columns of a record's row,
+// in the order of columns(): the record number first.
 template <class Sink>
 void visitRow(Sink &s, std::int64_t id, const TTarsaRec &r)
 {
     s.number(id);
     s.number(r.Flag);
-    s.text(column(RktColumn::Name), stored(r.Name));
+    s.text(column(RktColumn::Name), r.Name.view());
 }
 template <class Sink>
 void visitRow(Sink &s, std::int64_t id, const TBatlerRec &r)
 {
     s.number(id);
     s.number(r.Flag);
-    s.text(column(SktColumn::NipName), stored(r.NipName));
-    s.text(column(SktColumn::IndexName), stored(r.IndexName));
-    s.text(column(SktColumn::AlpName), stored(r.AlpName));
+    s.text(column(SktColumn::NipName), r.NipName.view());
+    s.text(column(SktColumn::IndexName), r.IndexName.view());
+    s.text(column(SktColumn::AlpName), r.AlpName.view());
     s.number(r.TarsaNo);
     s.number(r.BirthYear);
     s.number(r.BirthMonth);
     s.number(r.BirthDay);
     s.number(r.Flag2);
-    s.text(column(SktColumn::Biko), stored(r.Biko));
+    s.text(column(SktColumn::Biko), r.Biko.view());
+    std::string birth;
+    appendIsoDay(birth, r.BirthYear, r.BirthMonth, r.BirthDay);
+    s.derived(birth);
 }
 template <class Sink>
 void visitRow(Sink &s, std::int64_t id, const TTaikaiRec &r)
@@ -100,9 +128,12 @@ void visitRow(Sink &s, std::int64_t id, const TTaikaiRec &r)
     s.number(r.Year);
     s.number(r.Month);
     s.number(r.Day);
-    s.text(column(TktColumn::Kaijo), stored(r.Kaijo));
-    s.text(column(TktColumn::TaikaiName), stored(r.TaikaiName));
-    s.text(column(TktColumn::ShortName), stored(r.ShortName));
+    s.text(column(TktColumn::Kaijo), r.Kaijo.view());
+    s.text(column(TktColumn::TaikaiName), r.TaikaiName.view());
+    s.text(column(TktColumn::ShortName), r.ShortName.view());
+    std::string day;
+    appendIsoDay(day, r.Year, r.Month, r.Day);
+    s.derived(day);
 }
 template <class Sink>
 void visitRow(Sink &s, std::int64_t id, const TMatchRec &r)
@@ -118,14 +149,14 @@ void visitRow(Sink &s, std::int64_t id, const TMatchRec &r)
     s.number(r.MatchMin);
     s.number(r.RoundMin);
     s.number(r.Rounds);
-    s.text(column(MktColumn::WinCD), stored(r.WinCD));
+    s.text(column(MktColumn::WinCD), r.WinCD.view());
     s.number(r.Draw);
     s.number(r.FinMin);
     s.number(r.FinSec);
     s.number(r.FinRound);
     s.number(r.FinRoundMin);
     s.number(r.FinRoundSec);
-    s.text(column(MktColumn::Biko), stored(r.Biko));
+    s.text(column(MktColumn::Biko), r.Biko.view());
 }
 
 // The texts of the result list.
@@ -138,15 +169,21 @@ std::string_view kindName(std::uint8_t matchKind);
 // RoundSys 0: "one_fall"; any other: "rounds".
 std::string_view timingName(std::uint8_t roundSys);
 
+// The end of a match as numbers to compute with, beside the text of
+// match_time. A match has an end recorded when the time it gives is more
+// than 0:00 and, in the round system, the round is 1 or more (a round of 0 is
+// none): a fall that ended at fin_minute:fin_second, or round r at m:s, which
+// is (r - 1) × round_minutes × 60 + m × 60 + s seconds from the start, as the
+// match detail reckons the time used. A draw counts like any other match.
+struct Finish {
+    std::int32_t seconds = 0;  // from the start of the match
+    int round = 0;             // the round it ended in; 0 for a fall
+};
+std::optional<Finish> finishOf(const TMatchRec &match);
+
 // Every record number that names no record: a match's event or fighters, a
 // fighter's affiliation (the tables declare them as foreign keys).
 std::vector<ExportProblem> danglingReferences(const Source &src, std::size_t limit = 20);
-
-// What a string field's bytes become as UTF-8 text for other programs: a
-// byte that is not Shift-JIS, and a NUL byte, as U+FFFD; a lead byte alone at
-// the end too, unless the field is full (the first half of a character that
-// its capacity cut, dropped as on screen). Returns how many.
-std::size_t appendText(std::string &out, StoredText text);
 
 // The string fields in which something was written as U+FFFD, in record
 // order, each once (results.csv repeats them).

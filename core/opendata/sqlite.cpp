@@ -1,8 +1,10 @@
 #include "opendata/sqlite.h"
 
+#include "store/codec.h"
 #include "store/ioerror.h"
 #include "store/parallel.h"
 #include "store/savefile.h"
+#include "version.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -129,19 +131,32 @@ struct BindSink {
     int index = 0;
 
     void number(std::int64_t v) { db.bind(sqlite3_bind_int64(st, ++index, v)); }
-    void text(int column, StoredText sjis)
+    void text(int column, std::string_view sjis)
     {
         std::string &t = texts[static_cast<std::size_t>(++index)];
         t.clear();
-        replaced.add(file, record, column, appendText(t, sjis));
+        replaced.add(file, record, column, codec::appendUtf8Text(t, sjis));
         // The text stays where it is until the row is stepped.
         db.bind(sqlite3_bind_text(st, index, t.data(), static_cast<int>(t.size()), SQLITE_STATIC));
+    }
+    // A derived text (a date); NULL for none.
+    void derived(std::string_view ascii)
+    {
+        std::string &t = texts[static_cast<std::size_t>(++index)];
+        t.assign(ascii);
+        db.bind(t.empty() ? sqlite3_bind_null(st, index)
+                          : sqlite3_bind_text(st, index, t.data(), static_cast<int>(t.size()), SQLITE_STATIC));
     }
 };
 
 std::string name(Table t)
 {
     return tableName(t).toStdString();
+}
+
+std::string sqlType(Type t)
+{
+    return t == Type::Integer || t == Type::Boolean ? " INTEGER" : " TEXT";
 }
 
 std::string createTableSql(Table t)
@@ -156,7 +171,7 @@ std::string createTableSql(Table t)
         if (first)
             sql += " INTEGER PRIMARY KEY";
         else
-            sql += c.text ? " TEXT NOT NULL" : " INTEGER NOT NULL";
+            sql += sqlType(c.type) + (c.optional ? "" : " NOT NULL");
         if (c.hasRef)
             sql += " REFERENCES " + name(c.ref) + " (id)";
         first = false;
@@ -189,6 +204,23 @@ void insertAll(Connection &db, Table t, const RecordImage &records, Replacements
         load(rec, records.raw(n));
         BindSink sink{db, st.get(), texts, replaced, TextFileOf<R>::value, n};
         visitRow(sink, n, rec);
+        db.step(st.get());
+    }
+}
+
+// The table meta: what wrote the file, in which form, when.
+void writeMeta(Connection &db)
+{
+    db.exec("CREATE TABLE meta (\n  key TEXT PRIMARY KEY,\n  value TEXT NOT NULL\n)");
+    const Connection::Statement st = db.prepare("INSERT INTO meta VALUES (?, ?)");
+    const std::pair<const char *, std::string> rows[] = {
+        {"format_version", formatVersion().toStdString()},
+        {"program_version", Version},
+        {"exported_at", exportTime().toStdString()},
+    };
+    for (const auto &[key, value] : rows) {
+        db.bind(sqlite3_bind_text(st.get(), 1, key, -1, SQLITE_STATIC));
+        db.bind(sqlite3_bind_text(st.get(), 2, value.data(), static_cast<int>(value.size()), SQLITE_STATIC));
         db.step(st.get());
     }
 }
@@ -251,6 +283,14 @@ QString resultsViewSql()
     const std::string time = "CASE m.round_system WHEN 0 THEN printf('%02d:%02d', m.fin_minute, m.fin_second)"
                              " ELSE printf('%dR %d:%d', m.fin_round, m.fin_round_minute, m.fin_round_second) END";
 
+    // What finishOf() gives.
+    const std::string elapsed = "CASE m.round_system WHEN 0 THEN m.fin_minute * 60 + m.fin_second"
+                                " ELSE (m.fin_round - 1) * m.round_minutes * 60 + m.fin_round_minute * 60"
+                                " + m.fin_round_second END";
+    const std::string ended = "(" + elapsed + ") > 0 AND (m.round_system = 0 OR m.fin_round > 0)";
+    const std::string duration = "CASE WHEN " + ended + " THEN " + elapsed + " END";
+    const std::string round = "CASE WHEN m.round_system <> 0 AND " + ended + " THEN m.fin_round END";
+
     std::array<std::string, static_cast<std::size_t>(ResultColumn::Count)> expr;
     auto at = [&](ResultColumn c) -> std::string & { return expr[static_cast<std::size_t>(c)]; };
     at(ResultColumn::Id) = "m.id";
@@ -269,6 +309,8 @@ QString resultsViewSql()
     at(ResultColumn::MatchTime) = time;
     at(ResultColumn::Technique) = "m.technique";
     at(ResultColumn::Remarks) = "m.remarks";
+    at(ResultColumn::DurationSeconds) = duration;
+    at(ResultColumn::Round) = round;
 
     std::string sql = "CREATE VIEW results AS SELECT\n";
     const std::span<const Column> cols = columns(Table::Results);
@@ -315,7 +357,9 @@ Written writeSqlite(const Source &src, const QString &file)
         db.exec("PRAGMA page_size = 16384; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
                 "PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -262144");
         db.exec("BEGIN");
-        db.exec("PRAGMA user_version = " + std::to_string(SchemaVersion));
+        db.exec("PRAGMA user_version = " + std::to_string(FormatMajor) +
+                "; PRAGMA application_id = " + std::to_string(SqliteApplicationId));
+        writeMeta(db);
         for (const Table t : AllTables)
             if (t != Table::Results)
                 db.exec(createTableSql(t));
@@ -329,8 +373,9 @@ Written writeSqlite(const Source &src, const QString &file)
         db.exec("PRAGMA temp_store = FILE; PRAGMA cache_size = -4096; PRAGMA threads = "
                 + std::to_string(std::min<std::size_t>(8, workerCount())));
         for (const Table t : AllTables)
-            for (const std::string &sql : createIndexSql(t))
-                db.exec(sql);
+            if (t != Table::Results)
+                for (const std::string &sql : createIndexSql(t))
+                    db.exec(sql);
         db.exec(resultsViewSql().toStdString());
         db.exec("COMMIT");
         db.close();

@@ -2,8 +2,9 @@
 // The database as one SQLite file: the tables affiliations, fighters, events
 // and matches with the columns of the CSV files (id, the record number, the
 // INTEGER PRIMARY KEY; the record numbers of other tables declared as foreign
-// keys; matches indexed on its event and on each fighter) and the view results,
-// which gives the rows of results.csv.
+// keys; matches indexed on its event and on each fighter; a derived value a
+// row lacks is NULL) and the view results, which gives the rows of
+// results.csv.
 
 #include "opendata/opendata.h"
 
@@ -11,8 +12,10 @@
 
 namespace movrek::opendata {
 
-// The schema's version, in PRAGMA user_version.
-constexpr int SchemaVersion = 1;
+// PRAGMA user_version is the form's major version (FormatMajor), which
+// changes only when something a reader relies on does; the table meta (key,
+// value) holds format_version ("1.1"), program_version and exported_at (ISO
+// 8601, UTC); PRAGMA application_id is SqliteApplicationId.
 
 // The SQL of the view results.
 QString resultsViewSql();

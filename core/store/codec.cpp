@@ -97,11 +97,19 @@ const Tables &tables()
 } // namespace
 
 // Calls put(char16_t) for every character of the bytes. Every character of
-// code page 932 lies in the BMP, so one UTF-16 unit is one character. A lead
-// byte alone at the very end is dropped when `cutAtEnd` says the bytes fill
-// their field (a character cut in two by its capacity), else it is U+FFFD.
+// code page 932 lies in the BMP, so one UTF-16 unit is one character. Bytes
+// that make no character give one U+FFFD each time, by one rule for the views
+// and the exports alike (the Shift_JIS decoder of the WHATWG Encoding
+// Standard, which Python's cp932 codec follows too):
+// - a lead byte alone, at the end (the first half of a character that a
+//   field's capacity cut) or before a byte that is no trail byte: one U+FFFD,
+//   and the next byte is read afresh;
+// - a lead and a trail byte that code page 932 has no character for: one
+//   U+FFFD for both, except that a trail byte below 0x80 is read afresh as
+//   the ASCII character it is, so that no letter is lost to the byte before;
+// - a byte that begins no character (0x80, 0xA0, 0xFD to 0xFF): one U+FFFD.
 template <class Put>
-void decode(const char *data, std::size_t size, Put put, bool cutAtEnd = true)
+void decode(const char *data, std::size_t size, Put put)
 {
     const auto *p = reinterpret_cast<const unsigned char *>(data);
     const Tables *tb = nullptr;
@@ -114,26 +122,37 @@ void decode(const char *data, std::size_t size, Put put, bool cutAtEnd = true)
             put(char16_t(0xFF61 + (b - 0xA1)));
             ++i;
         } else if (isLead(b)) {
-            if (i + 1 == size) {
-                if (!cutAtEnd)
-                    put(kInvalid);
-                break;
-            }
-            const unsigned char t = p[i + 1];
-            if (!isTrail(t)) {
+            const unsigned char t = i + 1 < size ? p[i + 1] : 0;
+            if (i + 1 == size || !isTrail(t)) {
                 put(kInvalid);
-                ++i; // the second byte starts afresh
+                ++i; // the second byte, if any, starts afresh
                 continue;
             }
             if (!tb)
                 tb = &tables();
-            put(tb->decode[static_cast<std::size_t>(b << 8 | t)]);
-            i += 2;
+            const char16_t u = tb->decode[static_cast<std::size_t>(b << 8 | t)];
+            put(u);
+            i += u == kInvalid && t < 0x80 ? 1 : 2;
         } else {
             put(kInvalid);
             ++i;
         }
     }
+}
+
+std::string_view wholeCharacters(std::string_view sjis, std::size_t limit)
+{
+    if (sjis.size() <= limit)
+        return sjis;
+    std::size_t i = 0;
+    while (i < limit) {
+        const auto b = static_cast<unsigned char>(sjis[i]);
+        const std::size_t n = isLead(b) && isTrail(static_cast<unsigned char>(sjis[i + 1])) ? 2 : 1;
+        if (i + n > limit)
+            break;
+        i += n;
+    }
+    return sjis.substr(0, i);
 }
 
 QString toDisplay(const char *data, std::size_t size)
@@ -167,18 +186,15 @@ void appendUtf8(std::string &out, std::string_view sjis)
     decode(sjis.data(), sjis.size(), [&](char16_t u) { putUtf8(out, u); });
 }
 
-std::size_t appendUtf8Text(std::string &out, std::string_view sjis, bool full)
+std::size_t appendUtf8Text(std::string &out, std::string_view sjis)
 {
     std::size_t replaced = 0;
-    decode(
-        sjis.data(), sjis.size(),
-        [&](char16_t u) {
-            if (u == 0)
-                u = kInvalid;
-            replaced += u == kInvalid;
-            putUtf8(out, u);
-        },
-        full);
+    decode(sjis.data(), sjis.size(), [&](char16_t u) {
+        if (u == 0)
+            u = kInvalid;
+        replaced += u == kInvalid;
+        putUtf8(out, u);
+    });
     return replaced;
 }
 

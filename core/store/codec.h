@@ -14,19 +14,26 @@
 
 namespace movrek::codec {
 
-// Shift-JIS bytes as display text. A byte sequence that is not code page 932
-// shows as U+FFFD; a lead byte left alone at the very end (a double-byte
-// character cut in two by a field's capacity) is dropped.
+// Shift-JIS bytes as display text. Bytes that make no character of code page
+// 932 show as U+FFFD, one for each: a lead byte alone (at the end, as when a
+// field's capacity cut a character in two, or before a byte that is no trail
+// byte), a pair with no character (a second byte below 0x80 then reads as
+// itself), a byte that begins no character. Views and exports follow this one
+// rule.
 QString toDisplay(std::string_view sjis);
 QString toDisplay(const char *data, std::size_t size);
 // The same text appended to out as UTF-8.
 void appendUtf8(std::string &out, std::string_view sjis);
 // The same for files that other programs read as text (CSV, SQLite), where a
-// NUL byte is no character either: it is written as U+FFFD too, and so is a
-// lead byte alone at the end unless `full` says the bytes fill their field
-// (then it is the first half of a character the capacity cut, dropped as on
-// screen). Returns how many U+FFFD were written, so that the writer can say so.
-std::size_t appendUtf8Text(std::string &out, std::string_view sjis, bool full);
+// NUL byte is no character either: it is written as U+FFFD too. Returns how
+// many U+FFFD were written, so that the writer can say so.
+std::size_t appendUtf8Text(std::string &out, std::string_view sjis);
+
+// The longest start of the bytes, at most `limit` of them, that does not end
+// in the first half of a double-byte character: where the program itself cuts
+// a text to a width (an event's short name to ten bytes), so that it does not
+// leave a character cut in two.
+std::string_view wholeCharacters(std::string_view sjis, std::size_t limit);
 
 // A character that code page 932 has no code for.
 struct Unmappable {

@@ -18,7 +18,8 @@ void appendEventLine(std::string &out, const TTaikaiRec &e, std::string_view gap
 {
     appendEventDate(out, e);
     out.append(gap);
-    fmt::appendLeftBytes(out, e.ShortName.view(), 10);
+    // Ten bytes wide, a character that the width would cut in two left out.
+    fmt::appendLeftBytes(out, codec::wholeCharacters(e.ShortName.view(), 10), 10);
 }
 
 std::string eventLine(const TTaikaiRec &e)

@@ -38,13 +38,25 @@ void appendShortFinish(std::string &out, const TMatchRec &m)
     }
 }
 
+std::int32_t scheduledSeconds(const TMatchRec &m)
+{
+    return m.RoundSys == 0 ? m.MatchMin * 60 : m.RoundMin * m.Rounds * 60;
+}
+
+std::int32_t elapsedSeconds(const TMatchRec &m)
+{
+    if (m.RoundSys == 0)
+        return m.FinMin * 60 + m.FinSec;
+    return (m.FinRound - 1) * m.RoundMin * 60 + m.FinRoundMin * 60 + m.FinRoundSec;
+}
+
 MatchTimes TimeEdit(const TMatchRec &m, bool longStyle)
 {
     MatchTimes t;
+    t.scheduledSec = scheduledSeconds(m);
+    t.elapsedSec = elapsedSeconds(m);
     const Words &w = words();
     if (m.RoundSys == 0) {
-        t.scheduledSec = m.MatchMin * 60;
-        t.elapsedSec = m.FinMin * 60 + m.FinSec;
         fmt::appendZeroPad(t.scheduled, m.MatchMin, 2);
         if (longStyle) {
             t.scheduled += w.ippon;
@@ -57,8 +69,6 @@ MatchTimes TimeEdit(const TMatchRec &m, bool longStyle)
             appendShortFinish(t.finish, m);
         }
     } else {
-        t.scheduledSec = m.RoundMin * m.Rounds * 60;
-        t.elapsedSec = (m.FinRound - 1) * m.RoundMin * 60 + m.FinRoundMin * 60 + m.FinRoundSec;
         fmt::appendDecimal(t.scheduled, m.RoundMin);
         if (longStyle) {
             t.scheduled += w.funSp;

@@ -20,6 +20,13 @@ struct MatchTimes {
 // "05:03", "5M3R" / "2R 3:5". Draw is not looked at.
 MatchTimes TimeEdit(const TMatchRec &match, bool longStyle);
 
+// The scheduled length and the time into the match at which it ended, in
+// seconds: RoundSys 0: MatchMin × 60 and FinMin × 60 + FinSec; rounds:
+// RoundMin × Rounds × 60 and (FinRound − 1) × RoundMin × 60 + FinRoundMin × 60
+// + FinRoundSec (negative for a FinRound of 0).
+std::int32_t scheduledSeconds(const TMatchRec &match);
+std::int32_t elapsedSeconds(const TMatchRec &match);
+
 // The short end-time text alone, appended to out: what the grids and the result
 // list show.
 void appendShortFinish(std::string &out, const TMatchRec &match);

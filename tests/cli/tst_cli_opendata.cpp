@@ -58,9 +58,10 @@ QString matchesGridSql()
            u"  SELECT id, short_name, '', 0 FROM events"
            u"  UNION ALL SELECT id, substr(rest, 2), shown || substr(rest, 1, 1), bytes + %1 FROM cut"
            u"  WHERE rest <> '' AND bytes + %1 <= 10),"
-           // A character cut in two by the tenth byte is left out; its first
-           // byte fills the tenth place.
-           u" short(id, text) AS (SELECT id, shown || CASE WHEN rest = '' THEN substr('          ', 1, 10 - bytes) ELSE '' END"
+           // A character the tenth byte would cut in two is left out, a
+           // blank in its place.
+           u" short(id, text) AS (SELECT id, shown || CASE WHEN rest = '' THEN substr('          ', 1, 10 - bytes)"
+           u"  WHEN bytes < 10 THEN ' ' ELSE '' END"
            u"  FROM cut AS c WHERE bytes = (SELECT max(bytes) FROM cut WHERE id = c.id))"
            u" SELECT CASE WHEN r.event_id IS lag(r.event_id) OVER (ORDER BY r.id) THEN ''"
            u"   ELSE replace(r.date, '-', '/') || '   ' || s.text END,"
@@ -129,8 +130,15 @@ void TestCliOpenData::countsAsTheTextExport()
     // The files read back.
     if (command == u"export-csv") {
         QCOMPARE(movrek::test::pythonCsv(out.filePath(u"csv/results.csv"_s)).size(), 401);
+        QCOMPARE(movrek::test::folderEntries(out.filePath(target)),
+                 (QStringList{u"affiliations.csv"_s, u"datapackage.json"_s, u"events.csv"_s, u"fighters.csv"_s,
+                              u"matches.csv"_s, u"results.csv"_s}));
     } else {
         QCOMPARE(movrek::test::sqliteRows(out.filePath(target), {u"SELECT count(*) FROM results"_s}), (Rows{{u"400"_s}}));
+        QCOMPARE(movrek::test::sqliteRows(out.filePath(target),
+                                          {u"SELECT (SELECT value FROM meta WHERE key = 'format_version'),"
+                                           u" (SELECT application_id FROM pragma_application_id)"_s}),
+                 (Rows{{u"1.1"_s, u"1297502795"_s}}));
     }
 }
 

@@ -102,8 +102,30 @@ inline QString num(std::int64_t v)
     return QString::number(v);
 }
 
-// The rows a table must hold, header first, every value as text.
-inline Rows expectedRows(opendata::Table t, const opendata::Source &s)
+// A day as ISO 8601 when the fields make one, else `none`.
+inline QString isoDay(int y, int m, int d, const QString &none)
+{
+    const QDate date(y, m, d);
+    return y >= 1 && y <= 9999 && date.isValid() ? date.toString(Qt::ISODate) : none;
+}
+
+// The seconds from the start of a match to its end and the round it ended
+// in, as the match detail reckons them; `none` where no end is recorded.
+inline QStringList finish(const TMatchRec &m, const QString &none)
+{
+    if (m.RoundSys == 0) {
+        const int s = m.FinMin * 60 + m.FinSec;
+        return {s > 0 ? QString::number(s) : none, none};
+    }
+    const int s = (m.FinRound - 1) * m.RoundMin * 60 + m.FinRoundMin * 60 + m.FinRoundSec;
+    if (m.FinRound == 0 || s <= 0)
+        return {none, none};
+    return {QString::number(s), QString::number(m.FinRound)};
+}
+
+// The rows a table must hold, header first, every value as text; a derived
+// value that a row lacks as `none` (empty in CSV, NULL in SQLite).
+inline Rows expectedRows(opendata::Table t, const opendata::Source &s, const QString &none = {})
 {
     using opendata::Table;
     using namespace Qt::StringLiterals;
@@ -118,20 +140,23 @@ inline Rows expectedRows(opendata::Table t, const opendata::Source &s)
         break;
     case Table::Fighters:
         rows << QStringList{u"id"_s, u"flag"_s, u"name"_s, u"index_name"_s, u"latin_name"_s, u"affiliation_id"_s,
-                            u"birth_year"_s, u"birth_month"_s, u"birth_day"_s, u"flag2"_s, u"remarks"_s};
+                            u"birth_year"_s, u"birth_month"_s, u"birth_day"_s, u"flag2"_s, u"remarks"_s,
+                            u"birth_date"_s};
         for (std::int64_t i = 0; i < s.sk.count(); ++i) {
             const auto r = s.sk.at<TBatlerRec>(i);
             rows << QStringList{num(i), num(r.Flag), text(r.NipName.view()), text(r.IndexName.view()),
                                 text(r.AlpName.view()), num(r.TarsaNo), num(r.BirthYear), num(r.BirthMonth),
-                                num(r.BirthDay), num(r.Flag2), text(r.Biko.view())};
+                                num(r.BirthDay), num(r.Flag2), text(r.Biko.view()),
+                                isoDay(r.BirthYear, r.BirthMonth, r.BirthDay, none)};
         }
         break;
     case Table::Events:
-        rows << QStringList{u"id"_s, u"flag"_s, u"year"_s, u"month"_s, u"day"_s, u"venue"_s, u"name"_s, u"short_name"_s};
+        rows << QStringList{u"id"_s,    u"flag"_s, u"year"_s,       u"month"_s, u"day"_s,
+                            u"venue"_s, u"name"_s, u"short_name"_s, u"date"_s};
         for (std::int64_t i = 0; i < s.tk.count(); ++i) {
             const auto r = s.tk.at<TTaikaiRec>(i);
             rows << QStringList{num(i), num(r.Flag), num(r.Year), num(r.Month), num(r.Day), text(r.Kaijo.view()),
-                                text(r.TaikaiName.view()), text(r.ShortName.view())};
+                                text(r.TaikaiName.view()), text(r.ShortName.view()), isoDay(r.Year, r.Month, r.Day, none)};
         }
         break;
     case Table::Matches:
@@ -150,7 +175,8 @@ inline Rows expectedRows(opendata::Table t, const opendata::Source &s)
     case Table::Results: {
         rows << QStringList{u"id"_s, u"date"_s, u"event_id"_s, u"event_short_name"_s, u"event_name"_s, u"venue"_s,
                             u"winner_id"_s, u"winner"_s, u"loser_id"_s, u"loser"_s, u"draw"_s, u"kind"_s,
-                            u"timing"_s, u"match_time"_s, u"technique"_s, u"remarks"_s};
+                            u"timing"_s, u"match_time"_s, u"technique"_s, u"remarks"_s, u"duration_seconds"_s,
+                            u"round"_s};
         // The match time as the all-matches grid shows it.
         const ZenkenGrid grid = ZenkenGrid::fill({s.mk, s.tk, s.sk});
         const QStringList kinds{u"ordinary"_s, u"ranking"_s, u"tournament"_s};
@@ -164,7 +190,8 @@ inline Rows expectedRows(opendata::Table t, const opendata::Source &s)
                                 text(s.sk.at<TBatlerRec>(m.BatlerB).NipName.view()), num(m.Draw),
                                 m.MatchKind < kinds.size() ? kinds[m.MatchKind] : QString(),
                                 m.RoundSys == 0 ? u"one_fall"_s : u"rounds"_s,
-                                text(grid.cell(static_cast<int>(i), 5)), text(m.WinCD.view()), text(m.Biko.view())};
+                                text(grid.cell(static_cast<int>(i), 5)), text(m.WinCD.view()), text(m.Biko.view())}
+                        + finish(m, none);
         }
         break;
     }

@@ -1,13 +1,16 @@
-// The CSV export, read back as other programs read it: Python's csv module
-// and the sqlite3 command's .import.
+// The CSV export, read back as other programs read it: Python's csv module,
+// the sqlite3 command's .import, and datapackage.json, which describes them.
 
 #include "opendata/csv.h"
+#include "opendata/datapackage.h"
 #include "filelimit.h"
 #include "opendatadb.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
+#include <QSet>
 #include <QTest>
 
 using namespace movrek;
@@ -15,12 +18,27 @@ using namespace movrek::opendata;
 using namespace movrek::test;
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// The files an export writes: the five CSV files and datapackage.json.
+QStringList writtenNames()
+{
+    QStringList names;
+    for (const Table t : AllTables)
+        names << csvFileName(t);
+    return names << dataPackageFileName();
+}
+
+} // namespace
+
 class TestCsv : public QObject {
     Q_OBJECT
 private slots:
     void sampleReadBack_data();
     void sampleReadBack();
     void form();
+    void dataPackageDescribesTheFiles_data();
+    void dataPackageDescribesTheFiles();
     void quoting_data();
     void quoting();
     void undecodableBytes_data();
@@ -30,6 +48,7 @@ private slots:
     void danglingReferenceWritesNothing();
     void failingWriteKeepsTheOldFiles();
     void failingWriteLeavesNoNewFolder();
+    void folderInPlaceOfAFileKeepsTheOldFiles_data();
     void folderInPlaceOfAFileKeepsTheOldFiles();
 };
 
@@ -71,7 +90,128 @@ void TestCsv::form()
     const std::string results = readBytes(out.filePath(u"results.csv"_s));
     QCOMPARE(results.substr(0, results.find('\n') + 1),
              std::string("\xEF\xBB\xBFid,date,event_id,event_short_name,event_name,venue,winner_id,winner,loser_id,"
-                         "loser,draw,kind,timing,match_time,technique,remarks\r\n"));
+                         "loser,draw,kind,timing,match_time,technique,remarks,duration_seconds,round\r\n"));
+}
+
+void TestCsv::dataPackageDescribesTheFiles_data()
+{
+    QTest::addColumn<bool>("sample");
+    QTest::newRow("the sample") << true;
+    // Derived columns without a value: a day of 0, a birth year alone, a
+    // match without an end.
+    QTest::newRow("empty derived columns") << false;
+}
+
+void TestCsv::dataPackageDescribesTheFiles()
+{
+    QFETCH(bool, sample);
+    SampleDb db;
+    MemoryDb mem = smallDb();
+    mem.tk[0].Day = 0;
+    mem.sk[0].BirthYear = 1970;
+    mem.mk[0].FinMin = 0, mem.mk[0].FinSec = 0;
+    const Source src = sample ? db.source() : mem.source();
+    QTemporaryDir out;
+    const QString before = exportTime();
+    QVERIFY(writeCsv(src, out.path()).written());
+    const QString after = exportTime();
+
+    QJsonParseError error;
+    const QJsonObject package =
+        QJsonDocument::fromJson(QByteArray::fromStdString(readBytes(out.filePath(u"datapackage.json"_s))), &error).object();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(package[u"profile"_s].toString(), u"tabular-data-package"_s);
+    QCOMPARE(formatVersion(), u"1.1"_s);
+    QCOMPARE(package[u"version"_s].toString(), formatVersion());
+    QCOMPARE(package[u"movrekFormatVersion"_s].toString(), formatVersion());
+    const QString created = package[u"created"_s].toString();
+    QVERIFY2(created >= before && created <= after && created.endsWith(u'Z'), qPrintable(created));
+
+    const QJsonArray resources = package[u"resources"_s].toArray();
+    QCOMPARE(resources.size(), qsizetype(AllTables.size()));
+    QStringList paths;
+    for (const Table t : AllTables)
+        paths << out.filePath(csvFileName(t));
+    const QList<Rows> files = pythonCsv(paths);
+    QCOMPARE(files.size(), resources.size());
+    QHash<QString, Rows> byName;
+    for (qsizetype i = 0; i < resources.size(); ++i) {
+        const QJsonObject r = resources[i].toObject();
+        const Table t = AllTables[static_cast<std::size_t>(i)];
+        QCOMPARE(r[u"name"_s].toString(), tableName(t));
+        QCOMPARE(r[u"path"_s].toString(), csvFileName(t));
+        QCOMPARE(r[u"format"_s].toString(), u"csv"_s);
+        QCOMPARE(r[u"encoding"_s].toString(), u"utf-8"_s);
+        const QJsonObject dialect = r[u"dialect"_s].toObject();
+        QCOMPARE(dialect[u"delimiter"_s].toString(), u","_s);
+        QCOMPARE(dialect[u"lineTerminator"_s].toString(), u"\r\n"_s);
+        QCOMPARE(dialect[u"quoteChar"_s].toString(), u"\""_s);
+        QVERIFY(dialect[u"doubleQuote"_s].toBool());
+        QVERIFY(dialect[u"header"_s].toBool());
+        const QJsonObject schema = r[u"schema"_s].toObject();
+        QCOMPARE(schema[u"primaryKey"_s].toString(), u"id"_s);
+
+        // Every column of the header has its field, in the same order, and
+        // every value is of the field's type.
+        const Rows &rows = files[i];
+        byName[tableName(t)] = rows;
+        const QJsonArray fields = schema[u"fields"_s].toArray();
+        QStringList names;
+        for (const QJsonValue &f : fields)
+            names << f[u"name"_s].toString();
+        QCOMPARE(names, rows.value(0));
+        QCOMPARE(rows.size(), src.counts()[static_cast<std::size_t>(i)] + 1);
+        for (qsizetype c = 0; c < fields.size(); ++c) {
+            const QJsonObject f = fields[c].toObject();
+            const QString type = f[u"type"_s].toString();
+            const bool required = f[u"constraints"_s][u"required"_s].toBool();
+            QVERIFY2(!f[u"description"_s].toString().isEmpty(), qPrintable(names[c]));
+            if (type == u"boolean") {
+                QCOMPARE(f[u"trueValues"_s].toArray(), QJsonArray{u"1"_s});
+                QCOMPARE(f[u"falseValues"_s].toArray(), QJsonArray{u"0"_s});
+            }
+            for (qsizetype row = 1; row < rows.size(); ++row) {
+                const QString v = rows[row].value(c);
+                const QString where = tableName(t) + u' ' + names[c] + u' ' + QString::number(row) + u": " + v;
+                if (v.isEmpty()) {
+                    QVERIFY2(!required, qPrintable(where));
+                    continue;
+                }
+                bool ok = true;
+                if (type == u"integer")
+                    ok = QString::number(v.toLongLong(&ok)) == v && ok;
+                else if (type == u"boolean")
+                    ok = v == u"1" || v == u"0";
+                else if (type == u"date")
+                    ok = QDate::fromString(v, Qt::ISODate).toString(Qt::ISODate) == v;
+                else
+                    ok = type == u"string";
+                QVERIFY2(ok, qPrintable(type + u' ' + where));
+            }
+        }
+    }
+    // Every foreign key names a row of the resource it refers to.
+    int keys = 0;
+    for (const QJsonValue &r : resources) {
+        const Rows &rows = byName[r[u"name"_s].toString()];
+        for (const QJsonValue &fk : r[u"schema"_s][u"foreignKeys"_s].toArray()) {
+            const QString name = fk[u"fields"_s].toString();
+            const QString target = fk[u"reference"_s][u"resource"_s].toString();
+            QCOMPARE(fk[u"reference"_s][u"fields"_s].toString(), u"id"_s);
+            QVERIFY2(byName.contains(target), qPrintable(target));
+            QSet<QString> ids;
+            for (qsizetype row = 1; row < byName[target].size(); ++row)
+                ids << byName[target][row].value(0);
+            const qsizetype c = rows.value(0).indexOf(name);
+            QVERIFY2(c >= 0, qPrintable(name));
+            for (qsizetype row = 1; row < rows.size(); ++row)
+                QVERIFY2(ids.contains(rows[row][c]), qPrintable(name + u' ' + rows[row][c]));
+            ++keys;
+        }
+    }
+    // fighters.affiliation_id; matches' event and fighters; results' match,
+    // event and fighters.
+    QCOMPARE(keys, 8);
 }
 
 void TestCsv::quoting_data()
@@ -120,14 +260,14 @@ void TestCsv::undecodableBytes_data()
     QTest::newRow("0xA0") << std::string("a\xA0z") << u"a\uFFFDz"_s << 1;
     QTest::newRow("0xFD and 0xFF") << std::string("\xFD\xFF") << u"\uFFFD\uFFFD"_s << 2;
     QTest::newRow("lead before a blank") << std::string("\x81 z") << u"\uFFFD z"_s << 1;
-    QTest::newRow("pair with no character") << std::string("\x85\x40z") << u"\uFFFDz"_s << 1;
+    // The second byte of a pair with no character, ASCII, reads as itself.
+    QTest::newRow("pair with no character") << std::string("\x85\x40z") << u"\uFFFD@z"_s << 1;
     QTest::newRow("NUL") << std::string("a\0z", 3) << u"a\uFFFDz"_s << 1;
     // The import keeps a field's first N bytes, which may cut a character in
-    // two; its first half is left out, as the windows show the text.
+    // two; its first half is one U+FFFD, as the windows show it.
     constexpr std::size_t full = decltype(TBatlerRec::NipName)::Capacity;
-    QTest::newRow("cut by the capacity") << std::string(full - 2, 'a') + sj(u"日本").substr(0, 3)
-                                         << QString(full - 2, u'a') + u"日"_s << 0;
-    // Short of the capacity, a lead byte alone at the end is no cut character.
+    QTest::newRow("cut by the capacity") << std::string(full - 1, 'a') + sj(u"日")
+                                         << QString(full - 1, u'a') + u"\uFFFD"_s << 1;
     QTest::newRow("lead alone at the end") << std::string("ZZ\x81") << u"ZZ\uFFFD"_s << 1;
 }
 
@@ -217,8 +357,8 @@ void TestCsv::failingWriteKeepsTheOldFiles()
     QTemporaryDir out;
     writeCsv(smallDb().source(), out.path());
     std::vector<std::string> before;
-    for (const Table t : AllTables)
-        before.push_back(readBytes(out.filePath(csvFileName(t))));
+    for (const QString &name : writtenNames())
+        before.push_back(readBytes(out.filePath(name)));
 
     SampleDb db;
     // Room for the first files of the sample, not for all five.
@@ -233,8 +373,8 @@ void TestCsv::failingWriteKeepsTheOldFiles()
             }
         }
         QVERIFY2(failed, qPrintable(QString::number(limit)));
-        for (std::size_t i = 0; i < AllTables.size(); ++i)
-            QCOMPARE(readBytes(out.filePath(csvFileName(AllTables[i]))), before[i]);
+        for (qsizetype i = 0; i < writtenNames().size(); ++i)
+            QCOMPARE(readBytes(out.filePath(writtenNames()[i])), before[static_cast<std::size_t>(i)]);
         QCOMPARE(leftovers(out.path()), QStringList());
     }
 }
@@ -252,25 +392,32 @@ void TestCsv::failingWriteLeavesNoNewFolder()
     QCOMPARE(folderEntries(parent.path()), QStringList());
 }
 
+void TestCsv::folderInPlaceOfAFileKeepsTheOldFiles_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("matches.csv") << u"matches.csv"_s;
+    QTest::newRow("datapackage.json") << u"datapackage.json"_s;
+}
+
 void TestCsv::folderInPlaceOfAFileKeepsTheOldFiles()
 {
-    // matches.csv is a folder: its rename would fail after the files before it
-    // had replaced theirs, so nothing may be written at all.
+    // One of the six is a folder: its rename would fail after the files
+    // before it had replaced theirs, so nothing may be written at all.
+    QFETCH(QString, folder);
     QTemporaryDir out;
     writeCsv(smallDb().source(), out.path());
-    QVERIFY(QFile::remove(out.filePath(u"matches.csv"_s)));
-    QVERIFY(QDir(out.path()).mkdir(u"matches.csv"_s));
+    QVERIFY(QFile::remove(out.filePath(folder)));
+    QVERIFY(QDir(out.path()).mkdir(folder));
+    QStringList others = writtenNames();
+    others.removeOne(folder);
     std::vector<std::string> before;
-    for (const Table t : AllTables)
-        if (t != Table::Matches)
-            before.push_back(readBytes(out.filePath(csvFileName(t))));
+    for (const QString &name : others)
+        before.push_back(readBytes(out.filePath(name)));
     SampleDb db;
     QVERIFY_THROWS_EXCEPTION(IoError, writeCsv(db.source(), out.path()));
-    std::size_t i = 0;
-    for (const Table t : AllTables)
-        if (t != Table::Matches)
-            QCOMPARE(readBytes(out.filePath(csvFileName(t))), before[i++]);
-    QVERIFY(QFileInfo(out.filePath(u"matches.csv"_s)).isDir());
+    for (qsizetype i = 0; i < others.size(); ++i)
+        QCOMPARE(readBytes(out.filePath(others[i])), before[static_cast<std::size_t>(i)]);
+    QVERIFY(QFileInfo(out.filePath(folder)).isDir());
     QCOMPARE(leftovers(out.path()), QStringList());
 }
 

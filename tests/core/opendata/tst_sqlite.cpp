@@ -3,10 +3,12 @@
 #include "opendata/csv.h"
 #include "opendata/sqlite.h"
 #include "filelimit.h"
+#include "version.h"
 #include "opendatadb.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace movrek;
@@ -27,10 +29,15 @@ class TestSqlite : public QObject {
     Q_OBJECT
 private slots:
     void schema();
+    void meta();
     void sampleTables_data();
     void sampleTables();
     void viewGivesTheRowsOfTheCsv_data();
     void viewGivesTheRowsOfTheCsv();
+    void derivedColumns_data();
+    void derivedColumns();
+    void undecodableBytesAgree_data();
+    void undecodableBytesAgree();
     void replacementsAsInTheCsv();
     void danglingReferenceWritesNothing();
     void replacesTheOldFileWhenComplete();
@@ -49,8 +56,9 @@ void TestSqlite::schema()
 
     QCOMPARE(query(db, u"SELECT type, name FROM sqlite_schema WHERE type IN ('table', 'view') ORDER BY name"_s),
              (Rows{{u"table"_s, u"affiliations"_s}, {u"table"_s, u"events"_s}, {u"table"_s, u"fighters"_s},
-                   {u"table"_s, u"matches"_s}, {u"view"_s, u"results"_s}}));
-    // The columns of the CSV files; id the integer primary key, no NULLs.
+                   {u"table"_s, u"matches"_s}, {u"table"_s, u"meta"_s}, {u"view"_s, u"results"_s}}));
+    // The columns of the CSV files; id the integer primary key, no NULLs but
+    // in the derived columns.
     for (const Table t : AllTables) {
         if (t == Table::Results)
             continue;
@@ -61,7 +69,7 @@ void TestSqlite::schema()
             QCOMPARE(info[i][0], header[i]);
             QCOMPARE(info[i][3], i == 0 ? u"1"_s : u"0"_s);
             if (i > 0)
-                QCOMPARE(info[i][2], u"1"_s);
+                QCOMPARE(info[i][2], columns(t)[static_cast<std::size_t>(i)].optional ? u"0"_s : u"1"_s);
         }
         QCOMPARE(info[0][1], u"INTEGER"_s);
     }
@@ -82,8 +90,28 @@ void TestSqlite::schema()
     }
     QCOMPARE(query(db, u"PRAGMA integrity_check"_s), (Rows{{u"ok"_s}}));
     QCOMPARE(query(db, u"PRAGMA foreign_key_check"_s), Rows());
-    QCOMPARE(query(db, u"PRAGMA user_version"_s), (Rows{{QString::number(SchemaVersion)}}));
+    QCOMPARE(query(db, u"PRAGMA user_version"_s), (Rows{{u"1"_s}}));
     QCOMPARE(leftovers(out.path()), QStringList());
+}
+
+void TestSqlite::meta()
+{
+    QTemporaryDir out;
+    const QString db = out.filePath(u"tarsa.sqlite"_s);
+    const QString before = exportTime();
+    writeSqlite(smallDb().source(), db);
+    const QString after = exportTime();
+    // "MVRK"
+    QCOMPARE(query(db, u"PRAGMA application_id"_s), (Rows{{u"1297502795"_s}}));
+    QCOMPARE(SqliteApplicationId, 0x4D56524B);
+    const Rows meta = query(db, u"SELECT key, value FROM meta ORDER BY key"_s);
+    QCOMPARE(meta.size(), 3);
+    QCOMPARE(meta[0].value(0), u"exported_at"_s);
+    const QString at = meta[0].value(1);
+    QVERIFY2(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"_s).match(at).hasMatch(), qPrintable(at));
+    QVERIFY2(at >= before && at <= after, qPrintable(at));
+    QCOMPARE(meta[1], (QStringList{u"format_version"_s, u"1.1"_s}));
+    QCOMPARE(meta[2], (QStringList{u"program_version"_s, QString::fromLatin1(Version)}));
 }
 
 void TestSqlite::sampleTables_data()
@@ -99,7 +127,7 @@ void TestSqlite::sampleTables()
     const QString db = out.filePath(u"tarsa.sqlite"_s);
     writeSqlite(sample.source(), db);
     QCOMPARE(sqliteRows(db, {u"SELECT * FROM %1 ORDER BY id"_s.arg(tableName(table))}, true),
-             expectedRows(table, sample.source()));
+             expectedRows(table, sample.source(), u"<NULL>"_s));
 }
 
 void TestSqlite::viewGivesTheRowsOfTheCsv_data()
@@ -114,19 +142,21 @@ void TestSqlite::viewGivesTheRowsOfTheCsv_data()
     QTest::addColumn<QString>("kindName");
     QTest::addColumn<QString>("timing");
     QTest::addColumn<QString>("time");
-    QTest::newRow("a date") << 2021 << 3 << 5 << 0 << 0 << 5 << u"2021-03-05"_s << u"ordinary"_s << u"one_fall"_s << u"05:03"_s;
-    QTest::newRow("no day") << 2021 << 3 << 0 << 1 << 0 << 120 << u"2021-03"_s << u"ranking"_s << u"one_fall"_s << u"120:03"_s;
-    QTest::newRow("no month") << 2021 << 0 << 0 << 2 << 1 << 5 << u"2021"_s << u"tournament"_s << u"rounds"_s << u"2R 3:5"_s;
-    QTest::newRow("a day, no month") << 2021 << 0 << 5 << 3 << 7 << 5 << QString() << QString() << u"rounds"_s << u"2R 3:5"_s;
-    QTest::newRow("month 13") << 2021 << 13 << 1 << 0 << 0 << 0 << QString() << u"ordinary"_s << u"one_fall"_s << u"00:03"_s;
-    QTest::newRow("29 February 2024") << 2024 << 2 << 29 << 0 << 0 << 5 << u"2024-02-29"_s << u"ordinary"_s << u"one_fall"_s << u"05:03"_s;
-    QTest::newRow("29 February 1900") << 1900 << 2 << 29 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s;
-    QTest::newRow("29 February 2000") << 2000 << 2 << 29 << 0 << 0 << 5 << u"2000-02-29"_s << u"ordinary"_s << u"one_fall"_s << u"05:03"_s;
-    QTest::newRow("31 April") << 2021 << 4 << 31 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s;
-    QTest::newRow("day 32") << 2021 << 1 << 32 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s;
-    QTest::newRow("year 0") << 0 << 1 << 1 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s;
-    QTest::newRow("year 5") << 5 << 1 << 1 << 0 << 0 << 5 << u"0005-01-01"_s << u"ordinary"_s << u"one_fall"_s << u"05:03"_s;
-    QTest::newRow("year 10000") << 10000 << 1 << 1 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s;
+    QTest::addColumn<QString>("seconds");
+    QTest::addColumn<QString>("round");
+    QTest::newRow("a date") << 2021 << 3 << 5 << 0 << 0 << 5 << u"2021-03-05"_s << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("no day") << 2021 << 3 << 0 << 1 << 0 << 120 << u"2021-03"_s << u"ranking"_s << u"one_fall"_s << u"120:03"_s << u"7203"_s << QString();
+    QTest::newRow("no month") << 2021 << 0 << 0 << 2 << 1 << 5 << u"2021"_s << u"tournament"_s << u"rounds"_s << u"2R 3:5"_s << u"485"_s << u"2"_s;
+    QTest::newRow("a day, no month") << 2021 << 0 << 5 << 3 << 7 << 5 << QString() << QString() << u"rounds"_s << u"2R 3:5"_s << u"485"_s << u"2"_s;
+    QTest::newRow("month 13") << 2021 << 13 << 1 << 0 << 0 << 0 << QString() << u"ordinary"_s << u"one_fall"_s << u"00:03"_s << u"3"_s << QString();
+    QTest::newRow("29 February 2024") << 2024 << 2 << 29 << 0 << 0 << 5 << u"2024-02-29"_s << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("29 February 1900") << 1900 << 2 << 29 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("29 February 2000") << 2000 << 2 << 29 << 0 << 0 << 5 << u"2000-02-29"_s << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("31 April") << 2021 << 4 << 31 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("day 32") << 2021 << 1 << 32 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("year 0") << 0 << 1 << 1 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("year 5") << 5 << 1 << 1 << 0 << 0 << 5 << u"0005-01-01"_s << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("year 10000") << 10000 << 1 << 1 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
 }
 
 void TestSqlite::viewGivesTheRowsOfTheCsv()
@@ -141,11 +171,14 @@ void TestSqlite::viewGivesTheRowsOfTheCsv()
     QFETCH(QString, kindName);
     QFETCH(QString, timing);
     QFETCH(QString, time);
+    QFETCH(QString, seconds);
+    QFETCH(QString, round);
     MemoryDb mem = smallDb(u"\"Mike\", Thunder");
     TTaikaiRec &e = mem.tk[0];
     e.Year = static_cast<std::uint16_t>(year), e.Month = static_cast<std::uint8_t>(month), e.Day = static_cast<std::uint8_t>(day);
     TMatchRec &m = mem.mk[0];
     m.MatchKind = static_cast<std::uint8_t>(kind), m.RoundSys = static_cast<std::uint8_t>(roundSys);
+    m.RoundMin = 5, m.Rounds = 3;
     m.Draw = true;
     m.FinMin = static_cast<std::uint8_t>(finMin), m.FinSec = 3, m.FinRound = 2, m.FinRoundMin = 3, m.FinRoundSec = 5;
     m.WinCD.assign(sj(u"判定"));
@@ -156,10 +189,141 @@ void TestSqlite::viewGivesTheRowsOfTheCsv()
     writeSqlite(mem.source(), db);
     writeCsv(mem.source(), out.path());
     const Rows csv = pythonCsv(out.filePath(u"results.csv"_s));
-    const Rows view = sqliteRows(db, {u"SELECT * FROM results ORDER BY id"_s}, true);
+    Rows view = sqliteRows(db, {u"SELECT * FROM results ORDER BY id"_s}, true);
+    // NULL in the view, empty in the file.
+    for (QStringList &row : view)
+        row.replaceInStrings(QRegularExpression(u"^<NULL>$"_s), QString());
     QCOMPARE(view, csv);
     QCOMPARE(csv.at(1), (QStringList{u"0"_s, date, u"0"_s, u"新春"_s, QString(), QString(), u"0"_s, u"山田　太郎"_s,
-                                     u"1"_s, u"\"Mike\", Thunder"_s, u"1"_s, kindName, timing, time, u"判定"_s, u"a,b"_s}));
+                                     u"1"_s, u"\"Mike\", Thunder"_s, u"1"_s, kindName, timing, time, u"判定"_s, u"a,b"_s,
+                                     seconds, round}));
+}
+
+void TestSqlite::derivedColumns_data()
+{
+    // A day (the event's and the fighter's birth) and the end of the match.
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<int>("day");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<int>("roundSys");
+    QTest::addColumn<int>("finRound");
+    QTest::addColumn<int>("minute");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<QString>("seconds");
+    QTest::addColumn<QString>("round");
+    QTest::newRow("whole date, a fall ended") << 2021 << 3 << 5 << u"2021-03-05"_s << 0 << 0 << 8 << 16 << u"496"_s << QString();
+    QTest::newRow("month 0, round 3 at 1:30") << 2021 << 0 << 5 << QString() << 1 << 3 << 1 << 30 << u"450"_s << u"3"_s;
+    QTest::newRow("day 0, no end of a fall") << 2021 << 3 << 0 << QString() << 0 << 0 << 0 << 0 << QString() << QString();
+    QTest::newRow("30 February, round 0") << 2021 << 2 << 30 << QString() << 1 << 0 << 2 << 0 << QString() << QString();
+    QTest::newRow("year 0, round 1 at 0:00") << 0 << 3 << 5 << QString() << 2 << 1 << 0 << 0 << QString() << QString();
+    QTest::newRow("29 February 2024, round 2 at 0:00") << 2024 << 2 << 29 << u"2024-02-29"_s << 1 << 2 << 0 << 0 << u"180"_s
+                                                      << u"2"_s;
+}
+
+void TestSqlite::derivedColumns()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(int, day);
+    QFETCH(QString, date);
+    QFETCH(int, roundSys);
+    QFETCH(int, finRound);
+    QFETCH(int, minute);
+    QFETCH(int, second);
+    QFETCH(QString, seconds);
+    QFETCH(QString, round);
+    MemoryDb mem = smallDb();
+    TTaikaiRec &e = mem.tk[0];
+    e.Year = static_cast<std::uint16_t>(year), e.Month = static_cast<std::uint8_t>(month), e.Day = static_cast<std::uint8_t>(day);
+    TBatlerRec &f = mem.sk[1];
+    f.BirthYear = e.Year, f.BirthMonth = e.Month, f.BirthDay = e.Day;
+    TMatchRec &m = mem.mk[0];
+    m.RoundSys = static_cast<std::uint8_t>(roundSys);
+    if (roundSys == 0) {
+        m.MatchMin = 30, m.RoundMin = 0, m.Rounds = 0;
+        m.FinMin = static_cast<std::uint8_t>(minute), m.FinSec = static_cast<std::uint8_t>(second);
+        m.FinRound = 0, m.FinRoundMin = 0, m.FinRoundSec = 0;
+    } else {
+        m.MatchMin = 0, m.RoundMin = 3, m.Rounds = 5;
+        m.FinMin = 0, m.FinSec = 0;
+        m.FinRound = static_cast<std::uint8_t>(finRound);
+        m.FinRoundMin = static_cast<std::uint8_t>(minute), m.FinRoundSec = static_cast<std::uint8_t>(second);
+    }
+    QTemporaryDir out;
+    const QString db = out.filePath(u"tarsa.sqlite"_s);
+    writeSqlite(mem.source(), db);
+    writeCsv(mem.source(), out.path());
+
+    // The CSV files: the derived columns last, empty for none.
+    const QList<Rows> csv = pythonCsv({out.filePath(u"events.csv"_s), out.filePath(u"fighters.csv"_s),
+                                       out.filePath(u"results.csv"_s)});
+    QCOMPARE(csv.value(0).value(0).last(), u"date"_s);
+    QCOMPARE(csv.value(0).value(1).last(), date);
+    QCOMPARE(csv.value(1).value(0).last(), u"birth_date"_s);
+    QCOMPARE(csv.value(1).value(2).last(), date);
+    QCOMPARE(csv.value(1).value(1).last(), QString()); // no birth date at all
+    QCOMPARE(csv.value(2).value(0).mid(16), (QStringList{u"duration_seconds"_s, u"round"_s}));
+    QCOMPARE(csv.value(2).value(1).mid(16), (QStringList{seconds, round}));
+    // The raw columns as the records hold them.
+    QCOMPARE(csv.value(0).value(1).mid(2, 3), (QStringList{QString::number(year), QString::number(month), QString::number(day)}));
+
+    // SQLite: NULL for none.
+    const auto sql = [](const QString &v, const QString &type) {
+        return v.isEmpty() ? QStringList{u"<NULL>"_s, u"null"_s} : QStringList{v, type};
+    };
+    const Rows dayRow{sql(date, u"text"_s)};
+    const Rows endRow{sql(seconds, u"integer"_s) + sql(round, u"integer"_s)};
+    QCOMPARE(query(db, u"SELECT date, typeof(date) FROM events"_s), dayRow);
+    QCOMPARE(query(db, u"SELECT birth_date, typeof(birth_date) FROM fighters WHERE id = 1"_s), dayRow);
+    QCOMPARE(query(db, u"SELECT duration_seconds, typeof(duration_seconds), round, typeof(round) FROM results"_s),
+             endRow);
+}
+
+void TestSqlite::undecodableBytesAgree_data()
+{
+    QTest::addColumn<std::string>("bytes");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("replaced");
+    constexpr std::size_t full = decltype(TBatlerRec::NipName)::Capacity;
+    QTest::newRow("lone lead at the end") << std::string("ZZ\x81") << u"ZZ\uFFFD"_s << 1;
+    QTest::newRow("lone lead at the capacity") << std::string(full - 1, 'a') + "\x93" << QString(full - 1, u'a') + u"\uFFFD"_s
+                                               << 1;
+    QTest::newRow("lone lead before ascii") << std::string("\x82 A\x9f" "1") << u"\uFFFD A\uFFFD1"_s << 2;
+    QTest::newRow("pair with no character, ascii second") << std::string("\x85" "Ab") << u"\uFFFDAb"_s << 1;
+    QTest::newRow("invalid trail") << std::string("\xE0\x7F\xE0\xFD") << u"\uFFFD\x7F\uFFFD\uFFFD"_s << 3;
+    QTest::newRow("valid pairs") << sj(u"山田　ア①") << u"山田　ア①"_s << 0;
+    QTest::newRow("half-width katakana") << sj(u"ｶﾀｶﾅ") << u"ｶﾀｶﾅ"_s << 0;
+}
+
+void TestSqlite::undecodableBytesAgree()
+{
+    // What the windows show, what the CSV files and the SQLite file hold and
+    // what the exports count: one rule.
+    QFETCH(std::string, bytes);
+    QFETCH(QString, text);
+    QFETCH(int, replaced);
+    QCOMPARE(codec::toDisplay(bytes), text);
+    std::string utf8;
+    codec::appendUtf8(utf8, bytes);
+    QCOMPARE(QString::fromStdString(utf8), text);
+
+    MemoryDb mem = smallDb();
+    mem.sk[1].NipName.assign(bytes);
+    QCOMPARE(mem.sk[1].NipName.view(), bytes);
+    QTemporaryDir out;
+    const QString db = out.filePath(u"tarsa.sqlite"_s);
+    const Written s = writeSqlite(mem.source(), db);
+    const Written c = writeCsv(mem.source(), out.path());
+    QCOMPARE(s.replaced.characters(), static_cast<std::size_t>(replaced));
+    QCOMPARE(c.replaced.characters(), static_cast<std::size_t>(replaced));
+    QCOMPARE(replacementLines(s.replaced), replacementLines(c.replaced));
+    const Rows stored{{text}};
+    QCOMPARE(query(db, u"SELECT name FROM fighters WHERE id = 1"_s), stored);
+    QCOMPARE(query(db, u"SELECT loser FROM results"_s), stored);
+    const QList<Rows> csv = pythonCsv({out.filePath(u"fighters.csv"_s), out.filePath(u"results.csv"_s)});
+    QCOMPARE(csv.value(0).value(2).value(2), text);
+    QCOMPARE(csv.value(1).value(1).value(static_cast<int>(ResultColumn::Loser)), text);
 }
 
 void TestSqlite::replacementsAsInTheCsv()

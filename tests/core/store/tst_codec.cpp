@@ -28,10 +28,15 @@ void TestCodec::decode_data()
     QTest::newRow("kanji and kana") << QByteArray("\x8e\x52\x93\x63\x81\x40\x82\xa0\x83\x41") << u"山田　あア"_s;
     QTest::newRow("NEC and IBM rows") << QByteArray("\x87\x40\xfa\x40\xed\x40") << u"①ⅰ纊"_s;
     QTest::newRow("windows forms of wave dash and minus") << QByteArray("\x81\x60\x81\x7c") << u"～－"_s;
-    QTest::newRow("a cut lead byte at the end is dropped") << QByteArray("\x82\xa0\x82") << u"あ"_s;
+    QTest::newRow("a cut lead byte at the end is one U+FFFD") << QByteArray("\x82\xa0\x82") << u"あ\ufffd"_s;
     QTest::newRow("bytes with no character") << QByteArray("\x80\xa0\xfd") << u"\ufffd\ufffd\ufffd"_s;
     QTest::newRow("lead byte before an ascii byte") << QByteArray("\x82\x20x") << u"\ufffd x"_s;
-    QTest::newRow("unassigned double-byte code") << QByteArray("\x85\x40") << u"\ufffd"_s;
+    QTest::newRow("lead byte before DEL") << QByteArray("\x82\x7fx") << u"\ufffd\x7fx"_s;
+    QTest::newRow("lead byte before a byte that is no trail") << QByteArray("\x82\xfd\x82\xa0") << u"\ufffd\ufffdあ"_s;
+    // A letter after a lead byte is in the range of trail bytes; the pair has
+    // no character, and the letter is read as itself.
+    QTest::newRow("unassigned code, ascii second byte") << QByteArray("\x85\x40z") << u"\ufffd@z"_s;
+    QTest::newRow("unassigned code, second byte above 0x7f") << QByteArray("\x85\x9fz") << u"\ufffdz"_s;
 }
 
 void TestCodec::decode()

@@ -317,6 +317,10 @@ void TestNameLists::eventLines_data()
     QTest::newRow("cut at 10 bytes") << 2021 << 1 << 16 << u"ABCDEFGHIJKL"_s << QByteArray("2021/01/16   ABCDEFGHIJ");
     QTest::newRow("kanji cut at 10 bytes") << 2021 << 1 << 16 << u"新春格闘祭21"_s
                                            << QByteArray::fromStdString("2021/01/16   " + sj(u"新春格闘祭"));
+    QTest::newRow("a character the width would cut in two") << 2021 << 2 << 13 << u"A水戸市民体育館"_s
+        << QByteArray::fromStdString("2021/02/13   " + sj(u"A水戸市民") + ' ');
+    QTest::newRow("half-width katakana are one byte each") << 2021 << 2 << 13 << u"ｱｲｳｴｵｶｷｸｹｺｻ"_s
+        << QByteArray::fromStdString("2021/02/13   " + sj(u"ｱｲｳｴｵｶｷｸｹｺ"));
     QTest::newRow("kanji padded by bytes") << 2021 << 1 << 16 << u"新春21"_s
                                            << QByteArray::fromStdString("2021/01/16   " + sj(u"新春21") + "    ");
     QTest::newRow("empty name") << 800 << 1 << 2 << QString() << QByteArray("0800/01/02             ");

@@ -470,7 +470,7 @@ void TestLogV::captionOnEveryDataSet_data()
     QTest::newRow("match with a note") << 12 << u"M"_s << true << u"ヤマダ VS スズキ"_s;
     QTest::newRow("match without notes") << 3 << u"M"_s << false << u"ボブ VS ヤマダ"_s;
     QTest::newRow("event: date, one blank, name padded to 10 bytes") << 0 << u"T"_s << true << u"1997/04/05 新春      "_s;
-    QTest::newRow("event: name cut after 10 bytes") << 12 << u"T"_s << false << u"2021/02/13 A水戸市民"_s;
+    QTest::newRow("event: name cut after 10 bytes") << 12 << u"T"_s << false << u"2021/02/13 A水戸市民 "_s;
 }
 
 void TestLogV::captionOnEveryDataSet()
@@ -861,7 +861,7 @@ void TestLogV::reviewButtons_data()
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QString>("caption");
     QTest::newRow("match detail") << u"fmMatchD"_s << QChar(u'M') << 12 << u"試合の観戦記"_s << u"ヤマダ VS スズキ"_s;
-    QTest::newRow("event detail") << u"fmTaikaiD"_s << QChar(u'T') << 12 << u"大会の観戦記"_s << u"2021/02/13 A水戸市民"_s;
+    QTest::newRow("event detail") << u"fmTaikaiD"_s << QChar(u'T') << 12 << u"大会の観戦記"_s << u"2021/02/13 A水戸市民 "_s;
     QTest::newRow("match detail, match 12345") << u"fmMatchD"_s << QChar(u'M') << 12345 << u"試合の観戦記"_s
                                                << u"ヤマダ VS スズキ"_s;
     QTest::newRow("event detail, event 12345") << u"fmTaikaiD"_s << QChar(u'T') << 12345 << u"大会の観戦記"_s
