@@ -61,17 +61,6 @@ bool found(const FoldedNeedle &needle, std::string_view sjis)
     return needle.foundIn(fold(codec::toDisplay(sjis)));
 }
 
-template <class R>
-RecordImage imageOf(const std::vector<R> &records)
-{
-    auto bytes = std::make_shared<ByteImage>(records.size() * R::Size);
-    for (const R &r : records) {
-        store(r, bytes->spare(R::Size));
-        bytes->commit(R::Size);
-    }
-    return RecordImage(std::move(bytes), R::Size, QStringLiteral("fuzz"));
-}
-
 void folding(const std::vector<std::string> &names, const QString &typed)
 {
     const std::size_t n = names.size();

@@ -71,6 +71,19 @@ private:
     QString path_;
 };
 
+// The image of records held in memory, as the file of them would be (for
+// the tests, the fuzzers and work on records not yet written).
+template <class R>
+RecordImage imageOf(const std::vector<R> &records, QString path = QStringLiteral("(memory)"))
+{
+    auto bytes = std::make_shared<ByteImage>(records.size() * R::Size);
+    for (const R &r : records) {
+        store(r, bytes->spare(R::Size));
+        bytes->commit(R::Size);
+    }
+    return RecordImage(std::move(bytes), R::Size, std::move(path));
+}
+
 class RecordFile {
 public:
     RecordFile() = default;

@@ -20,25 +20,19 @@
 
 namespace movrek::test {
 
-template <class R>
-RecordImage imageOf(const std::vector<R> &records)
-{
-    auto img = std::make_shared<ByteImage>(records.size() * R::Size + 1);
-    for (const R &r : records) {
-        std::uint8_t buf[R::Size];
-        store(r, buf);
-        img->append(buf, R::Size);
-    }
-    return RecordImage(img, R::Size, recordFileName(TextFileOf<R>::value));
-}
-
 // Records of each kind, in memory.
 struct MemoryDb {
     std::vector<TTarsaRec> rk;
     std::vector<TBatlerRec> sk;
     std::vector<TTaikaiRec> tk;
     std::vector<TMatchRec> mk;
-    opendata::Source source() const { return {imageOf(rk), imageOf(sk), imageOf(tk), imageOf(mk)}; }
+    opendata::Source source() const { return {named(rk), named(sk), named(tk), named(mk)}; }
+    // In memory, named as its record file.
+    template <class R>
+    static RecordImage named(const std::vector<R> &records)
+    {
+        return imageOf(records, recordFileName(TextFileOf<R>::value));
+    }
 };
 
 // One affiliation, two fighters, one event, one match between them; the

@@ -32,17 +32,6 @@ std::vector<std::size_t> sizes()
     return out;
 }
 
-template <class R>
-RecordImage imageOf(const std::vector<R> &records)
-{
-    auto bytes = std::make_shared<ByteImage>(records.size() * R::Size);
-    for (const R &r : records) {
-        store(r, bytes->spare(R::Size));
-        bytes->commit(R::Size);
-    }
-    return RecordImage(std::move(bytes), R::Size, u"test"_s);
-}
-
 // Fighter i: every seventh is a すずき (in katakana for every other one of
 // those), the rest たなか.
 bool isSuzuki(std::size_t i)
