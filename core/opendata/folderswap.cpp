@@ -125,6 +125,11 @@ FolderSwap::FolderSwap(const QString &folder, QStringList names) : names_(std::m
             throwErrno(ENOTDIR, folder_);
         existed_ = true;
         mode_ = st.st_mode & 07777;
+        // The top of another file system (a USB stick, say) cannot be
+        // renamed, nor another folder put in its place.
+        if (struct stat up {}; ::stat(QFile::encodeName(parent_).constData(), &up) == 0 && up.st_dev != st.st_dev)
+            throw MessageError(u"%1 はほかのファイルシステムの最上位のフォルダ（マウントポイント）なので、"
+                               u"フォルダごとは置き換えられません。その中のフォルダを指定してください"_s.arg(folder_));
         QStringList others;
         for (const QString &entry : entriesOf(folder_)) {
             if (names_.contains(entry))

@@ -37,7 +37,8 @@ class FolderSwap {
 public:
     // Checks the folder (made when it is missing; its parent must be there)
     // and makes the new folder beside it, with the old folder's permissions.
-    // ForeignEntries when the folder holds anything but the files `names`;
+    // ForeignEntries when the folder holds anything but the files `names`,
+    // MessageError when it is a mount point;
     // IoError when it may not be replaced: not a folder, read-only, one of
     // `names` read-only or a folder, or the new folder cannot be made.
     FolderSwap(const QString &folder, QStringList names);

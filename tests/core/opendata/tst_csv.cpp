@@ -80,6 +80,7 @@ private slots:
     void readOnlyIsRefused();
     void replacesTheFolderALinkNames();
     void leftoversOfKilledExportsGo();
+    void mountPointIsRefused();
 };
 
 void TestCsv::sampleReadBack_data()
@@ -630,6 +631,22 @@ void TestCsv::leftoversOfKilledExportsGo()
     writeCsv(db.source(), out);
     QCOMPARE(folderEntries(parent.path()), (QStringList{u".out.Keep12"_s, u"out"_s}));
     QCOMPARE(readBytes(parent.filePath(u".out.Keep12/mine.txt"_s)), std::string("the user's"));
+}
+
+void TestCsv::mountPointIsRefused()
+{
+    // /proc is the top of a file system of its own on Linux: refused for
+    // that, before anything else is looked at.
+    SampleDb db;
+    QString refused;
+    try {
+        writeCsv(db.source(), u"/proc"_s);
+    } catch (const MessageError &e) {
+        refused = e.text();
+    }
+    QVERIFY2(refused.startsWith(u"/proc はほかのファイルシステムの最上位のフォルダ（マウントポイント）なので、"_s),
+             qPrintable(refused));
+    QCOMPARE(QDir(u"/"_s).entryList({u".proc.*"_s}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCsv)
