@@ -15,7 +15,8 @@ namespace {
 // that are a complete import, as the views read them. Standard output gets
 // the count lines of the text export; standard error where bytes were
 // written as U+FFFD (exit 1), or the record numbers that name no record,
-// when nothing is written (exit 2).
+// when nothing is written (exit 2); a failed write names its file and what
+// became of the old ones (exit 2).
 template <class Write>
 int writeOpenData(Context &c, Write &&write)
 {
@@ -33,8 +34,15 @@ int writeOpenData(Context &c, Write &&write)
         c.out.flush();
         c.err.lines(opendata::replacementLines(w.replaced));
         return w.replaced.empty() ? Ok : Found;
+    } catch (const opendata::ExportFailed &e) {
+        c.err.lines(e.lines());
+        return Failed;
     } catch (const IoError &e) {
         report(c.err, e);
+        return Failed;
+    } catch (const opendata::ForeignFile &e) {
+        c.err.line(e.text());
+        c.err.line(u"置き換えるときは --force を付けてください"_s);
         return Failed;
     } catch (const Error &e) {
         c.err.line(e.text());
@@ -46,7 +54,8 @@ int writeOpenData(Context &c, Write &&write)
 
 int exportCsvCommand(Context &c)
 {
-    return writeOpenData(c, [](const opendata::Source &src, const QString &dir) {
+    return writeOpenData(c, [&](const opendata::Source &src, const QString &dir) {
+        opendata::refuseDatabaseFolder(c.dataFolder, dir);
         return opendata::writeCsv(src, dir);
     });
 }
@@ -55,7 +64,8 @@ int exportSqliteCommand(Context &c)
 {
     return writeOpenData(c, [&](const opendata::Source &src, const QString &file) {
         opendata::refuseDatabaseFile(c.dataFolder, file);
-        return opendata::writeSqlite(src, file);
+        return opendata::writeSqlite(src, file,
+                                     c.has(u"force"_s) ? opendata::Replace::Anything : opendata::Replace::OnlyOurs);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "opendata/csv.h"
 
 #include "opendata/datapackage.h"
+#include "opendata/folderswap.h"
 #include "store/codec.h"
 #include "store/ioerror.h"
 #include "store/parallel.h"
@@ -11,11 +12,10 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <cerrno>
 #include <charconv>
-#include <memory>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <functional>
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -235,31 +235,6 @@ void writeResults(SaveFile &out, const Source &src)
     });
 }
 
-// Commits files [i, end): each is whole on disk before the next one is, and
-// replaces its old file only after all the later ones have replaced theirs.
-// A failure before the last is whole therefore leaves every old file as it
-// was.
-void commitAll(std::vector<std::unique_ptr<SaveFile>> &files, std::size_t i = 0)
-{
-    if (i == files.size())
-        return;
-    files[i]->beforeReplace([&files, i](const FileState &) { commitAll(files, i + 1); });
-    files[i]->commit();
-}
-
-// Makes the folder when it is missing; true when it was made.
-bool makeFolder(const QString &folder)
-{
-    const QFileInfo info(folder);
-    if (info.isDir())
-        return false;
-    if (info.exists())
-        throwErrno(ENOTDIR, folder);
-    if (::mkdir(QFile::encodeName(folder).constData(), 0777) != 0)
-        throwErrno(errno, folder);
-    return true;
-}
-
 } // namespace
 
 QString csvFileName(Table t)
@@ -273,26 +248,38 @@ Written writeCsv(const Source &src, const QString &folder)
     w.problems = danglingReferences(src);
     if (!w.problems.empty())
         return w;
-    const bool made = makeFolder(folder);
+    const std::pair<QString, std::function<void(SaveFile &)>> files[] = {
+        {csvFileName(Table::Affiliations),
+         [&](SaveFile &f) { writeTable<TTarsaRec>(f, Table::Affiliations, src.rk, w.replaced); }},
+        {csvFileName(Table::Fighters), [&](SaveFile &f) { writeTable<TBatlerRec>(f, Table::Fighters, src.sk, w.replaced); }},
+        {csvFileName(Table::Events), [&](SaveFile &f) { writeTable<TTaikaiRec>(f, Table::Events, src.tk, w.replaced); }},
+        {csvFileName(Table::Matches), [&](SaveFile &f) { writeTable<TMatchRec>(f, Table::Matches, src.mk, w.replaced); }},
+        {csvFileName(Table::Results), [&](SaveFile &f) { writeResults(f, src); }},
+        {dataPackageFileName(),
+         [](SaveFile &f) {
+             const QByteArray package = dataPackageJson(exportTime());
+             f.write(std::string_view(package.constData(), static_cast<std::size_t>(package.size())));
+         }},
+    };
+    QStringList names;
+    for (const auto &[name, write] : files)
+        names << name;
+    std::optional<FolderSwap> swap;
     try {
-        // All five are made first: a file among them that may not be written
-        // stops the export before anything is.
-        std::vector<std::unique_ptr<SaveFile>> files;
-        for (const Table t : AllTables)
-            files.push_back(std::make_unique<SaveFile>(QDir(folder).filePath(csvFileName(t))));
-        files.push_back(std::make_unique<SaveFile>(QDir(folder).filePath(dataPackageFileName())));
-        writeTable<TTarsaRec>(*files[0], Table::Affiliations, src.rk, w.replaced);
-        writeTable<TBatlerRec>(*files[1], Table::Fighters, src.sk, w.replaced);
-        writeTable<TTaikaiRec>(*files[2], Table::Events, src.tk, w.replaced);
-        writeTable<TMatchRec>(*files[3], Table::Matches, src.mk, w.replaced);
-        writeResults(*files[4], src);
-        const QByteArray package = dataPackageJson(exportTime());
-        files[5]->write(std::string_view(package.constData(), static_cast<std::size_t>(package.size())));
-        commitAll(files);
-    } catch (...) {
-        if (made)
-            ::rmdir(QFile::encodeName(folder).constData());
-        throw;
+        swap.emplace(folder, names);
+        // All six are written whole into the new folder, and only then does it
+        // take the old one's place.
+        for (const auto &[name, write] : files) {
+            SaveFile out(swap->stagedPath(name));
+            write(out);
+            out.commit();
+        }
+        swap->commit();
+    } catch (const IoError &e) {
+        using Left = ExportFailed::Left;
+        const bool existed = swap ? swap->existed() : QFileInfo::exists(folder);
+        const Left left = swap && swap->replaced() ? Left::Replaced : existed ? Left::Unchanged : Left::NothingMade;
+        throw ExportFailed(e.code(), swap ? swap->finalPath(e.path()) : e.path(), left);
     }
     w.counts = src.counts();
     return w;

@@ -19,12 +19,13 @@ namespace movrek::opendata {
 QString csvFileName(Table t);
 
 // Writes the five files and datapackage.json into the folder, which is made
-// when it is missing (its parent must be there). Each is written to a
-// temporary file beside it; only when all six are whole on disk do they
-// replace the old ones, so a failure (IoError) leaves every file of the
-// folder as it was, and a folder made for them is removed again. When a
-// record number names no record, nothing is written and the result says
-// which.
+// when it is missing (its parent must be there). The six are written into a
+// new folder beside it, which takes its place only when all six are whole on
+// disk (FolderSwap): a failure leaves the old set whole, or no folder where
+// there was none, and raises ExportFailed. A folder that holds anything but
+// the six (and their temporary files) is not written into (ForeignEntries).
+// When a record number names no record, nothing is written and the result
+// says which.
 Written writeCsv(const Source &src, const QString &folder);
 
 } // namespace movrek::opendata

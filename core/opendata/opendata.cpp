@@ -333,6 +333,37 @@ QStringList problemLines(const Written &w)
     return lines;
 }
 
+QStringList ExportFailed::lines() const
+{
+    QString first = IoError::text();
+    if (!path().isEmpty())
+        first += u": "_s + path();
+    switch (left_) {
+    case Left::Unchanged: return {first, u"書き出しをやめました。前のファイルはそのままです"_s};
+    case Left::NothingMade: return {first, u"書き出しをやめました。何も作っていません"_s};
+    case Left::Replaced:
+        return {first, u"新しいファイルに置き換えましたが、ディスクに書き込めたかを確かめられませんでした"_s};
+    }
+    return {first};
+}
+
+namespace {
+
+[[noreturn]] void refuse(const QString &path, const char16_t *what)
+{
+    throw MessageError(u"%1 はデータベースの%2です。書き出し先には別の名前を指定してください"_s.arg(path, what));
+}
+
+// The review notes: the Review folder and anything in it, at any depth.
+bool inReview(const QString &data, const QString &folder)
+{
+    const QString inside = QDir(data).relativeFilePath(folder);
+    return inside != u"."_s && inside != u".."_s && !inside.startsWith(u"../"_s)
+        && inside.section(u'/', 0, 0).compare(u"Review"_s, Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 void refuseDatabaseFile(const QString &dataFolder, const QString &path)
 {
     const QFileInfo target(path);
@@ -340,14 +371,8 @@ void refuseDatabaseFile(const QString &dataFolder, const QString &path)
     const QString data = QFileInfo(dataFolder).canonicalFilePath();
     if (folder.isEmpty() || data.isEmpty())
         return;
-    const auto refuse = [&] {
-        throw MessageError(u"%1 はデータベースのファイルです。書き出し先には別の名前を指定してください"_s.arg(path));
-    };
-    // The review notes: anything in the Review folder, at any depth.
-    const QString inside = QDir(data).relativeFilePath(folder);
-    if (inside != u"."_s && !inside.startsWith(u".."_s)
-        && inside.section(u'/', 0, 0).compare(u"Review"_s, Qt::CaseInsensitive) == 0)
-        refuse();
+    if (inReview(data, folder))
+        refuse(path, u"ファイル");
     if (folder != data)
         return;
     QStringList own{u"TARSA.TXT"_s, importStampName(), u"movrek.INI"_s};
@@ -355,7 +380,23 @@ void refuseDatabaseFile(const QString &dataFolder, const QString &path)
         own << textFileName(f) << recordFileName(f);
     for (const QString &name : own)
         if (target.fileName().compare(name, Qt::CaseInsensitive) == 0)
-            refuse();
+            refuse(path, u"ファイル");
+}
+
+void refuseDatabaseFolder(const QString &dataFolder, const QString &folder)
+{
+    const QString data = QFileInfo(dataFolder).canonicalFilePath();
+    const QFileInfo target(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    // One still to be made is where its parent is.
+    QString real = target.canonicalFilePath();
+    if (real.isEmpty()) {
+        const QString parent = QFileInfo(target.absolutePath()).canonicalFilePath();
+        if (parent.isEmpty())
+            return;
+        real = parent + u'/' + target.fileName();
+    }
+    if (!data.isEmpty() && (real == data || inReview(data, real)))
+        refuse(folder, u"フォルダ");
 }
 
 } // namespace movrek::opendata

@@ -8,6 +8,7 @@
 // Neither writes into the database: the record files are only read.
 
 #include "store/datastore.h"
+#include "store/ioerror.h"
 #include "store/recordfile.h"
 #include "store/textfiles.h"
 
@@ -225,9 +226,33 @@ QStringList replacementLines(const Replacements &r);
 // The problems that kept anything from being written, and that nothing was.
 QStringList problemLines(const Written &w);
 
+// An export that failed: the I/O error of the file it failed on (code() and
+// path(), the file as the user named it) and what became of the old file or
+// files there. text() tells both.
+class ExportFailed : public IoError {
+public:
+    enum class Left {
+        Unchanged,   // the old ones are as they were
+        NothingMade, // there were none, and none were made
+        Replaced,    // the new ones are in place, but perhaps not on disk yet
+    };
+    ExportFailed(int code, QString path, Left left) : IoError(code, std::move(path)), left_(left) {}
+    Left left() const { return left_; }
+    // "ﾃﾞｨｽｸがいっぱいです: /home/u/csv/results.csv", then what became of
+    // the old files.
+    QStringList lines() const;
+    QString text() const override { return lines().join(u'\n'); }
+
+private:
+    Left left_;
+};
+
 // MessageError when `path` is one of the data folder's own files (the text
 // and record files, TARSA.TXT, the settings, the import stamp): an export
 // never writes over the database.
 void refuseDatabaseFile(const QString &dataFolder, const QString &path);
+// The same for the folder of the CSV files: the data folder itself, the
+// Review folder or a folder in it.
+void refuseDatabaseFolder(const QString &dataFolder, const QString &folder);
 
 } // namespace movrek::opendata

@@ -1,5 +1,6 @@
 #include "opendata/sqlite.h"
 
+#include "opendata/folderswap.h"
 #include "store/codec.h"
 #include "store/ioerror.h"
 #include "store/parallel.h"
@@ -14,6 +15,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <string_view>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -246,18 +249,6 @@ struct TempFile {
     }
 };
 
-// The mode of a newly made file. The umask can only be read by setting it,
-// which must not race with files being made on other threads: once.
-mode_t newFileMode()
-{
-    static const mode_t mode = [] {
-        const mode_t old = ::umask(0);
-        ::umask(old);
-        return 0666 & ~old;
-    }();
-    return mode;
-}
-
 } // namespace
 
 QString resultsViewSql()
@@ -323,12 +314,110 @@ QString resultsViewSql()
     return QString::fromStdString(sql);
 }
 
-Written writeSqlite(const Source &src, const QString &file)
+QString Occupant::describe() const
+{
+    switch (kind) {
+    case Nothing: return u"ないファイル"_s;
+    case EmptyFile: return u"空のファイル"_s;
+    case OurExport: return u"このプログラムが書き出した SQLite ファイル"_s;
+    case OtherDatabase:
+        return u"ほかの SQLite データベース（application_id %1）"_s.arg(
+            applicationId == 0 ? u"0"_s : u"0x"_s + QString::number(applicationId, 16).toUpper().rightJustified(8, u'0'));
+    case Program: return u"プログラム（実行ファイルかスクリプト）"_s;
+    case OtherFile: return u"中身が SQLite のデータベースでないファイル（%1 バイト）"_s.arg(size);
+    case Special: return u"ふつうのファイルではないもの（デバイスなど）"_s;
+    case Unreadable: return u"中身を読めないファイル"_s;
+    case Folder: return u"フォルダ"_s;
+    }
+    return {};
+}
+
+QString Occupant::notOurs(const QString &file) const
+{
+    return u"%1 は%2で、このプログラムが書き出した SQLite ファイルではありません"_s.arg(file, describe());
+}
+
+Occupant occupantOf(const QString &file)
+{
+    Occupant o;
+    const QByteArray path = QFile::encodeName(file);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0) {
+        o.kind = errno == ENOENT || errno == ENOTDIR ? Occupant::Nothing : Occupant::Unreadable;
+        return o;
+    }
+    o.size = static_cast<std::int64_t>(st.st_size);
+    if (S_ISDIR(st.st_mode)) {
+        o.kind = Occupant::Folder;
+        return o;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        o.kind = Occupant::Special;
+        return o;
+    }
+    if (o.size == 0) {
+        o.kind = Occupant::EmptyFile;
+        return o;
+    }
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    unsigned char head[72] = {};
+    const ReadResult r = fd >= 0 ? readAll(fd, head, sizeof head) : ReadResult{0, errno};
+    if (fd >= 0)
+        ::close(fd);
+    if (r.error != 0) {
+        o.kind = Occupant::Unreadable;
+        return o;
+    }
+    const auto startsWith = [&](std::string_view magic) {
+        return r.read >= magic.size() && std::memcmp(head, magic.data(), magic.size()) == 0;
+    };
+    using namespace std::string_view_literals;
+    if (r.read == sizeof head && startsWith("SQLite format 3\0"sv)) {
+        o.applicationId = std::uint32_t{head[68]} << 24 | std::uint32_t{head[69]} << 16 | std::uint32_t{head[70]} << 8
+                        | std::uint32_t{head[71]};
+        o.kind = o.applicationId == static_cast<std::uint32_t>(SqliteApplicationId) ? Occupant::OurExport
+                                                                                     : Occupant::OtherDatabase;
+    } else if (startsWith("\x7F" "ELF"sv) || startsWith("MZ"sv) || startsWith("#!"sv)) {
+        o.kind = Occupant::Program;
+    } else {
+        o.kind = Occupant::OtherFile;
+    }
+    return o;
+}
+
+namespace {
+
+void build(const Source &src, const QString &file, Written &w);
+
+} // namespace
+
+Written writeSqlite(const Source &src, const QString &file, Replace replace)
 {
     Written w;
     w.problems = danglingReferences(src);
     if (!w.problems.empty())
         return w;
+    const Occupant there = occupantOf(file);
+    if (!there.replaceable() && there.kind != Occupant::Folder && replace == Replace::OnlyOurs)
+        throw ForeignFile(there.notOurs(file) + u"。置き換えずにやめました"_s);
+    try {
+        build(src, file, w);
+    } catch (const IoError &e) {
+        throw ExportFailed(e.code(), file,
+                           there.kind == Occupant::Nothing ? ExportFailed::Left::NothingMade
+                                                           : ExportFailed::Left::Unchanged);
+    }
+    // The rename on disk.
+    if (const int err = syncFolder(QFileInfo(file).absolutePath()); err != 0)
+        throw ExportFailed(ioCodeFromErrno(err), file, ExportFailed::Left::Replaced);
+    w.counts = src.counts();
+    return w;
+}
+
+namespace {
+
+void build(const Source &src, const QString &file, Written &w)
+{
     const QFileInfo info(file);
     if (info.isDir())
         throwErrno(EISDIR, file);
@@ -345,7 +434,7 @@ Written writeSqlite(const Source &src, const QString &file)
         throwErrno(err, file);
     }
     struct stat st {};
-    ::fchmod(fd, ::stat(QFile::encodeName(file).constData(), &st) == 0 ? (st.st_mode & 07777) : newFileMode());
+    ::fchmod(fd, ::stat(QFile::encodeName(file).constData(), &st) == 0 ? (st.st_mode & 07777) : newMode(0666));
     ::close(fd);
 
     {
@@ -393,9 +482,8 @@ Written writeSqlite(const Source &src, const QString &file)
     if (::rename(temp.path.constData(), QFile::encodeName(file).constData()) != 0)
         throwErrno(errno, file);
     temp.renamed = true;
-
-    w.counts = src.counts();
-    return w;
 }
+
+} // namespace
 
 } // namespace movrek::opendata

@@ -10,6 +10,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace movrek::opendata {
 
 // PRAGMA user_version is the form's major version (FormatMajor), which
@@ -20,11 +22,49 @@ namespace movrek::opendata {
 // The SQL of the view results.
 QString resultsViewSql();
 
+// What is at the place of the SQLite file, told from its first bytes (an
+// SQLite file begins with "SQLite format 3\0" and holds its application_id
+// big-endian at offset 68), without opening it as a database.
+struct Occupant {
+    enum Kind {
+        Nothing,       // no file there
+        EmptyFile,
+        OurExport,     // an SQLite file with our application_id
+        OtherDatabase, // an SQLite file with another one
+        Program,       // an executable (ELF, a Windows .exe) or a script (#!)
+        OtherFile,
+        Special,       // a device, a FIFO, a socket
+        Unreadable,
+        Folder,
+    };
+    Kind kind = Nothing;
+    std::uint32_t applicationId = 0; // OtherDatabase
+    std::int64_t size = 0;
+    // Whether the export may replace it unasked: nothing, an empty file or
+    // an earlier export.
+    bool replaceable() const { return kind == Nothing || kind == EmptyFile || kind == OurExport; }
+    // What it is: "中身が SQLite のデータベースでないファイル（120 バイト）".
+    QString describe() const;
+    // "FILE は…で、このプログラムが書き出した SQLite ファイルではありません".
+    QString notOurs(const QString &file) const;
+};
+Occupant occupantOf(const QString &file);
+
+// A file the export will not replace without being told to.
+class ForeignFile : public MessageError {
+public:
+    using MessageError::MessageError;
+};
+
+enum class Replace { OnlyOurs, Anything };
+
 // Writes the database to `file` in one transaction. It is built under a
 // temporary name in the same folder (".NAME.XXXXXX") and renamed over `file`
-// only once it is complete and on disk: a failure (IoError) leaves an old
-// `file` as it was and nothing else behind. When a record number names no
-// record, nothing is written and the result says which.
-Written writeSqlite(const Source &src, const QString &file);
+// only once it is complete and on disk: a failure (ExportFailed) leaves an
+// old `file` as it was and nothing else behind. A file there that is not
+// replaceable() is refused (ForeignFile) unless `replace` is Anything; a
+// folder always is. When a record number names no record, nothing is
+// written and the result says which.
+Written writeSqlite(const Source &src, const QString &file, Replace replace = Replace::OnlyOurs);
 
 } // namespace movrek::opendata

@@ -53,6 +53,7 @@ void TfmMain::mnCsvClick()
     const QString dir = files::askFolder(this, u"CSV ファイルを書き出すフォルダ"_s, forms().paths().dataFolder);
     if (dir.isEmpty())
         return;
+    opendata::refuseDatabaseFolder(forms().paths().dataFolder, dir);
     writeOpenData(this, store(), u"CSV ファイルを書き出しています…"_s,
                   [&](const opendata::Source &src) { return opendata::writeCsv(src, dir); });
 }
@@ -64,10 +65,18 @@ void TfmMain::mnSqliteClick()
                                             u"SQLite データベース (*.sqlite *.sqlite3 *.db);;すべてのファイル (*)"_s);
     if (file.isEmpty())
         return;
-    writeOpenData(this, store(), u"SQLite ファイルを書き出しています…"_s, [&](const opendata::Source &src) {
-        opendata::refuseDatabaseFile(forms().paths().dataFolder, file);
-        return opendata::writeSqlite(src, file);
-    });
+    opendata::refuseDatabaseFile(forms().paths().dataFolder, file);
+    // The dialog asked before replacing any file; a file that is not an
+    // earlier export is named and asked about once more, No first.
+    auto replace = opendata::Replace::OnlyOurs;
+    if (const opendata::Occupant there = opendata::occupantOf(file);
+        !there.replaceable() && there.kind != opendata::Occupant::Folder) {
+        if (!msg::confirm(this, there.notOurs(file) + u"。\n置き換えると今の中身はなくなります。置き換えますか？"_s, false))
+            return;
+        replace = opendata::Replace::Anything;
+    }
+    writeOpenData(this, store(), u"SQLite ファイルを書き出しています…"_s,
+                  [&](const opendata::Source &src) { return opendata::writeSqlite(src, file, replace); });
 }
 
 } // namespace movrek::ui

@@ -3,15 +3,20 @@
 
 #include "opendata/csv.h"
 #include "opendata/datapackage.h"
+#include "opendata/folderswap.h"
+#include "asuser.h"
 #include "filelimit.h"
 #include "opendatadb.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QSet>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace movrek;
 using namespace movrek::opendata;
@@ -27,6 +32,24 @@ QStringList writtenNames()
     for (const Table t : AllTables)
         names << csvFileName(t);
     return names << dataPackageFileName();
+}
+
+// Every file under a folder, hidden ones too, by its path in it.
+QMap<QString, std::string> filesIn(const QString &dir)
+{
+    QMap<QString, std::string> files;
+    QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(dir).relativeFilePath(path), readBytes(path));
+    }
+    return files;
+}
+
+mode_t modeOf(const QString &path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(0);
 }
 
 } // namespace
@@ -50,6 +73,14 @@ private slots:
     void failingWriteLeavesNoNewFolder();
     void folderInPlaceOfAFileKeepsTheOldFiles_data();
     void folderInPlaceOfAFileKeepsTheOldFiles();
+    void whatTheFolderHolds_data();
+    void whatTheFolderHolds();
+    void keepsTheModes();
+    void readOnlyIsRefused_data();
+    void readOnlyIsRefused();
+    void replacesTheFolderALinkNames();
+    void leftoversOfKilledExportsGo();
+    void mountPointIsRefused();
 };
 
 void TestCsv::sampleReadBack_data()
@@ -368,8 +399,10 @@ void TestCsv::failingWriteKeepsTheOldFiles()
             FileSizeLimit full(limit);
             try {
                 writeCsv(db.source(), out.path());
-            } catch (const IoError &e) {
-                failed = e.code() == iocode::DiskFull;
+            } catch (const ExportFailed &e) {
+                failed = e.code() == iocode::DiskFull && e.left() == ExportFailed::Left::Unchanged
+                      && writtenNames().contains(QFileInfo(e.path()).fileName())
+                      && QFileInfo(e.path()).path() == out.path();
             }
         }
         QVERIFY2(failed, qPrintable(QString::number(limit)));
@@ -386,7 +419,14 @@ void TestCsv::failingWriteLeavesNoNewFolder()
     SampleDb db;
     {
         FileSizeLimit full(20000);
-        QVERIFY_THROWS_EXCEPTION(IoError, writeCsv(db.source(), out));
+        try {
+            writeCsv(db.source(), out);
+            QFAIL("written");
+        } catch (const ExportFailed &e) {
+            QCOMPARE(e.code(), iocode::DiskFull);
+            QVERIFY(e.left() == ExportFailed::Left::NothingMade);
+            QCOMPARE(e.lines().value(1), u"書き出しをやめました。何も作っていません"_s);
+        }
     }
     QVERIFY(!QFileInfo::exists(out));
     QCOMPARE(folderEntries(parent.path()), QStringList());
@@ -419,6 +459,194 @@ void TestCsv::folderInPlaceOfAFileKeepsTheOldFiles()
         QCOMPARE(readBytes(out.filePath(others[i])), before[static_cast<std::size_t>(i)]);
     QVERIFY(QFileInfo(out.filePath(folder)).isDir());
     QCOMPARE(leftovers(out.path()), QStringList());
+}
+
+void TestCsv::whatTheFolderHolds_data()
+{
+    // What is there before: an earlier export of other records or not, and
+    // entries beside it (a name ending in / is a folder); or a plain file in
+    // place of the folder.
+    QTest::addColumn<int>("there");
+    QTest::addColumn<bool>("earlier");
+    QTest::addColumn<QStringList>("entries");
+    QTest::addColumn<QString>("refusedFor");
+    enum { Nothing, Folder, File };
+    QTest::newRow("nothing") << int(Nothing) << false << QStringList() << QString();
+    QTest::newRow("an empty folder") << int(Folder) << false << QStringList() << QString();
+    QTest::newRow("an earlier export") << int(Folder) << true << QStringList() << QString();
+    QTest::newRow("an earlier export, and what a killed write left")
+        << int(Folder) << true << QStringList{u".results.csv.Ab12Cd"_s} << QString();
+    QTest::newRow("part of an earlier export") << int(Folder) << false << QStringList{u"events.csv"_s} << QString();
+    QTest::newRow("an earlier export, and a file of the user's")
+        << int(Folder) << true << QStringList{u"notes.txt"_s} << u"notes.txt"_s;
+    QTest::newRow("a file of the user's alone")
+        << int(Folder) << false << QStringList{u"results.csv.bak"_s} << u"results.csv.bak"_s;
+    QTest::newRow("a folder of the user's") << int(Folder) << true << QStringList{u"old/"_s} << u"old"_s;
+    QTest::newRow("a hidden file of the user's") << int(Folder) << false << QStringList{u".profile"_s} << u".profile"_s;
+    QTest::newRow("many files of the user's")
+        << int(Folder) << false << QStringList{u"a"_s, u"b"_s, u"c"_s, u"d"_s, u"e"_s} << u"a・b・c ほか 2 個"_s;
+    QTest::newRow("a file in place of the folder") << int(File) << false << QStringList() << QString();
+}
+
+void TestCsv::whatTheFolderHolds()
+{
+    QFETCH(int, there);
+    QFETCH(bool, earlier);
+    QFETCH(QStringList, entries);
+    QFETCH(QString, refusedFor);
+    QTemporaryDir parent;
+    const QString out = parent.filePath(u"out"_s);
+    if (there == 2)
+        writeBytes(out, "a file");
+    if (there == 1)
+        QVERIFY(QDir().mkdir(out));
+    if (earlier)
+        writeCsv(smallDb().source(), out);
+    for (const QString &e : entries) {
+        if (e.endsWith(u'/')) {
+            QVERIFY(QDir(out).mkpath(e + u"inner"_s));
+            writeBytes(out + u'/' + e + u"inner/kept.txt"_s, "kept");
+        } else {
+            writeBytes(out + u'/' + e, "the user's");
+        }
+    }
+    const auto before = filesIn(parent.path());
+
+    SampleDb db;
+    if (there == 2) {
+        try {
+            writeCsv(db.source(), out);
+            QFAIL("a file was taken for a folder");
+        } catch (const ExportFailed &e) {
+            QCOMPARE(e.code(), ioCodeFromErrno(ENOTDIR));
+            QCOMPARE(e.path(), out);
+            QVERIFY(e.left() == ExportFailed::Left::Unchanged);
+        }
+        QCOMPARE(filesIn(parent.path()), before);
+        return;
+    }
+    if (!refusedFor.isEmpty()) {
+        QString refused;
+        try {
+            writeCsv(db.source(), out);
+        } catch (const ForeignEntries &e) {
+            refused = e.text();
+        }
+        QVERIFY2(refused.startsWith(u"%1 には書き出すファイルのほかに %2 があります。"_s.arg(out, refusedFor)),
+                 qPrintable(refused));
+        QCOMPARE(filesIn(parent.path()), before);
+        QCOMPARE(folderEntries(parent.path()), QStringList{u"out"_s});
+        return;
+    }
+    QVERIFY(writeCsv(db.source(), out).written());
+    QStringList six = writtenNames();
+    six.sort();
+    QCOMPARE(folderEntries(out), six);
+    QCOMPARE(pythonCsv(out + u"/results.csv"_s).size(), 401);
+    QCOMPARE(folderEntries(parent.path()), QStringList{u"out"_s});
+}
+
+void TestCsv::keepsTheModes()
+{
+    // The folder keeps its mode, each file the mode of the file it replaces.
+    QTemporaryDir parent;
+    const QString out = parent.filePath(u"out"_s);
+    writeCsv(smallDb().source(), out);
+    QVERIFY(::chmod(QFile::encodeName(out).constData(), 0750) == 0);
+    QVERIFY(::chmod(QFile::encodeName(out + u"/events.csv"_s).constData(), 0640) == 0);
+    const mode_t fresh = modeOf(out + u"/results.csv"_s);
+    SampleDb db;
+    writeCsv(db.source(), out);
+    QCOMPARE(modeOf(out), mode_t(0750));
+    QCOMPARE(modeOf(out + u"/events.csv"_s), mode_t(0640));
+    QCOMPARE(modeOf(out + u"/results.csv"_s), fresh);
+    QCOMPARE(pythonCsv(out + u"/results.csv"_s).size(), 401);
+    // A folder made for them: as any new folder.
+    writeCsv(db.source(), parent.filePath(u"new"_s));
+    QCOMPARE(modeOf(parent.filePath(u"new"_s)), newMode(0777));
+}
+
+void TestCsv::readOnlyIsRefused_data()
+{
+    QTest::addColumn<QString>("readOnly");
+    QTest::newRow("the folder") << QString();
+    QTest::newRow("one of the files") << u"matches.csv"_s;
+}
+
+void TestCsv::readOnlyIsRefused()
+{
+    // A folder or file its owner made read-only is not replaced, as a plain
+    // write would not replace it.
+    if (ranAsUser())
+        return;
+    QFETCH(QString, readOnly);
+    QTemporaryDir parent;
+    const QString out = parent.filePath(u"out"_s);
+    writeCsv(smallDb().source(), out);
+    const QString locked = readOnly.isEmpty() ? out : out + u'/' + readOnly;
+    QVERIFY(::chmod(QFile::encodeName(locked).constData(), readOnly.isEmpty() ? 0555 : 0444) == 0);
+    const auto before = filesIn(parent.path());
+    SampleDb db;
+    try {
+        writeCsv(db.source(), out);
+        QFAIL("written");
+    } catch (const ExportFailed &e) {
+        QCOMPARE(e.code(), iocode::AccessDenied);
+        QCOMPARE(e.path(), locked);
+        QVERIFY(e.left() == ExportFailed::Left::Unchanged);
+    }
+    QCOMPARE(filesIn(parent.path()), before);
+    QCOMPARE(folderEntries(parent.path()), QStringList{u"out"_s});
+    ::chmod(QFile::encodeName(out).constData(), 0755);
+}
+
+void TestCsv::replacesTheFolderALinkNames()
+{
+    // The link stays; the folder it names gets the new files.
+    QTemporaryDir parent;
+    const QString real = parent.filePath(u"real"_s);
+    writeCsv(smallDb().source(), real);
+    QVERIFY(QFile::link(real, parent.filePath(u"link"_s)));
+    SampleDb db;
+    writeCsv(db.source(), parent.filePath(u"link"_s));
+    QVERIFY(QFileInfo(parent.filePath(u"link"_s)).isSymLink());
+    QCOMPARE(pythonCsv(real + u"/results.csv"_s).size(), 401);
+    QCOMPARE(folderEntries(parent.path()), (QStringList{u"link"_s, u"real"_s}));
+}
+
+void TestCsv::leftoversOfKilledExportsGo()
+{
+    // A killed export leaves a folder beside the target: a new one not yet
+    // swapped in, or an old one not yet removed. The next export removes
+    // them, but not one that holds something else, nor that something.
+    QTemporaryDir parent;
+    const QString out = parent.filePath(u"out"_s);
+    writeCsv(smallDb().source(), out);
+    writeCsv(smallDb().source(), parent.filePath(u".out.Ab12Cd"_s));
+    QVERIFY(QDir(parent.path()).mkdir(u".out.Xy34Zw"_s));
+    writeBytes(parent.filePath(u".out.Xy34Zw/results.csv"_s), "half");
+    QVERIFY(QDir(parent.path()).mkdir(u".out.Keep12"_s));
+    writeBytes(parent.filePath(u".out.Keep12/mine.txt"_s), "the user's");
+    SampleDb db;
+    writeCsv(db.source(), out);
+    QCOMPARE(folderEntries(parent.path()), (QStringList{u".out.Keep12"_s, u"out"_s}));
+    QCOMPARE(readBytes(parent.filePath(u".out.Keep12/mine.txt"_s)), std::string("the user's"));
+}
+
+void TestCsv::mountPointIsRefused()
+{
+    // /proc is the top of a file system of its own on Linux: refused for
+    // that, before anything else is looked at.
+    SampleDb db;
+    QString refused;
+    try {
+        writeCsv(db.source(), u"/proc"_s);
+    } catch (const MessageError &e) {
+        refused = e.text();
+    }
+    QVERIFY2(refused.startsWith(u"/proc はほかのファイルシステムの最上位のフォルダ（マウントポイント）なので、"_s),
+             qPrintable(refused));
+    QCOMPARE(QDir(u"/"_s).entryList({u".proc.*"_s}, QDir::AllEntries | QDir::Hidden), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestCsv)

@@ -6,10 +6,14 @@
 #include "version.h"
 #include "opendatadb.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace movrek;
 using namespace movrek::opendata;
@@ -43,6 +47,8 @@ private slots:
     void replacesTheOldFileWhenComplete();
     void failingWriteKeepsTheOldFile();
     void failingWriteMakesNoFile();
+    void whatIsReplaced_data();
+    void whatIsReplaced();
 };
 
 void TestSqlite::schema()
@@ -187,8 +193,8 @@ void TestSqlite::viewGivesTheRowsOfTheCsv()
     QTemporaryDir out;
     const QString db = out.filePath(u"tarsa.sqlite"_s);
     writeSqlite(mem.source(), db);
-    writeCsv(mem.source(), out.path());
-    const Rows csv = pythonCsv(out.filePath(u"results.csv"_s));
+    writeCsv(mem.source(), out.filePath(u"csv"_s));
+    const Rows csv = pythonCsv(out.filePath(u"csv/results.csv"_s));
     Rows view = sqliteRows(db, {u"SELECT * FROM results ORDER BY id"_s}, true);
     // NULL in the view, empty in the file.
     for (QStringList &row : view)
@@ -253,11 +259,11 @@ void TestSqlite::derivedColumns()
     QTemporaryDir out;
     const QString db = out.filePath(u"tarsa.sqlite"_s);
     writeSqlite(mem.source(), db);
-    writeCsv(mem.source(), out.path());
+    writeCsv(mem.source(), out.filePath(u"csv"_s));
 
     // The CSV files: the derived columns last, empty for none.
-    const QList<Rows> csv = pythonCsv({out.filePath(u"events.csv"_s), out.filePath(u"fighters.csv"_s),
-                                       out.filePath(u"results.csv"_s)});
+    const QList<Rows> csv = pythonCsv({out.filePath(u"csv/events.csv"_s), out.filePath(u"csv/fighters.csv"_s),
+                                       out.filePath(u"csv/results.csv"_s)});
     QCOMPARE(csv.value(0).value(0).last(), u"date"_s);
     QCOMPARE(csv.value(0).value(1).last(), date);
     QCOMPARE(csv.value(1).value(0).last(), u"birth_date"_s);
@@ -314,14 +320,14 @@ void TestSqlite::undecodableBytesAgree()
     QTemporaryDir out;
     const QString db = out.filePath(u"tarsa.sqlite"_s);
     const Written s = writeSqlite(mem.source(), db);
-    const Written c = writeCsv(mem.source(), out.path());
+    const Written c = writeCsv(mem.source(), out.filePath(u"csv"_s));
     QCOMPARE(s.replaced.characters(), static_cast<std::size_t>(replaced));
     QCOMPARE(c.replaced.characters(), static_cast<std::size_t>(replaced));
     QCOMPARE(replacementLines(s.replaced), replacementLines(c.replaced));
     const Rows stored{{text}};
     QCOMPARE(query(db, u"SELECT name FROM fighters WHERE id = 1"_s), stored);
     QCOMPARE(query(db, u"SELECT loser FROM results"_s), stored);
-    const QList<Rows> csv = pythonCsv({out.filePath(u"fighters.csv"_s), out.filePath(u"results.csv"_s)});
+    const QList<Rows> csv = pythonCsv({out.filePath(u"csv/fighters.csv"_s), out.filePath(u"csv/results.csv"_s)});
     QCOMPARE(csv.value(0).value(2).value(2), text);
     QCOMPARE(csv.value(1).value(1).value(static_cast<int>(ResultColumn::Loser)), text);
 }
@@ -334,7 +340,7 @@ void TestSqlite::replacementsAsInTheCsv()
     QTemporaryDir out;
     const QString db = out.filePath(u"tarsa.sqlite"_s);
     const Written s = writeSqlite(mem.source(), db);
-    const Written c = writeCsv(mem.source(), out.path());
+    const Written c = writeCsv(mem.source(), out.filePath(u"csv"_s));
     QCOMPARE(s.replaced.characters(), 2u);
     QCOMPARE(replacementLines(s.replaced), replacementLines(c.replaced));
     QCOMPARE(query(db, u"SELECT index_name FROM fighters WHERE id = 1"_s), (Rows{{u"\uFFFDx"_s}}));
@@ -359,7 +365,8 @@ void TestSqlite::replacesTheOldFileWhenComplete()
     writeBytes(db, "not a database");
     QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     SampleDb sample;
-    writeSqlite(sample.source(), db);
+    // A file that is no export of ours goes only when the caller says so.
+    writeSqlite(sample.source(), db, Replace::Anything);
     QCOMPARE(query(db, u"SELECT count(*) FROM results"_s), (Rows{{u"400"_s}}));
     QCOMPARE(QFileInfo(db).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     // Written again over itself, from other records.
@@ -400,6 +407,86 @@ void TestSqlite::failingWriteMakesNoFile()
         QVERIFY_THROWS_EXCEPTION(IoError, writeSqlite(sample.source(), out.filePath(u"tarsa.sqlite"_s)));
     }
     QCOMPARE(folderEntries(out.path()), QStringList());
+}
+
+void TestSqlite::whatIsReplaced_data()
+{
+    // What is at the place of the file before, what it is taken for, and
+    // whether the export replaces it unasked.
+    QTest::addColumn<int>("there");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("described");
+    enum { None, Empty, Ours, PlainDb, OtherIdDb, Binary, Script, Text, CutHeader, Fifo, Dir };
+    QTest::newRow("nothing") << int(None) << int(Occupant::Nothing) << u"ないファイル"_s;
+    QTest::newRow("an empty file") << int(Empty) << int(Occupant::EmptyFile) << u"空のファイル"_s;
+    QTest::newRow("an earlier export") << int(Ours) << int(Occupant::OurExport)
+                                       << u"このプログラムが書き出した SQLite ファイル"_s;
+    QTest::newRow("an SQLite database without application_id")
+        << int(PlainDb) << int(Occupant::OtherDatabase) << u"ほかの SQLite データベース（application_id 0）"_s;
+    QTest::newRow("another program's SQLite database")
+        << int(OtherIdDb) << int(Occupant::OtherDatabase) << u"ほかの SQLite データベース（application_id 0x0012D687）"_s;
+    QTest::newRow("a program") << int(Binary) << int(Occupant::Program) << u"プログラム（実行ファイルかスクリプト）"_s;
+    QTest::newRow("a script") << int(Script) << int(Occupant::Program) << u"プログラム（実行ファイルかスクリプト）"_s;
+    QTest::newRow("a text file") << int(Text) << int(Occupant::OtherFile)
+                                 << u"中身が SQLite のデータベースでないファイル（14 バイト）"_s;
+    QTest::newRow("an SQLite header cut short") << int(CutHeader) << int(Occupant::OtherFile)
+                                                << u"中身が SQLite のデータベースでないファイル（26 バイト）"_s;
+    QTest::newRow("a FIFO") << int(Fifo) << int(Occupant::Special) << u"ふつうのファイルではないもの（デバイスなど）"_s;
+    QTest::newRow("a folder") << int(Dir) << int(Occupant::Folder) << u"フォルダ"_s;
+}
+
+void TestSqlite::whatIsReplaced()
+{
+    QFETCH(int, there);
+    QFETCH(int, kind);
+    QFETCH(QString, described);
+    QTemporaryDir out;
+    const QString db = out.filePath(u"tarsa.sqlite"_s);
+    switch (there) {
+    case 1: writeBytes(db, ""); break;
+    case 2: writeSqlite(smallDb().source(), db); break;
+    case 3: query(db, u"CREATE TABLE t (x)"_s); break;
+    case 4: query(db, u"PRAGMA application_id = 1234567; CREATE TABLE t (x)"_s); break;
+    case 5: QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), db)); break;
+    case 6: writeBytes(db, "#!/bin/sh\nexit 0\n"); break;
+    case 7: writeBytes(db, "not a database"); break;
+    case 8: writeBytes(db, std::string("SQLite format 3\0", 16) + "0123456789"); break;
+    case 9: QVERIFY(::mkfifo(QFile::encodeName(db).constData(), 0644) == 0); break;
+    case 10: QVERIFY(QDir(out.path()).mkdir(u"tarsa.sqlite"_s)); break;
+    default: break;
+    }
+    const Occupant o = occupantOf(db);
+    QCOMPARE(int(o.kind), kind);
+    QCOMPARE(o.describe(), described);
+    const bool unasked = kind == Occupant::Nothing || kind == Occupant::EmptyFile || kind == Occupant::OurExport;
+    QCOMPARE(o.replaceable(), unasked);
+
+    const std::string before = kind == Occupant::Special || kind == Occupant::Folder ? std::string() : readBytes(db);
+    SampleDb sample;
+    for (const Replace replace : {Replace::OnlyOurs, Replace::Anything}) {
+        QString refused;
+        try {
+            writeSqlite(sample.source(), db, replace);
+        } catch (const ForeignFile &e) {
+            refused = e.text();
+        } catch (const ExportFailed &e) {
+            refused = e.text();
+        }
+        if (kind == Occupant::Folder) {
+            // Not even when told.
+            QVERIFY2(refused.startsWith(ioErrorText(ioCodeFromErrno(EISDIR)) + u": "_s + db), qPrintable(refused));
+            QVERIFY(QFileInfo(db).isDir());
+        } else if (unasked || replace == Replace::Anything) {
+            QCOMPARE(refused, QString());
+            QCOMPARE(query(db, u"SELECT count(*) FROM results"_s), (Rows{{u"400"_s}}));
+        } else {
+            QCOMPARE(refused, u"%1 は%2で、このプログラムが書き出した SQLite ファイルではありません。置き換えずにやめました"_s
+                                  .arg(db, described));
+            if (kind != Occupant::Special)
+                QCOMPARE(readBytes(db), before);
+        }
+    }
+    QCOMPARE(leftovers(out.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSqlite)

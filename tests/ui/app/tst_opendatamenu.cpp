@@ -2,6 +2,7 @@
 
 #include "kit/filedialogs.h"
 #include "kit/messages.h"
+#include "filelimit.h"
 #include "registry.h"
 #include "tablereaders.h"
 #include "testutil.h"
@@ -74,6 +75,12 @@ private slots:
     void missingRecordIsAnError_data() { kinds(); }
     void missingRecordIsAnError();
     void neverWritesOverTheDatabase();
+    void sqliteAsksBeforeReplacingAnotherFile_data();
+    void sqliteAsksBeforeReplacingAnotherFile();
+    void sqliteReplacesAnEarlierExportUnasked();
+    void csvFailureSaysWhatIsKept();
+    void csvRefusals_data();
+    void csvRefusals();
 };
 
 void TestOpenDataMenu::writesAndTellsTheCounts()
@@ -154,6 +161,127 @@ void TestOpenDataMenu::neverWritesOverTheDatabase()
     QCOMPARE(shown[0].kind, msg::Record::Error);
     QVERIFY2(shown[0].text.contains(u"データベースのファイルです"_s), qPrintable(shown[0].text));
     QCOMPARE(test::readBytes(p.path(u"SKT.TXT"_s)), before);
+}
+
+void TestOpenDataMenu::sqliteAsksBeforeReplacingAnotherFile_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("no") << false;
+    QTest::newRow("yes") << true;
+}
+
+void TestOpenDataMenu::sqliteAsksBeforeReplacingAnotherFile()
+{
+    // The file dialog asked whether to replace it; a file that is not an
+    // export of ours is named and asked about once more, No first.
+    QFETCH(bool, yes);
+    Program p;
+    p.start();
+    QTemporaryDir out;
+    const QString file = out.filePath(u"tarsa.sqlite"_s);
+    test::writeBytes(file, "not a database");
+    files::queueAnswer(file);
+    msg::queueAnswer(yes);
+    p.main().mnSqlite->trigger();
+    const auto shown = msg::takeRecords();
+    QVERIFY(!shown.isEmpty());
+    QCOMPARE(shown[0].kind, msg::Record::Question);
+    QCOMPARE(shown[0].text, u"%1 は中身が SQLite のデータベースでないファイル（14 バイト）で、このプログラムが書き出した"
+                            u" SQLite ファイルではありません。\n置き換えると今の中身はなくなります。置き換えますか？"_s.arg(file));
+    QCOMPARE(shown[0].defaultYes, false);
+    if (yes) {
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[1].text, kCountLines);
+        QCOMPARE(resultsRead(file, Kind::Sqlite), 400);
+    } else {
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(test::readBytes(file), std::string("not a database"));
+    }
+    QCOMPARE(test::folderEntries(out.path()), QStringList{u"tarsa.sqlite"_s});
+}
+
+void TestOpenDataMenu::sqliteReplacesAnEarlierExportUnasked()
+{
+    Program p;
+    p.start();
+    QTemporaryDir out;
+    const QString file = out.filePath(u"tarsa.sqlite"_s);
+    for (int i = 0; i < 2; ++i) {
+        files::queueAnswer(file);
+        p.main().mnSqlite->trigger();
+        const auto shown = msg::takeRecords();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, msg::Record::Info);
+        QCOMPARE(resultsRead(file, Kind::Sqlite), 400);
+    }
+}
+
+void TestOpenDataMenu::csvFailureSaysWhatIsKept()
+{
+    // The disk fills up: the box names the file and says that the old ones
+    // are as they were.
+    Program p;
+    p.start();
+    QTemporaryDir out;
+    const QString dir = out.filePath(u"csv"_s);
+    files::queueAnswer(dir);
+    p.main().mnCsv->trigger();
+    QCOMPARE(msg::takeRecords().size(), 1);
+    // Old files that no export of these records would write.
+    const QStringList names = test::folderEntries(dir);
+    QCOMPARE(names.size(), 6);
+    std::vector<std::string> before;
+    for (const QString &name : names) {
+        before.push_back("old " + name.toStdString());
+        test::writeBytes(dir + u'/' + name, before.back());
+    }
+    files::queueAnswer(dir);
+    {
+        test::FileSizeLimit full(20000);
+        p.main().mnCsv->trigger();
+    }
+    const auto shown = msg::takeRecords();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, msg::Record::Error);
+    const QStringList lines = shown[0].text.split(u'\n');
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines[0].startsWith(u"ﾃﾞｨｽｸがいっぱいです: "_s + dir + u'/'), qPrintable(lines[0]));
+    QVERIFY2(names.contains(QFileInfo(lines[0].section(u": "_s, 1)).fileName()), qPrintable(lines[0]));
+    QCOMPARE(lines[1], u"書き出しをやめました。前のファイルはそのままです."_s);
+    QCOMPARE(test::folderEntries(dir), names);
+    for (qsizetype i = 0; i < names.size(); ++i)
+        QCOMPARE(test::readBytes(dir + u'/' + names[i]), before[static_cast<std::size_t>(i)]);
+    QCOMPARE(test::folderEntries(out.path()), QStringList{u"csv"_s});
+}
+
+void TestOpenDataMenu::csvRefusals_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("says");
+    QTest::newRow("the data folder") << QString() << u"%1 はデータベースのフォルダです。"_s;
+    QTest::newRow("the Review folder") << u"Review"_s << u"%1 はデータベースのフォルダです。"_s;
+    QTest::newRow("a folder with a file of the user's")
+        << u"papers"_s << u"%1 には書き出すファイルのほかに letter.txt があります。"_s;
+}
+
+void TestOpenDataMenu::csvRefusals()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, says);
+    Program p;
+    QVERIFY(QDir(p.dir.path()).mkpath(u"papers"_s));
+    test::writeBytes(p.path(u"papers/letter.txt"_s), "the user's");
+    p.start();
+    const QStringList before = test::folderEntries(p.dir.path());
+    const QString dir = folder.isEmpty() ? p.dir.path() : p.path(folder);
+    files::queueAnswer(dir);
+    p.main().mnCsv->trigger();
+    const auto shown = msg::takeRecords();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, msg::Record::Error);
+    QVERIFY2(shown[0].text.startsWith(says.arg(dir)), qPrintable(shown[0].text));
+    QCOMPARE(test::folderEntries(p.dir.path()), before);
+    QCOMPARE(test::folderEntries(p.path(u"papers"_s)), QStringList{u"letter.txt"_s});
 }
 
 QTEST_MAIN(TestOpenDataMenu)
