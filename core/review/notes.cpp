@@ -12,6 +12,8 @@
 #include <QRegularExpression>
 
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -58,33 +60,51 @@ QString noteMask(NoteKind kind, int record)
 
 void ensureNoteFolder(const QString &folder)
 {
-    if (QFileInfo(folder).isDir())
-        return;
-    if (!QDir().mkpath(folder))
-        throw IoError(QFileInfo(QFileInfo(folder).path()).isWritable() ? iocode::BadFileName : iocode::AccessDenied,
-                      folder);
+    makeFolders(folder);
 }
+
+namespace {
+// Where a write of the path lands, as the system reads it: through every link,
+// also one whose target is missing (a write makes that target); the part that
+// exists made canonical, the rest kept as it stands.
+QString landsAt(const QString &path)
+{
+    QString target = path;
+    try {
+        target = writeTarget(path);
+    } catch (const IoError &) {
+        // A loop of links: nothing can be written there anyway.
+    }
+    QByteArray p = QFile::encodeName(target);
+    if (!p.startsWith('/'))
+        p.prepend(QFile::encodeName(QDir::currentPath()) + '/');
+    QByteArray tail;
+    for (;;) {
+        char real[PATH_MAX];
+        if (::realpath(p.constData(), real)) {
+            QByteArray found(real);
+            if (found.endsWith('/'))
+                found.chop(1);
+            return QFile::decodeName(found + tail);
+        }
+        const qsizetype slash = p.lastIndexOf('/');
+        tail.prepend(p.mid(slash));
+        p = slash > 0 ? p.left(slash) : QByteArray("/");
+    }
+}
+} // namespace
 
 void requireInsideDataFolder(const QString &dataFolder, const QString &path)
 {
     const QString root = QFileInfo(dataFolder).canonicalFilePath();
     if (root.isEmpty())
         return; // no data folder: nothing can be opened there anyway
-    // The nearest part of the path that exists decides where it leads.
-    QString probe = QFileInfo(path).absoluteFilePath();
-    QString resolved;
-    while (!probe.isEmpty()) {
-        resolved = QFileInfo(probe).canonicalFilePath();
-        if (!resolved.isEmpty())
-            break;
-        const QString up = QFileInfo(probe).path();
-        if (up == probe)
-            break;
-        probe = up;
-    }
-    if (resolved == root || resolved.startsWith(root.endsWith(u'/') ? root : root + u'/'))
+    const QString lands = landsAt(path);
+    // ".." in the part that does not exist yet could lead anywhere once made.
+    const bool climbs = lands.contains(u"/../"_s) || lands.endsWith(u"/.."_s);
+    if (!climbs && (lands == root || lands.startsWith(root.endsWith(u'/') ? root : root + u'/')))
         return;
-    throw NoteError(u"%1 はデータフォルダの外（%2）を指しているので、開きも書きもしません"_s.arg(path, resolved));
+    throw NoteError(u"%1 はデータフォルダの外（%2）を指しているので、開きも書きもしません"_s.arg(path, lands));
 }
 
 QStringList listNotes(const QString &folder, NoteKind kind, int record)

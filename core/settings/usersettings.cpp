@@ -96,10 +96,20 @@ UserSettings IniLoad(const IniFile &ini)
     return s;
 }
 
+bool renumberingOwed(const IniFile &ini)
+{
+    return ini.readInteger(keys::Application, keys::Version, 50) == 50;
+}
+
+void writeVersion(IniFile &ini)
+{
+    ini.writeInteger(keys::Application, keys::Version, 55);
+}
+
 bool VersionStep(IniFile &ini)
 {
-    const bool patch = ini.readInteger(keys::Application, keys::Version, 50) == 50;
-    ini.writeInteger(keys::Application, keys::Version, 55);
+    const bool patch = renumberingOwed(ini);
+    writeVersion(ini);
     return patch;
 }
 

@@ -88,6 +88,10 @@ UserSettings IniLoad(const IniFile &ini);
 // then renumbered once — after the write, so that a settings file that cannot
 // be written (the write raises) never lets the renumbering run twice.
 bool VersionStep(IniFile &ini);
+// Its two halves, for a start-up that writes the version only once the
+// renumbering's own mark is on disk: the value read was 50, and the write of 55.
+bool renumberingOwed(const IniFile &ini);
+void writeVersion(IniFile &ini);
 
 // A window's place: left, top, and for resizable windows width and height.
 struct WindowGeometry {

@@ -19,6 +19,9 @@ QString ioErrorText(int code)
     case iocode::ReadPastEnd: return u"ﾌｧｲﾙの末尾以降を読み込みました"_s;
     case iocode::DiskFull: return u"ﾃﾞｨｽｸがいっぱいです"_s;
     case iocode::NotANumber: return u"入力値が数値ではありません"_s;
+    case iocode::ReadOnlyFileSystem: return u"読み取り専用のﾌｧｲﾙｼｽﾃﾑです"_s;
+    case iocode::FileInFolderPlace: return u"ﾌｫﾙﾀﾞの場所にﾌｧｲﾙがあります"_s;
+    case iocode::FolderInFilePlace: return u"ﾌｧｲﾙの場所にﾌｫﾙﾀﾞがあります"_s;
     default: return u"I/O ｴﾗｰ (%1)"_s.arg(code);
     }
 }
@@ -27,17 +30,18 @@ int ioCodeFromErrno(int err)
 {
     switch (err) {
     case ENOENT: return iocode::FileNotFound;
-    case ENOTDIR:
+    // A part of the path that should be a folder is a file.
+    case ENOTDIR: return iocode::FileInFolderPlace;
     case ENAMETOOLONG:
     case EILSEQ: return iocode::BadFileName;
     case EMFILE:
     case ENFILE: return iocode::TooManyOpenFiles;
     case EACCES:
     case EPERM:
-    case EROFS:
-    case EISDIR:
     case ETXTBSY:
     case EBUSY: return iocode::AccessDenied;
+    case EROFS: return iocode::ReadOnlyFileSystem;
+    case EISDIR: return iocode::FolderInFilePlace;
     case ENOSPC:
     case EDQUOT:
     case EFBIG: return iocode::DiskFull;

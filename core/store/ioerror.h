@@ -17,12 +17,15 @@ constexpr int BadFileName = 3;
 constexpr int TooManyOpenFiles = 4;
 constexpr int AccessDenied = 5;
 constexpr int OutOfMemory = 8;
+constexpr int ReadOnlyFileSystem = 19; // the platform's "media is write protected"
 constexpr int ReadPastEnd = 100;
 constexpr int DiskFull = 101;
 constexpr int NotOpen = 103;
 constexpr int NotANumber = 106;
 constexpr int NegativeSeek = 131;
 constexpr int FileTooLarge = 223;
+constexpr int FileInFolderPlace = 267; // the platform's "directory name is invalid"
+constexpr int FolderInFilePlace = 336; // the platform's "not supported on a directory"
 constexpr int DeviceError = 1117;
 } // namespace iocode
 

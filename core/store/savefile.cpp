@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,6 +19,8 @@ using namespace Qt::StringLiterals;
 namespace movrek {
 namespace {
 constexpr std::size_t kBufferBytes = 1 << 20;
+// As many links in a row as the system follows before it calls it a loop.
+constexpr int kMaxLinks = 40;
 
 // The process's umask, read once: umask() can only be read by setting it,
 // which must not race with files being made on other threads.
@@ -61,15 +64,75 @@ void requireWritable(const QString &path)
         throwErrno(EISDIR, path);
 }
 
-SaveFile::SaveFile(QString path) : path_(std::move(path))
+QString writeTarget(const QString &path)
+{
+    QByteArray p = QFile::encodeName(path);
+    for (int hops = 0; hops <= kMaxLinks; ++hops) {
+        struct stat st {};
+        if (::lstat(p.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            if (hops == 0)
+                return path;
+            // Tidied once the end is found, by the system's reading of the
+            // folder: the temporary file's name and the leftovers' listing
+            // are then plain.
+            const qsizetype slash = p.lastIndexOf('/');
+            char real[PATH_MAX];
+            if (slash > 0 && ::realpath(p.left(slash).constData(), real))
+                return QFile::decodeName(QByteArray(real) + p.mid(slash));
+            return QFile::decodeName(p);
+        }
+        QByteArray to(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(p.constData(), to.data(), static_cast<std::size_t>(to.size()));
+        if (n < 0)
+            throwErrno(errno, path);
+        if (n >= to.size())
+            throwErrno(ENAMETOOLONG, path);
+        to.truncate(n);
+        // A relative link counts from the folder it is in. The path is joined,
+        // never tidied: "a/../b" is left for the system to follow, since "a" may
+        // itself be a link to a folder elsewhere.
+        if (!to.startsWith('/')) {
+            const qsizetype slash = p.lastIndexOf('/');
+            if (slash >= 0)
+                to.prepend(p.left(slash + 1));
+        }
+        p = to;
+    }
+    throwErrno(ELOOP, path);
+}
+
+void makeFolders(const QString &folder)
+{
+    const QFileInfo info(QFileInfo(folder).absoluteFilePath());
+    if (info.isDir())
+        return;
+    const QString up = info.path();
+    if (up != info.filePath())
+        makeFolders(up);
+    const QByteArray native = QFile::encodeName(info.filePath());
+    if (::mkdir(native.constData(), 0777) == 0)
+        return;
+    const int err = errno;
+    struct stat st {};
+    if (err == EEXIST && ::stat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+        return; // made by someone else meanwhile
+    throwErrno(err == EEXIST ? ENOTDIR : err, folder);
+}
+
+SaveFile::SaveFile(QString path) : path_(std::move(path)), target_(writeTarget(path_))
 {
     // The rename would replace a file its owner made read-only; refuse it, as
-    // a plain write would.
+    // a plain write would. Through a link it is the linked file that counts.
     requireWritable(path_);
-    const QByteArray target = QFile::encodeName(path_);
-    removeLeftovers(path_);
-    const QFileInfo info(path_);
-    const QString templ = info.path() + u"/." + info.fileName() + u".XXXXXX";
+    const QByteArray target = QFile::encodeName(target_);
+    removeLeftovers(target_);
+    // What a killed write of an earlier version, which replaced the link
+    // itself, may have left beside the link.
+    if (target_ != path_)
+        removeLeftovers(path_);
+    const qsizetype slash = target_.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? u"."_s : target_.left(slash);
+    const QString templ = folder + u"/." + target_.mid(slash + 1) + u".XXXXXX";
     tempName_ = QFile::encodeName(templ);
     fd_ = ::mkstemp(tempName_.data());
     if (fd_ < 0)
@@ -161,14 +224,14 @@ void SaveFile::commit()
             throw;
         }
     }
-    const QByteArray target = QFile::encodeName(path_);
+    const QByteArray target = QFile::encodeName(target_);
     if (::rename(tempName_.constData(), target.constData()) != 0) {
         const int err = errno;
         ::unlink(tempName_.constData());
         throwErrno(err, path_);
     }
     // The rename sets the file's change time: its identity as it now stands.
-    takeIdentity(path_, done);
+    takeIdentity(target_, done);
     state_ = done;
 }
 

@@ -4,6 +4,9 @@
 // stays as it was; a SaveFile dropped without commit removes its temporary file.
 // The temporary file is named "." + the file's name + "." + six characters; one
 // that a killed write left behind is removed by the next write of that file.
+// A path that is a symbolic link is written through it, as editors do: the
+// temporary file is made beside the file the link leads to and renamed over
+// that file, so the link stays and keeps leading to the new content.
 
 #include "store/hash.h"
 
@@ -48,6 +51,8 @@ public:
     void startWriteback(std::int64_t offset, std::int64_t bytes) const;
 
     const QString &path() const { return path_; }
+    // The file that is written: the path with its symbolic links followed.
+    const QString &target() const { return target_; }
     // After commit(): what the file now holds.
     const FileState &state() const { return state_; }
 
@@ -56,6 +61,7 @@ private:
     void discard() noexcept;
 
     QString path_;
+    QString target_;
     QByteArray tempName_;
     int fd_ = -1;
     std::string buf_;
@@ -70,5 +76,16 @@ void requireWritable(const QString &path);
 
 // Removes the temporary files that killed writes of that file left behind.
 void removeLeftovers(const QString &path);
+
+// The file a write of the path lands on: the path with its symbolic links
+// followed to the end of a chain, a relative link read from the link's own
+// folder. A link whose target is missing gives that target, which a write then
+// makes. The path itself when it is no link. IoError for a loop of links.
+QString writeTarget(const QString &path);
+
+// Makes the folder and every missing folder above it; IoError naming the
+// folder and the cause (a file in its place, no permission, a full disk) when
+// one cannot be made.
+void makeFolders(const QString &folder);
 
 } // namespace movrek

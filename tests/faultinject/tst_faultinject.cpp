@@ -1,13 +1,16 @@
 // Every call through which a save can lose data fails in turn: the making of
 // each file or temporary file, each write, fsync/fdatasync, close and rename of
-// the import, the export, the note save and the settings save, with each errno
-// of a small table. The calls are those a fault-free run makes, as the fault
-// library (faultshim.cpp) counts them. After each failure every file the user
-// had is as it was (for the export: as it was, or as a complete export writes
-// it), and the failure was reported.
+// the import, the export, the note save and the settings save (also of a note
+// and a settings file that are symbolic links), and the renumbering of the
+// notes, with each errno of a small table. The calls are those a fault-free run
+// makes, as the fault library (faultshim.cpp) counts them. After each failure
+// every file the user had is as it was (for the export: as it was, or as a
+// complete export writes it; for the renumbering: every note still there, and
+// the next start finishing the work once), and the failure was reported.
 
 #include "settings/inifile.h"
 #include "store/ioerror.h"
+#include "support/links.h"
 #include "testutil.h"
 #include "textedits.h"
 
@@ -24,8 +27,8 @@ using movrek::test::sj;
 
 namespace {
 
-enum class Op { Export, Import, Note, Settings };
-const Op kOps[] = {Op::Export, Op::Import, Op::Note, Op::Settings};
+enum class Op { Export, Import, Note, Settings, LinkedNote, LinkedSettings, Renumber };
+const Op kOps[] = {Op::Export, Op::Import, Op::Note, Op::Settings, Op::LinkedNote, Op::LinkedSettings, Op::Renumber};
 
 QString opName(Op op)
 {
@@ -34,6 +37,9 @@ QString opName(Op op)
     case Op::Import: return u"import"_s;
     case Op::Note: return u"note"_s;
     case Op::Settings: return u"settings"_s;
+    case Op::LinkedNote: return u"linked note"_s;
+    case Op::LinkedSettings: return u"linked settings"_s;
+    case Op::Renumber: return u"renumber"_s;
     }
     return {};
 }
@@ -43,6 +49,11 @@ const QStringList kExportFiles = kTextFiles + QStringList{u"TARSA.TXT"_s};
 const QString kNote = u"Review/0012/M0012_00.TXT"_s;
 const QString kNewNoteText = u"書き直した観戦記\n二行目も\n新しい"_s;
 const QString kSettings = u"movrek.INI"_s;
+// Where the linked note and settings file lead (relative links).
+const QString kLinkedNote = u"shared/kept.TXT"_s;
+const QString kLinkedSettings = u"synced/movrek.INI"_s;
+const QStringList kNotesToRenumber{u"Review/0012/M0012_00.TXT"_s, u"Review/0100/M0100_00.TXT"_s, u"Review/0100/M0100_01.TXT"_s,
+                                   u"Review/0101/M0101_00.TXT"_s, u"Review/0300/M0300_02.TXT"_s};
 const QStringList kKinds{u"create"_s, u"write"_s, u"sync"_s, u"close"_s, u"rename"_s};
 
 // ENOSPC comes as a disk filling up: a write first comes back short, the next
@@ -76,7 +87,8 @@ struct Run {
     QString errText() const { return QString::fromUtf8(err); }
 };
 
-// Every file under a folder, by its path relative to it.
+// Every file under a folder, by its path relative to it; a symbolic link as
+// what it says.
 using Snapshot = QMap<QString, QByteArray>;
 
 Snapshot snapshot(const QString &dir)
@@ -85,8 +97,11 @@ Snapshot snapshot(const QString &dir)
     QDirIterator it(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString p = it.next();
+        const QString link = movrek::test::linkText(p);
         QFile f(p);
-        s.insert(QDir(dir).relativeFilePath(p), f.open(QIODevice::ReadOnly) ? f.readAll() : "<unreadable>"_ba);
+        s.insert(QDir(dir).relativeFilePath(p), !link.isEmpty()                ? "link to "_ba + QFile::encodeName(link)
+                                                  : f.open(QIODevice::ReadOnly) ? f.readAll()
+                                                                                : "<unreadable>"_ba);
     }
     return s;
 }
@@ -161,8 +176,11 @@ std::pair<QString, QStringList> commandOf(Op op, const QString &dir)
     switch (op) {
     case Op::Export: return {QStringLiteral(MOVREK_CLI), {u"--data"_s, dir, u"export"_s}};
     case Op::Import: return {QStringLiteral(MOVREK_CLI), {u"--data"_s, dir, u"import"_s}};
-    case Op::Note: return {QStringLiteral(MOVREK_FAULT_SAVE), {u"note"_s, dir + u'/' + kNote, kNewNoteText}};
-    case Op::Settings: {
+    case Op::Note:
+    case Op::LinkedNote: return {QStringLiteral(MOVREK_FAULT_SAVE), {u"note"_s, dir + u'/' + kNote, kNewNoteText}};
+    case Op::Renumber: return {QStringLiteral(MOVREK_FAULT_SAVE), {u"renumber"_s, dir}};
+    case Op::Settings:
+    case Op::LinkedSettings: {
         const QString ini = dir + u'/' + kSettings;
         const int top = movrek::IniFile(ini).readInteger(u"fmZenkenG", u"Top", 0) + 1;
         return {QStringLiteral(MOVREK_FAULT_SAVE), {u"ini"_s, ini, u"fmZenkenG"_s, u"Top"_s, QString::number(top)}};
@@ -244,6 +262,24 @@ void prepare(Op op, const QString &dir)
         QVERIFY(QFile::copy(QStringLiteral(MOVREK_FIXTURE_DIR "/settings-win32.INI"), dir + u'/' + kSettings));
         QVERIFY(QFile::setPermissions(dir + u'/' + kSettings, QFile::ReadOwner | QFile::WriteOwner));
         break;
+    case Op::LinkedNote:
+        QVERIFY(QDir(dir).mkpath(QFileInfo(kNote).path()));
+        QVERIFY(QDir(dir).mkpath(QFileInfo(kLinkedNote).path()));
+        movrek::test::writeBytes(dir + u'/' + kLinkedNote, sj(u"前に書いた観戦記\r\n一行目のまま\r\n"));
+        QVERIFY(QFile::link(u"../../"_s + kLinkedNote, dir + u'/' + kNote));
+        break;
+    case Op::LinkedSettings:
+        QVERIFY(QDir(dir).mkpath(QFileInfo(kLinkedSettings).path()));
+        QVERIFY(QFile::copy(QStringLiteral(MOVREK_FIXTURE_DIR "/settings-win32.INI"), dir + u'/' + kLinkedSettings));
+        QVERIFY(QFile::setPermissions(dir + u'/' + kLinkedSettings, QFile::ReadOwner | QFile::WriteOwner));
+        QVERIFY(QFile::link(kLinkedSettings, dir + u'/' + kSettings));
+        break;
+    case Op::Renumber:
+        for (const QString &n : kNotesToRenumber) {
+            QVERIFY(QDir(dir).mkpath(QFileInfo(n).path()));
+            movrek::test::writeBytes(dir + u'/' + n, sj(u"観戦記 ") + n.toStdString());
+        }
+        break;
     }
 }
 
@@ -255,8 +291,28 @@ QStringList replacedFiles(Op op)
     case Op::Import: return {};
     case Op::Note: return {kNote};
     case Op::Settings: return {kSettings};
+    case Op::LinkedNote: return {kLinkedNote};
+    case Op::LinkedSettings: return {kLinkedSettings};
+    case Op::Renumber: return {u"Review/renumbered-55.txt"_s};
     }
     return {};
+}
+
+// The file the save is given, as its messages name it.
+QString savedPath(Op op)
+{
+    return op == Op::Note || op == Op::LinkedNote ? kNote : kSettings;
+}
+
+// The contents of the notes, wherever they lie.
+QList<QByteArray> noteContents(const Snapshot &s)
+{
+    QList<QByteArray> out;
+    for (auto it = s.begin(); it != s.end(); ++it)
+        if (QFileInfo(it.key()).fileName().startsWith(u'M'))
+            out << it.value();
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 QString folderOf(const QTemporaryDir &d)
@@ -289,6 +345,7 @@ private:
     void checkExport(const Run &r, const QString &file, const QString &dir, const Snapshot &before);
     void checkImport(const Run &r, const QString &dir, const Snapshot &before);
     void checkSave(Op op, const Run &r, const QString &dir, const Snapshot &before);
+    void checkRenumber(const Run &r, const QString &dir, const Snapshot &before);
 };
 
 void TestFaultInject::initTestCase()
@@ -315,6 +372,9 @@ void TestFaultInject::counting_data()
     QTest::newRow("import") << Op::Import << QStringList{u"create"_s, u"write"_s, u"close"_s};
     QTest::newRow("note") << Op::Note << kKinds;
     QTest::newRow("settings") << Op::Settings << kKinds;
+    QTest::newRow("linked note") << Op::LinkedNote << kKinds;
+    QTest::newRow("linked settings") << Op::LinkedSettings << kKinds;
+    QTest::newRow("renumber") << Op::Renumber << kKinds;
 }
 
 // The fault-free run under the library: it does its work, and the library sees
@@ -398,7 +458,13 @@ void TestFaultInject::faults()
         break;
     case Op::Note:
     case Op::Settings:
+    case Op::LinkedNote:
+    case Op::LinkedSettings:
         checkSave(op, r, dir, before);
+        break;
+    case Op::Renumber:
+        QVERIFY2(r.errText().contains(errorText), qPrintable(r.errText()));
+        checkRenumber(r, dir, before);
         break;
     }
 }
@@ -446,10 +512,26 @@ void TestFaultInject::checkImport(const Run &r, const QString &dir, const Snapsh
 void TestFaultInject::checkSave(Op op, const Run &r, const QString &dir, const Snapshot &before)
 {
     QVERIFY2(r.exit == 1, qPrintable(u"exit %1: %2"_s.arg(r.exit).arg(r.errText())));
-    QVERIFY2(r.errText().startsWith(op == Op::Note ? u"NoteError: "_s : u"IniWriteError: "_s), qPrintable(r.errText()));
-    QVERIFY2(r.errText().contains(dir + u'/' + replacedFiles(op).front()), qPrintable(r.errText()));
+    QVERIFY2(r.errText().startsWith(savedPath(op) == kNote ? u"NoteError: "_s : u"IniWriteError: "_s), qPrintable(r.errText()));
+    QVERIFY2(r.errText().contains(dir + u'/' + savedPath(op)), qPrintable(r.errText()));
     const Snapshot after = snapshot(dir);
     QVERIFY2(after == before, qPrintable(differences(after, before)));
+}
+
+// The renumbering told the failure; every note is still there; and the next
+// start, without faults, leaves what a renumbering without faults leaves:
+// each note moved once, the mark of the end, no journal.
+void TestFaultInject::checkRenumber(const Run &r, const QString &dir, const Snapshot &before)
+{
+    QVERIFY2(r.exit == 1, qPrintable(u"exit %1: %2"_s.arg(r.exit).arg(r.errText())));
+    QVERIFY2(r.errText().startsWith(u"told: "_s), qPrintable(r.errText()));
+    QCOMPARE(noteContents(snapshot(dir)), noteContents(before));
+    const auto [program, args] = commandOf(Op::Renumber, dir);
+    const Run next = execute(program, args, QProcessEnvironment::systemEnvironment());
+    QVERIFY2(next.exit == 0, next.err.constData());
+    const Snapshot finished = snapshot(dir);
+    const Snapshot &complete = counted_.at(Op::Renumber).after;
+    QVERIFY2(finished == complete, qPrintable(differences(finished, complete)));
 }
 
 QTEST_GUILESS_MAIN(TestFaultInject)

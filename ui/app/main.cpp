@@ -101,7 +101,8 @@ int main(int argc, char **argv)
     movrek::ui::installFontSubstitutions();
 
     movrek::ui::SingleInstance instance(u"hMOVREKapInst"_s);
-    switch (instance.start()) {
+    const movrek::ui::SingleInstance::Role role = instance.start();
+    switch (role) {
     case movrek::ui::SingleInstance::Role::First:
         break;
     case movrek::ui::SingleInstance::Role::Second:
@@ -110,6 +111,10 @@ int main(int argc, char **argv)
         return 0;
     case movrek::ui::SingleInstance::Role::SecondEarly:
         return 0;
+    case movrek::ui::SingleInstance::Role::Unguarded:
+        // Never taken for a second copy: said, and started all the same.
+        movrek::ui::msg::error(nullptr, instance.problem());
+        break;
     }
 
     const QString exeFolder = QCoreApplication::applicationDirPath();
@@ -148,7 +153,9 @@ int main(int argc, char **argv)
 
     movrek::ui::Forms forms({folder, movrek::settingsPathIn(folder), help});
     forms.createAll();
-    instance.listen(forms.fmMain);
+    // Without the lock any socket there may be another copy's.
+    if (role == movrek::ui::SingleInstance::Role::First)
+        instance.listen(forms.fmMain);
     if (movrek::ui::msg::testMode())
         QObject::connect(&instance, &movrek::ui::SingleInstance::raised, [] {
             std::printf("RAISED\n");

@@ -123,11 +123,13 @@ void TfmMain::FormCreate()
             settingsReported_ = true;
         } else {
             try {
-                // The new version is written before the renumbering runs, so a
-                // settings file that cannot be written never lets it run twice;
-                // the mark in the notes folder keeps a deleted settings file from
-                // letting it run again.
-                DataPatch(VersionStep(ini));
+                // The new version is written before any note moves, so a
+                // settings file that cannot be written never lets a
+                // renumbering begin; the marks in the notes folder keep a
+                // deleted settings file from letting it run again, let an
+                // interrupted one finish, and a renumbering whose mark cannot
+                // be written neither runs nor is forgotten.
+                problems << DataPatch(renumberingOwed(ini), [&ini] { writeVersion(ini); });
             } catch (const IniWriteError &e) {
                 problems << settingsWriteProblem(e);
                 settingsReported_ = true;
@@ -191,9 +193,9 @@ void TfmMain::IniLoad()
     app_.setSettings(movrek::IniLoad(IniFile(forms().paths().settingsPath)));
 }
 
-void TfmMain::DataPatch(bool owed)
+QStringList TfmMain::DataPatch(bool owed, const std::function<void()> &writeVersion)
 {
-    renumberOnce(forms().paths().dataFolder, owed);
+    return renumberOnce(forms().paths().dataFolder, owed, writeVersion);
 }
 
 void TfmMain::bbZenkenClick()

@@ -10,6 +10,7 @@
 
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class QAction;
@@ -36,9 +37,10 @@ public:
     // The user settings as loaded by IniLoad (the main window's fields).
     const UserSettings &settings() const { return app_.settings(); }
     void IniLoad();
-    // Renumbers the match notes once, when the settings file says it is owed
-    // (see renumberOnce).
-    void DataPatch(bool owed);
+    // Renumbers the match notes once, when the settings file says it is owed,
+    // and writes the settings file's new version on the way (see
+    // renumberOnce); returns what start-up is to tell.
+    QStringList DataPatch(bool owed, const std::function<void()> &writeVersion);
 
     // Start-up opened all four record files.
     bool recordFilesOpen() const;

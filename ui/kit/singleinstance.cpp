@@ -1,12 +1,19 @@
 #include "kit/singleinstance.h"
 
+#include "store/ioerror.h"
+
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QWidget>
 
-#include <climits>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -22,6 +29,22 @@ QString runtimeFolder()
     QDir().mkpath(dir);
     return dir;
 }
+
+// Why the lock file cannot be made in the folder, from the errno of the call.
+QString lockProblem(const QString &lockPath, int err)
+{
+    const QString folder = QFileInfo(lockPath).path();
+    const QFileInfo where(folder);
+    QString why;
+    if (!where.exists() && err == ENOENT)
+        why = u"フォルダがありません"_s;
+    else if (err == EACCES || err == EPERM)
+        why = u"フォルダに書き込めません"_s;
+    else
+        why = ioErrorText(ioCodeFromErrno(err));
+    return u"実行時フォルダ %1 に、Movrek を二重に起動しないためのロックファイル %2 を作れません（%3）。"
+           u"二重起動を確かめずに起動します。"_s.arg(QDir::toNativeSeparators(folder), QFileInfo(lockPath).fileName(), why);
+}
 } // namespace
 
 SingleInstance::SingleInstance(const QString &name, QObject *parent) : QObject(parent)
@@ -35,16 +58,37 @@ SingleInstance::~SingleInstance()
 {
     if (server_)
         server_->close();
+    // The file stays: removing it could let a copy that opened it meanwhile
+    // and one that makes it anew both hold a lock.
+    if (lockFd_ >= 0)
+        ::close(lockFd_);
 }
 
 SingleInstance::Role SingleInstance::start()
 {
-    lock_ = std::make_unique<QLockFile>(lockPath_);
-    // A lock left by a copy that died is taken over; a live copy's never is.
-    lock_->setStaleLockTime(INT_MAX);
-    if (lock_->tryLock(0))
+    const QByteArray path = QFile::encodeName(lockPath_);
+    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        problem_ = lockProblem(lockPath_, errno);
+        return Role::Unguarded;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        lockFd_ = fd;
+        // Who holds it, as QLockFile writes it (process, program, host), so
+        // that a copy which takes the lock that way sees a lock left by a
+        // copy that has ended as stale. Only a help: the lock is the flock,
+        // and a full folder that takes no bytes does not take it away.
+        const QByteArray who = QByteArray::number(::getpid()) + "\nmovrek\n" + QSysInfo::machineHostName().toUtf8() + '\n';
+        if (::ftruncate(fd, 0) == 0)
+            writeAll(fd, who.constData(), static_cast<std::size_t>(who.size()), 0);
         return Role::First;
-    lock_.reset();
+    }
+    const int err = errno;
+    ::close(fd);
+    if (err != EWOULDBLOCK) {
+        problem_ = lockProblem(lockPath_, err);
+        return Role::Unguarded;
+    }
     peer_ = new QLocalSocket(this);
     peer_->connectToServer(socketPath_);
     if (peer_->waitForConnected(2000))

@@ -1,4 +1,5 @@
 #include "review/datapatch.h"
+#include "support/asuser.h"
 #include "testutil.h"
 
 #include <QDirIterator>
@@ -33,6 +34,34 @@ QStringList tree(const QTemporaryDir &dir)
     return out;
 }
 
+void renumberCases();
+
+// What a kill would have left: the notes as they were, the first `moved`
+// notes of the journal's list moved, and the whole journal on disk. The
+// moves are made by a renumbering that finishes a journal of just those.
+void killedAfter(const QTemporaryDir &dir, const QStringList &before, const QByteArray &journal, qsizetype moved)
+{
+    make(dir, before);
+    const QString path = renumberJournalPath(dir.path());
+    QByteArray head = journal.left(journal.indexOf("--\r\n") + 4);
+    const QList<QByteArray> listed = journal.mid(head.size()).split('\n');
+    for (qsizetype i = 0; i < moved; ++i)
+        head += listed[i] + '\n';
+    head += "-- end\r\n";
+    test::writeBytes(path, head.toStdString());
+    QCOMPARE(renumberOnce(dir.path(), false), QStringList());
+    QVERIFY(QFile::remove(renumberMarkPath(dir.path())));
+    test::writeBytes(path, journal.toStdString());
+}
+
+// The notes in the list of a journal.
+qsizetype listedIn(const QByteArray &journal)
+{
+    return journal.mid(journal.indexOf("--\r\n") + 4).count('\n') - 1;
+}
+
+struct Killed {};
+
 } // namespace
 
 class TestDataPatch : public QObject {
@@ -47,6 +76,12 @@ private slots:
     void matchNotesFound();
     void renumberedOnceOverStarts();
     void notesInTheNewNumberingAreMarked();
+    void finishedOnceAfterAKill_data();
+    void finishedOnceAfterAKill();
+    void marksThatCannotBeWritten_data();
+    void marksThatCannotBeWritten();
+    void noteThatCannotMoveKeepsTheJournal();
+    void damagedJournalMovesNothing();
 };
 
 void TestDataPatch::numbers_data()
@@ -65,6 +100,14 @@ void TestDataPatch::numbers()
 }
 
 void TestDataPatch::renumbers_data()
+{
+    renumberCases();
+}
+
+namespace {
+// Notes before and after the renumbering ("folder/name" under Review, and
+// "folder/name=what it held before").
+void renumberCases()
 {
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("after");
@@ -133,6 +176,7 @@ void TestDataPatch::renumbers_data()
                        u"0101/M0101_00.TXT=0100/M0100_00.TXT"_s, u"0101/M0101_01.txt=0100/m0100_01.txt"_s,
                        u"0201/M0201_00.TXT=0100/M0200_00.TXT"_s};
 }
+} // namespace
 
 void TestDataPatch::renumbers()
 {
@@ -224,5 +268,152 @@ void TestDataPatch::notesInTheNewNumberingAreMarked()
     QCOMPARE(tree(dir).size(), 2);
 }
 
-QTEST_APPLESS_MAIN(TestDataPatch)
+void TestDataPatch::finishedOnceAfterAKill_data()
+{
+    renumberCases();
+}
+
+// A start killed at any point of the renumbering: after its journal was
+// written and before any note moved, after each move, or before the mark of
+// the end. The next start finishes it, whatever the settings file says then
+// (Version 55 written, or the file deleted): every note moved once.
+void TestDataPatch::finishedOnceAfterAKill()
+{
+    QFETCH(QStringList, before);
+    QFETCH(QStringList, after);
+    QByteArray journal;
+    {
+        // The version is written once the journal is on disk; a settings file
+        // that cannot be written then takes the journal back, and nothing moves.
+        QTemporaryDir dir;
+        make(dir, before);
+        const QStringList untouched = tree(dir);
+        try {
+            renumberOnce(dir.path(), true, [&] {
+                journal = QByteArray::fromStdString(test::readBytes(renumberJournalPath(dir.path())));
+                throw Killed{};
+            });
+        } catch (const Killed &) {
+        }
+        QCOMPARE(tree(dir), untouched);
+    }
+    // A journal exactly when some note moves.
+    const bool moves = std::any_of(after.begin(), after.end(), [](const QString &f) { return f.section(u'=', 0, 0) != f.section(u'=', 1); });
+    QCOMPARE(journal != "<missing>", moves);
+    if (!moves)
+        return;
+    QVERIFY(journal.startsWith("Movrek 55 renumbering\r\n"));
+    for (qsizetype moved = 0; moved <= listedIn(journal); ++moved) {
+        for (const bool owed : {false, true}) {
+            QTemporaryDir dir;
+            killedAfter(dir, before, journal, moved);
+            if (QTest::currentTestFailed())
+                return;
+            QCOMPARE(renumberOnce(dir.path(), owed), QStringList());
+            QVERIFY(renumberingDone(dir.path()));
+            QVERIFY(!QFileInfo::exists(renumberJournalPath(dir.path())));
+            QStringList notes = tree(dir);
+            notes.removeIf([](const QString &f) { return f.startsWith(u"renumbered-55.txt="_s); });
+            QVERIFY2(notes == after, qPrintable(u"%1 moved before the kill: "_s.arg(moved) + notes.join(u", ")));
+        }
+    }
+}
+
+void TestDataPatch::marksThatCannotBeWritten_data()
+{
+    QTest::addColumn<bool>("owed");
+    QTest::addColumn<QString>("mark");     // under Review
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<bool>("versionWritten");
+    QTest::newRow("the journal, before anything moves")
+        << true << u"renumbering-55.txt"_s << u"観戦記の番号の付け替えを始められません。"_s << false;
+    QTest::newRow("the mark of notes in the new numbering")
+        << false << u"renumbered-55.txt"_s << u"この印がないまま設定ファイルを消すと"_s << true;
+}
+
+// A Review folder that may not be written: said, naming the mark and the
+// cause. A renumbering that is owed neither runs nor is forgotten: the
+// settings file's version stays, and the next start that can write the
+// journal renumbers.
+void TestDataPatch::marksThatCannotBeWritten()
+{
+    if (test::ranAsUser())
+        return;
+    QFETCH(bool, owed);
+    QFETCH(QString, mark);
+    QFETCH(QString, says);
+    QFETCH(bool, versionWritten);
+    QTemporaryDir dir;
+    make(dir, {u"0100/M0100_00.TXT"_s, u"0012/M0012_00.TXT"_s});
+    const QStringList untouched = tree(dir);
+    const QString review = dir.filePath(u"Review"_s);
+    QVERIFY(QFile::setPermissions(review, QFile::ReadOwner | QFile::ExeOwner));
+    bool written = false;
+    const QStringList told = renumberOnce(dir.path(), owed, [&written] { written = true; });
+    QVERIFY(QFile::setPermissions(review, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(says), qPrintable(told[0]));
+    QVERIFY2(told[0].contains(dir.filePath(u"Review/"_s + mark) + u" を書き込めません（ﾌｧｲﾙへのｱｸｾｽが拒否されました）"_s),
+             qPrintable(told[0]));
+    QCOMPARE(written, versionWritten);
+    QCOMPARE(tree(dir), untouched);
+
+    // Writable again: the next start does what is owed, once.
+    written = false;
+    QCOMPARE(renumberOnce(dir.path(), owed && !versionWritten, [&written] { written = true; }), QStringList());
+    QVERIFY(written);
+    QVERIFY(renumberingDone(dir.path()));
+    QCOMPARE(QFileInfo::exists(dir.filePath(u"Review/0101/M0101_00.TXT"_s)), owed);
+}
+
+// A note whose move fails (here a file stands where its new folder would
+// be): said, and the journal stays, so the next start moves it and only it.
+void TestDataPatch::noteThatCannotMoveKeepsTheJournal()
+{
+    QTemporaryDir dir;
+    make(dir, {u"0300/M0300_02.TXT"_s, u"0100/M0100_00.TXT"_s, u"0101/M0101_00.TXT"_s});
+    test::writeBytes(dir.filePath(u"Review/0302"_s), "in the way");
+    const QStringList told = renumberOnce(dir.path(), true);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(u"次の 1 件を付け替えられませんでした"_s), qPrintable(told[0]));
+    QVERIFY2(told[0].contains(dir.filePath(u"Review/0300/M0300_02.TXT"_s) + u"（"_s + dir.filePath(u"Review/0302"_s)
+                              + u": ﾌｫﾙﾀﾞの場所にﾌｧｲﾙがあります）"_s),
+             qPrintable(told[0]));
+    QVERIFY(!renumberingDone(dir.path()));
+    QVERIFY(QFileInfo::exists(renumberJournalPath(dir.path())));
+
+    QVERIFY(QFile::remove(dir.filePath(u"Review/0302"_s)));
+    // Its settings file now says 55; the journal finishes the work.
+    QCOMPARE(renumberOnce(dir.path(), false), QStringList());
+    QStringList notes = tree(dir);
+    notes.removeIf([](const QString &f) { return f.startsWith(u"renumbered-55.txt="_s); });
+    QCOMPARE(notes, (QStringList{u"0101/M0101_00.TXT=0100/M0100_00.TXT"_s, u"0102/M0102_00.TXT=0101/M0101_00.TXT"_s,
+                                 u"0302/M0302_02.TXT=0300/M0300_02.TXT"_s}));
+    QVERIFY(!QFileInfo::exists(renumberJournalPath(dir.path())));
+}
+
+// A journal cut short or edited by hand: said, and nothing moves on its say
+// or anew, until the user has looked and removed it.
+void TestDataPatch::damagedJournalMovesNothing()
+{
+    QTemporaryDir dir;
+    make(dir, {u"0100/M0100_00.TXT"_s});
+    const QString journal = renumberJournalPath(dir.path());
+    test::writeBytes(journal, "Movrek 55 renumbering\r\n--\r\n0100/M0100_00.TXT\r\n");
+    const QStringList untouched = tree(dir);
+    for (const bool owed : {true, false}) {
+        const QStringList told = renumberOnce(dir.path(), owed);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(u"観戦記の番号の付け替えの途中の印 %1 を読めません（一覧が最後までありません）"_s.arg(journal)),
+                 qPrintable(told[0]));
+        QCOMPARE(tree(dir), untouched);
+    }
+    test::writeBytes(journal, "Movrek 55 renumbering\r\n--\r\n0100/Memo.TXT\r\n-- end\r\n");
+    const QStringList told = renumberOnce(dir.path(), true);
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(u"（3 行目が観戦記の名前ではありません）"_s), qPrintable(told[0]));
+    QVERIFY(!renumberingDone(dir.path()));
+}
+
+QTEST_GUILESS_MAIN(TestDataPatch)
 #include "tst_datapatch.moc"

@@ -1,5 +1,6 @@
 #include "review/notes.h"
 #include "filelimit.h"
+#include "support/links.h"
 #include "testutil.h"
 
 #include <QTest>
@@ -28,6 +29,7 @@ private slots:
     void saveWritesShiftJisWithCrLf();
     void unstorableCharacterIsNamed();
     void failedSaveLeavesTheOldNote();
+    void savesThroughALink();
     void createNeverOverwrites();
     void staysInsideTheDataFolder_data();
     void staysInsideTheDataFolder();
@@ -279,6 +281,26 @@ void TestNotes::failedSaveLeavesTheOldNote()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"M0001_00.TXT"_s});
 }
 
+// A note that is a link to a file elsewhere in the data folder: saved
+// through the link, which stays.
+void TestNotes::savesThroughALink()
+{
+    QTemporaryDir data;
+    const QString folder = noteFolder(data.path(), 12);
+    ensureNoteFolder(folder);
+    QVERIFY(QDir(data.path()).mkpath(u"shared"_s));
+    const QString real = data.filePath(u"shared/kept.TXT"_s);
+    const QString note = folder + u"/M0012_00.TXT"_s;
+    test::writeBytes(real, test::sj(u"前の観戦記\r\n"));
+    QVERIFY(QFile::link(u"../../shared/kept.TXT"_s, note));
+    requireInsideDataFolder(data.path(), note);
+    saveNote(note, u"書き直した観戦記\n二行目"_s);
+    QCOMPARE(test::linkText(note), u"../../shared/kept.TXT"_s);
+    QCOMPARE(test::readBytes(real), test::sj(u"書き直した観戦記\r\n二行目"));
+    QCOMPARE(loadNote(note), u"書き直した観戦記\n二行目"_s);
+    QCOMPARE(test::temporaryFiles(folder) + test::temporaryFiles(data.filePath(u"shared"_s)), QStringList());
+}
+
 void TestNotes::createNeverOverwrites()
 {
     QTemporaryDir dir;
@@ -308,6 +330,10 @@ void TestNotes::staysInsideTheDataFolder_data()
     QTest::newRow("a new note in a folder linked outside") << u"Review/0014/M0014_09.TXT"_s << false;
     QTest::newRow("a note of five digits") << u"Review/12345/M12345_00.TXT"_s << true;
     QTest::newRow("a note of five digits linked outside") << u"Review/12346/M12346_00.TXT"_s << false;
+    // A write through a link whose target is missing makes that target.
+    QTest::newRow("a link to a note not made yet, inside") << u"Review/0012/M0012_03.TXT"_s << true;
+    QTest::newRow("a link to a file not made yet, outside") << u"Review/0012/M0012_04.TXT"_s << false;
+    QTest::newRow("a link out through a folder not made yet") << u"Review/0012/M0012_05.TXT"_s << false;
 }
 
 void TestNotes::staysInsideTheDataFolder()
@@ -327,6 +353,10 @@ void TestNotes::staysInsideTheDataFolder()
     test::writeBytes(data.filePath(u"Review/12345/M12345_00.TXT"_s), "inside");
     QVERIFY(QFile::link(outside.path(), data.filePath(u"Review/12346"_s)));
     test::writeBytes(outside.filePath(u"M0014_00.TXT"_s), "outside");
+    QVERIFY(QFile::link(u"M0012_09.TXT"_s, f12 + u"/M0012_03.TXT"_s));
+    QVERIFY(QFile::link(outside.filePath(u"new.txt"_s), f12 + u"/M0012_04.TXT"_s));
+    QVERIFY(QFile::link(u"../0015/../../../"_s + QFileInfo(data.path()).fileName() + u"-elsewhere/x.TXT"_s,
+                        f12 + u"/M0012_05.TXT"_s));
 
     const QString full = data.filePath(path);
     bool refused = false;

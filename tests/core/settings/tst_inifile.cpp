@@ -1,4 +1,5 @@
 #include "settings/inifile.h"
+#include "support/links.h"
 #include "testutil.h"
 
 #include <QTest>
@@ -29,6 +30,7 @@ private slots:
     void writeAddsKeyAtEndOfSection();
     void writeAddsSectionAndCreatesFile();
     void refusedWriteLeavesFileWhole();
+    void writesThroughALink();
     void sectionsAndLinesAsWindowsReadsThem_data();
     void sectionsAndLinesAsWindowsReadsThem();
     void unicodeFilesMatchJapaneseNames_data();
@@ -180,6 +182,26 @@ void TestIniFile::refusedWriteLeavesFileWhole()
     QCOMPARE(message, u"/nonexistent-folder/MOVREK.INI に書き込めません"_s);
     // The failed write is not remembered either.
     QCOMPARE(ini.readInteger(u"fmMain", u"Top", 3), 3);
+}
+
+// A settings file kept elsewhere and linked beside the program: read and
+// written through the link, which stays, and the file keeps its mode.
+void TestIniFile::writesThroughALink()
+{
+    QTemporaryDir data;
+    QTemporaryDir synced;
+    const QString real = synced.filePath(u"movrek.INI"_s);
+    const QString linked = data.filePath(u"movrek.INI"_s);
+    test::writeBytes(real, "[fmMain]\r\nTop=5\r\n");
+    QVERIFY(QFile::setPermissions(real, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(QFile::link(real, linked));
+    IniFile ini(linked);
+    QCOMPARE(ini.readInteger(u"fmMain", u"Top", 0), 5);
+    ini.writeInteger(u"fmMain", u"Left", 7);
+    QCOMPARE(test::linkText(linked), real);
+    QCOMPARE(test::readBytes(real), std::string("[fmMain]\r\nTop=5\r\nLeft=7\r\n"));
+    QCOMPARE(test::modeOf(real), 0600);
+    QCOMPARE(test::temporaryFiles(data.path()) + test::temporaryFiles(synced.path()), QStringList());
 }
 
 void TestIniFile::sectionsAndLinesAsWindowsReadsThem_data()

@@ -67,6 +67,7 @@ private slots:
     void readOnlyNote();
     void readOnlyExportFile();
     void readOnlyDataFolder();
+    void notesFolderThatCannotBeWritten();
 };
 
 void TestFileModes::settingsFiles_data()
@@ -208,6 +209,31 @@ void TestFileModes::readOnlyDataFolder()
     QVERIFY2(shown[0].contains(p.ini + u" に書き込めません（フォルダ %1 は書き込めません）"_s.arg(p.dir.path())), qPrintable(shown[0]));
     QVERIFY2(shown[0].contains(p.path(u"RK.Dat"_s) + u": ﾌｧｲﾙへのｱｸｾｽが拒否されました"_s), qPrintable(shown[0]));
     QVERIFY(!QFileInfo::exists(p.ini));
+}
+
+// The renumbering is owed (no settings file) but its mark cannot be written in
+// the notes folder: said among the start-up's messages, and nothing moves;
+// the settings file does not take the new version, so the next start that
+// can write the mark renumbers.
+void TestFileModes::notesFolderThatCannotBeWritten()
+{
+    if (test::ranAsUser())
+        return;
+    Program p;
+    const QString review = p.path(u"Review"_s);
+    QVERIFY(::chmod(QFile::encodeName(review).constData(), 0555) == 0);
+    const QStringList shown = texts(p.run());
+    QVERIFY(::chmod(QFile::encodeName(review).constData(), 0755) == 0);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown[0].contains(u"観戦記の番号の付け替えを始められません。付け替えの途中の印 %1 を書き込めません（ﾌｧｲﾙへのｱｸｾｽが拒否されました）"_s.arg(
+                 p.path(u"Review/renumbering-55.txt"_s))),
+             qPrintable(shown[0]));
+    QVERIFY(!p.renumbered());
+    QCOMPARE(IniFile(p.ini).readInteger(u"Application", u"Version", 50), 50);
+
+    QCOMPARE(texts(p.run()), QStringList());
+    QVERIFY(p.renumbered());
+    QCOMPARE(IniFile(p.ini).readInteger(u"Application", u"Version", 50), 55);
 }
 
 QTEST_MAIN(TestFileModes)

@@ -848,7 +848,8 @@ void TestLogV::folderMadeByTheFirstNote()
     QVERIFY(w.isVisible());
     QCOMPARE(w.noteList(), QStringList());
     w.bbNew->click();
-    QCOMPARE(errors(), QStringList{u"error: "_s + ioErrorText(iocode::BadFileName) + u'.'});
+    // "Review" is a file where the folder should be, and is named so.
+    QCOMPARE(errors(), QStringList{u"error: "_s + ioErrorText(iocode::FileInFolderPlace) + u'.'});
     QCOMPARE(w.shownIndex(), -1);
     QCOMPARE(test::readBytes(p.dir + u"/Review"_s), std::string("not a folder"));
 }
