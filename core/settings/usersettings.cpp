@@ -106,13 +106,6 @@ void writeVersion(IniFile &ini)
     ini.writeInteger(keys::Application, keys::Version, 55);
 }
 
-bool VersionStep(IniFile &ini)
-{
-    const bool patch = renumberingOwed(ini);
-    writeVersion(ini);
-    return patch;
-}
-
 WindowGeometry readGeometry(const IniFile &ini, QStringView section, bool resizable, WindowGeometry g)
 {
     if (resizable) {

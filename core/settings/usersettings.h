@@ -83,13 +83,10 @@ inline constexpr std::int32_t MaxFontPoints = 72;
 // held to MinFontPoints..MaxFontPoints.
 UserSettings IniLoad(const IniFile &ini);
 
-// The version step of start-up: reads "Application"/"Version" (default 50), and
-// then writes 55. Returns true when the value read was 50: the review files are
-// then renumbered once — after the write, so that a settings file that cannot
-// be written (the write raises) never lets the renumbering run twice.
-bool VersionStep(IniFile &ini);
-// Its two halves, for a start-up that writes the version only once the
-// renumbering's own mark is on disk: the value read was 50, and the write of 55.
+// The version step of start-up, in two halves: whether "Application"/"Version"
+// (default 50) reads 50, so that the review files are owed their one-time
+// renumbering, and the write of 55, which the start-up makes once the
+// renumbering's journal is on disk.
 bool renumberingOwed(const IniFile &ini);
 void writeVersion(IniFile &ini);
 

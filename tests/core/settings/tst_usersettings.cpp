@@ -78,10 +78,10 @@ void TestUserSettings::versionStep()
     if (!file.isNull())
         test::writeBytes(p, file.toStdString());
     IniFile ini(p);
-    QCOMPARE(VersionStep(ini), patch);
+    QCOMPARE(renumberingOwed(ini), patch);
+    writeVersion(ini);
     QCOMPARE(IniFile(p).readInteger(u"Application", u"Version", 0), 55);
-    IniFile again(p);
-    QVERIFY(!VersionStep(again));
+    QVERIFY(!renumberingOwed(IniFile(p)));
 }
 
 void TestUserSettings::geometry()
