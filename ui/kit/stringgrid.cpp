@@ -173,14 +173,17 @@ public:
     bool changed = false;
 
 protected:
+    // Only the mouse's events are looked at: the others come also while the
+    // grid is being destroyed.
     bool eventFilter(QObject *watched, QEvent *e) override
     {
-        const QHeaderView *top = grid_->horizontalHeader();
         if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+            const QHeaderView *top = grid_->horizontalHeader();
             pressed_.clear();
             for (int c = 0; c < top->count(); ++c)
                 pressed_.push_back(top->sectionSize(c));
         } else if (e->type() == QEvent::MouseButtonRelease && !pressed_.empty()) {
+            const QHeaderView *top = grid_->horizontalHeader();
             const std::vector<int> before = std::move(pressed_);
             pressed_.clear();
             for (int c = 0; c < std::min(top->count(), static_cast<int>(before.size())); ++c)
