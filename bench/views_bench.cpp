@@ -1,7 +1,8 @@
 // movrek-bench-views: how fast the browsing windows fill on the ceiling
 // database (1,000,000 matches, 65,535 fighters and events), against sqlite3
-// doing the same joins over the same data, and how long the program takes to
-// start and how much memory the all-matches grid costs.
+// doing the same joins over the same data, how long a double-click on a
+// column's edge takes to fit the column of a million rows, and how long the
+// program takes to start and how much memory the all-matches grid costs.
 
 #include "app/forms.h"
 #include "app/mainwindow.h"
@@ -20,7 +21,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHeaderView>
 #include <QProcess>
+#include <QTableView>
 #include <QTemporaryDir>
 
 #include <chrono>
@@ -114,7 +117,7 @@ int main(int argc, char **argv)
     // a fighter's results grid with the detail. The windows' registry holds
     // the folder's lock while it lives, so it is gone before the program starts.
     long rssBefore = 0, rssAfter = 0;
-    double zenken = 0, fighterWindows = 0;
+    double zenken = 0, fighterWindows = 0, fitTop = 0, fitMiddle = 0;
     {
         ui::Forms forms({data, data + u"/movrek.INI"_s, {}});
         forms.createAll();
@@ -130,6 +133,19 @@ int main(int argc, char **argv)
             return msSince(t0);
         });
         rssAfter = rssKb();
+        // The fit of the event and 選手A columns (as a double-click on their
+        // edges asks it), with the first rows on screen and halfway down.
+        QTableView *grid = forms.fmZenkenG->sg01;
+        const auto fit = [&] {
+            const auto t0 = Clock::now();
+            for (const int c : {0, 2})
+                emit grid->horizontalHeader()->sectionHandleDoubleClicked(c);
+            return msSince(t0);
+        };
+        fitTop = best(runs, fit);
+        grid->scrollTo(grid->model()->index(grid->model()->rowCount() / 2, 0), QAbstractItemView::PositionAtTop);
+        QApplication::processEvents();
+        fitMiddle = best(runs, fit);
         fighterWindows = best(runs, [&] {
             const auto t0 = Clock::now();
             TSensekiRec s;
@@ -168,6 +184,8 @@ int main(int argc, char **argv)
     std::printf("  %-62s %9.1f ms   sqlite/cli %.2f (aim >= 3)\n", "movrek-cli --sjis matches", cliMatchesSjis, sqlMatches / cliMatchesSjis);
     std::printf("  %-62s %9.1f ms\n", "all-matches grid: DataSet until shown (aim < 300 ms)", zenken);
     std::printf("  %-62s %9.1f MB   (aim < 64 MB)\n", "all-matches grid: memory of a million rows", (rssAfter - rssBefore) / 1024.0);
+    std::printf("  %-62s %9.1f ms   (aim < 50 ms)\n", "all-matches grid: two columns fitted, rows at the top", fitTop);
+    std::printf("  %-62s %9.1f ms   (aim < 50 ms)\n", "all-matches grid: two columns fitted, rows halfway down", fitMiddle);
     std::printf("  fighter %d with %d matches:\n", fighter, count[static_cast<std::size_t>(fighter)]);
     std::printf("  %-62s %9.1f ms\n", "sqlite3: one fighter's matches with opponents", sqlFighter);
     std::printf("  %-62s %9.1f ms   (aim < 50 ms)\n", "core: results grid rows and texts, detail", coreFighter);

@@ -121,11 +121,15 @@ TfmAnalysis::TfmAnalysis(Registry &forms) : Form(forms)
     onDoubleClick(sgOpponent, this, [this] { bbHeadToHeadClick(); });
 
     restorePlace(u"fmAnalysis", true, {200, 110, 600, 460});
+    restoreColumnWidths(forms.paths().settingsPath, u"fmAnalysis", this);
 }
 
 TfmAnalysis::~TfmAnalysis()
 {
-    guarded(nullptr, [this] { savePlace(); });
+    guarded(nullptr, [this] {
+        savePlace();
+        saveColumnWidths(forms().paths().settingsPath, u"fmAnalysis", this);
+    });
 }
 
 void TfmAnalysis::DataSet(int n)

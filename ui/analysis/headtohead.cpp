@@ -102,11 +102,15 @@ TfmHeadToHead::TfmHeadToHead(Registry &forms) : Form(forms)
     onDoubleClick(sg01, this, [this] { sg01DblClick(); });
 
     restorePlace(u"fmHeadToHead", true, {260, 150, 420, 320});
+    restoreColumnWidths(forms.paths().settingsPath, u"fmHeadToHead", this);
 }
 
 TfmHeadToHead::~TfmHeadToHead()
 {
-    guarded(nullptr, [this] { savePlace(); });
+    guarded(nullptr, [this] {
+        savePlace();
+        saveColumnWidths(forms().paths().settingsPath, u"fmHeadToHead", this);
+    });
 }
 
 void TfmHeadToHead::DataSet(int a, int b)

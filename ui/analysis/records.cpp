@@ -81,6 +81,7 @@ TfmRecords::TfmRecords(Registry &forms) : Form(forms)
     tabChanged();
 
     restorePlace(kSection, true, {220, 120, 700, 440});
+    restoreColumnWidths(forms.paths().settingsPath, kSection, this);
     edMinDecided->setValue(IniFile(forms.paths().settingsPath).readInteger(kSection, kMinDecided, DefaultMinDecided));
     connect(edMinDecided, &QSpinBox::valueChanged, this, [this] { guarded(this, [this] { edMinDecidedChange(); }); });
 }
@@ -91,6 +92,7 @@ TfmRecords::~TfmRecords()
         savePlace();
         IniFile ini(forms().paths().settingsPath);
         ini.writeInteger(kSection, kMinDecided, edMinDecided->value());
+        saveColumnWidths(forms().paths().settingsPath, kSection, this);
     });
 }
 

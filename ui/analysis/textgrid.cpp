@@ -36,6 +36,8 @@ TTextGrid::TTextGrid(QWidget *parent) : QTableView(parent)
 {
     makeStringGrid(this);
     setTable({});
+    // A column the user widens may take the rows' room for a scroll bar.
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] { fitHeight(); });
 }
 
 void TTextGrid::setTable(TextTable table)

@@ -32,10 +32,7 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         const auto c = static_cast<std::size_t>(index.column());
         if (blankRow || c >= room_.size() || room_[c] <= 0)
             return {};
-        // Blanks that pad a text to its width count for nothing.
-        QString text = codec::toDisplay(source_.cell(index.row(), index.column()));
-        while (text.endsWith(u' '))
-            text.chop(1);
+        const QString text = unpadded(codec::toDisplay(source_.cell(index.row(), index.column())));
         if (textWidth(QFontMetrics(font_), text) <= room_[c])
             return {};
         return text;
@@ -58,6 +55,13 @@ Qt::ItemFlags GridModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren;
+}
+
+QString GridModel::unpadded(QString text)
+{
+    while (text.endsWith(u' '))
+        text.chop(1);
+    return text;
 }
 
 void GridModel::setTextRoom(const QFont &font, std::vector<int> room)

@@ -58,6 +58,9 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
+    // A cell's text without the blanks that pad it to its width.
+    static QString unpadded(QString text);
+
     // True while the model shows the blank row of an empty result.
     bool blank() const { return source_.rows() == 0; }
 

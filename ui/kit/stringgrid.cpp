@@ -1,8 +1,10 @@
 #include "kit/stringgrid.h"
 
+#include "kit/fittext.h"
 #include "kit/fonts.h"
 #include "kit/gridmodel.h"
 #include "kit/guard.h"
+#include "settings/columnwidths.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -13,9 +15,13 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+
+#include <optional>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -86,6 +92,151 @@ public:
         p->drawText(opt.rect.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
         p->restore();
     }
+
+    // What a fit of the column gives the cell: its text (without the blanks
+    // that pad it) in the cell's font from the indent, and as much room after
+    // it; the view adds the grid line.
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QString text = GridModel::unpadded(opt.text);
+        const QFontMetrics fm(opt.font);
+        return {text.isEmpty() ? 0 : textWidth(fm, text) + 2 * kTextIndent, fm.height()};
+    }
+};
+
+// The widths of a string grid's columns, a child of the grid: the designed
+// ones of the last font applied, and those the user set on the header. A
+// width counts as the user's when a mouse button let go on the header leaves
+// a column at another width than it had when it was pressed (a drag of its
+// edge), or when Qt's table view has fitted a column to a double-click on its
+// edge; whatever the program sets is designed.
+class GridColumns : public QObject {
+public:
+    explicit GridColumns(QTableView *grid) : QObject(grid), grid_(grid)
+    {
+        QHeaderView *top = grid->horizontalHeader();
+        top->viewport()->installEventFilter(this);
+        // Connected after the view's own fit, which runs first.
+        connect(top, &QHeaderView::sectionHandleDoubleClicked, this, [this](int c) { userSized(c); });
+        connect(top, &QHeaderView::sectionResized, this, [this] { updateRoom(); });
+        menu_ = new QMenu(grid);
+        menu_->setObjectName(u"columnMenu"_s);
+        reset_ = menu_->addAction(u"列の幅を元に戻す(&R)"_s);
+        reset_->setObjectName(u"resetColumnWidths"_s);
+        connect(reset_, &QAction::triggered, this, [this] { reset(); });
+        top->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(top, &QWidget::customContextMenuRequested, this, [this, top](const QPoint &at) {
+            reset_->setEnabled(user.any());
+            menu_->popup(top->viewport()->mapToGlobal(at));
+        });
+    }
+
+    // The grid's, if it has them.
+    static GridColumns *find(const QTableView *grid)
+    {
+        for (QObject *c : grid->children())
+            if (auto *g = dynamic_cast<GridColumns *>(c))
+                return g;
+        return nullptr;
+    }
+    static GridColumns &of(QTableView *grid)
+    {
+        GridColumns *g = find(grid);
+        return g ? *g : *new GridColumns(grid);
+    }
+
+    void apply(const QFont &font, int h, const std::vector<int> &designed)
+    {
+        font_ = font;
+        h_ = h;
+        designed_ = designed;
+        // Widths of a file that did not say their row height are taken at the
+        // first font they are shown with.
+        if (user.rowHeight == 0 && user.any())
+            user.rowHeight = h;
+        const std::vector<int> shown = user.at(h, designed);
+        grid_->setFont(font);
+        grid_->verticalHeader()->setDefaultSectionSize(h);
+        for (int c = 0; c < static_cast<int>(shown.size()); ++c) {
+            const int w = shown[static_cast<std::size_t>(c)];
+            grid_->setColumnHidden(c, w == 0);
+            if (w != 0)
+                grid_->setColumnWidth(c, w);
+        }
+        updateRoom();
+    }
+
+    ColumnWidths user;
+    // The user has set or reset a width in this run.
+    bool changed = false;
+
+protected:
+    // Only the mouse's events are looked at: the others come also while the
+    // grid is being destroyed.
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent *>(e)->button() == Qt::LeftButton) {
+            const QHeaderView *top = grid_->horizontalHeader();
+            pressed_.clear();
+            for (int c = 0; c < top->count(); ++c)
+                pressed_.push_back(top->sectionSize(c));
+        } else if (e->type() == QEvent::MouseButtonRelease && !pressed_.empty()) {
+            const QHeaderView *top = grid_->horizontalHeader();
+            const std::vector<int> before = std::move(pressed_);
+            pressed_.clear();
+            for (int c = 0; c < std::min(top->count(), static_cast<int>(before.size())); ++c)
+                if (top->sectionSize(c) != before[static_cast<std::size_t>(c)])
+                    userSized(c);
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    void userSized(int c)
+    {
+        QHeaderView *top = grid_->horizontalHeader();
+        const int columns = top->count();
+        if (h_ == 0 || static_cast<int>(designed_.size()) != columns || c < 0 || c >= columns || top->isSectionHidden(c))
+            return;
+        // A fit is not held by the header's limits as a drag is.
+        const int w = std::clamp(top->sectionSize(c), MinColumnWidth, MaxColumnWidth);
+        if (w != top->sectionSize(c))
+            top->resizeSection(c, w);
+        user.set(c, w, h_, columns);
+        changed = true;
+    }
+
+    void reset()
+    {
+        user = {};
+        changed = true;
+        if (h_ != 0)
+            apply(font_, h_, designed_);
+    }
+
+    // A cell's text that its column cuts is its tooltip: the room each column
+    // leaves its text, as wide as the column is now.
+    void updateRoom()
+    {
+        auto *model = qobject_cast<GridModel *>(grid_->model());
+        if (!model || h_ == 0)
+            return;
+        const QHeaderView *top = grid_->horizontalHeader();
+        std::vector<int> room;
+        for (int c = 0; c < top->count(); ++c)
+            room.push_back(top->isSectionHidden(c) ? 0 : top->sectionSize(c) - kGridLine - kTextIndent);
+        model->setTextRoom(font_, std::move(room));
+    }
+
+    QTableView *grid_;
+    QMenu *menu_ = nullptr;
+    QAction *reset_ = nullptr;
+    QFont font_;
+    int h_ = 0;
+    std::vector<int> designed_;
+    std::vector<int> pressed_; // the widths when the mouse button went down on the header
 };
 
 constexpr int kPanelHeight = 41;
@@ -145,30 +296,52 @@ void makeStringGrid(QTableView *grid)
     grid->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->verticalHeader()->setMinimumSectionSize(1);
     QHeaderView *top = grid->horizontalHeader();
-    top->setSectionResizeMode(QHeaderView::Fixed);
-    top->setMinimumSectionSize(1);
+    top->setSectionResizeMode(QHeaderView::Interactive);
+    top->setMinimumSectionSize(MinColumnWidth);
+    top->setMaximumSectionSize(MaxColumnWidth);
+    top->setResizeContentsPrecision(kFitRows);
     top->setSectionsClickable(false);
     top->setSectionsMovable(false);
     top->setHighlightSections(false);
     top->setStretchLastSection(false);
     top->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    GridColumns::of(grid);
 }
 
 void applyGridMetrics(QTableView *grid, const QFont &font, int h, const std::vector<int> &widths)
 {
-    grid->setFont(font);
-    grid->verticalHeader()->setDefaultSectionSize(h);
-    std::vector<int> room;
-    for (int c = 0; c < static_cast<int>(widths.size()); ++c) {
-        const int w = widths[static_cast<std::size_t>(c)];
-        grid->setColumnHidden(c, w == 0);
-        if (w != 0)
-            grid->setColumnWidth(c, w);
-        room.push_back(w == 0 ? 0 : w - kGridLine - kTextIndent);
+    GridColumns::of(grid).apply(font, h, widths);
+}
+
+namespace {
+// The window's string grids that have a name, with their widths.
+std::vector<std::pair<QString, GridColumns *>> namedGrids(const QWidget *window)
+{
+    std::vector<std::pair<QString, GridColumns *>> out;
+    for (const QTableView *grid : window->findChildren<QTableView *>())
+        if (GridColumns *columns = GridColumns::find(grid); columns && !grid->objectName().isEmpty())
+            out.emplace_back(grid->objectName() == u"sg01" ? QString() : grid->objectName(), columns);
+    return out;
+}
+} // namespace
+
+void restoreColumnWidths(const QString &settingsPath, QStringView section, const QWidget *window)
+{
+    const IniFile ini(settingsPath);
+    for (const auto &[name, columns] : namedGrids(window))
+        columns->user = readColumnWidths(ini, section, name);
+}
+
+void saveColumnWidths(const QString &settingsPath, QStringView section, const QWidget *window)
+{
+    std::optional<IniFile> ini;
+    for (const auto &[name, columns] : namedGrids(window)) {
+        if (!columns->user.any() && !columns->changed)
+            continue;
+        if (!ini)
+            ini.emplace(settingsPath);
+        writeColumnWidths(*ini, section, name, columns->user);
     }
-    // The columns are designed narrow: a text they cut shows whole as a tooltip.
-    if (auto *model = qobject_cast<GridModel *>(grid->model()))
-        model->setTextRoom(font, std::move(room));
 }
 
 void refill(QTableView *grid, GridModel *model, const std::function<void()> &swapIn)

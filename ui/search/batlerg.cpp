@@ -49,11 +49,15 @@ TfmBatlerG::TfmBatlerG(Registry &forms) : GridForm(forms)
 
     // Wide enough for its four buttons.
     restorePlace(u"fmBatlerG", true, {237, 162, 400, 283});
+    restoreColumnWidths(forms.paths().settingsPath, u"fmBatlerG", this);
 }
 
 TfmBatlerG::~TfmBatlerG()
 {
-    guarded(nullptr, [this] { savePlace(); });
+    guarded(nullptr, [this] {
+        savePlace();
+        saveColumnWidths(forms().paths().settingsPath, u"fmBatlerG", this);
+    });
 }
 
 void TfmBatlerG::DataSet(int n, TSensekiRec &s)

@@ -46,11 +46,15 @@ TfmTaikaiG::TfmTaikaiG(Registry &forms) : GridForm(forms)
     onDoubleClick(sg01, this, [this] { sg01DblClick(); });
 
     restorePlace(u"fmTaikaiG", true, {242, 133, 397, 304});
+    restoreColumnWidths(forms.paths().settingsPath, u"fmTaikaiG", this);
 }
 
 TfmTaikaiG::~TfmTaikaiG()
 {
-    guarded(nullptr, [this] { savePlace(); });
+    guarded(nullptr, [this] {
+        savePlace();
+        saveColumnWidths(forms().paths().settingsPath, u"fmTaikaiG", this);
+    });
 }
 
 void TfmTaikaiG::DataSet(int t)

@@ -76,11 +76,15 @@ TfmZenkenG::TfmZenkenG(Registry &forms) : GridForm(forms)
     onDoubleClick(sg01, this, [this] { sg01DblClick(); });
 
     restorePlace(u"fmZenkenG", true, {177, 134, 459, 304});
+    restoreColumnWidths(forms.paths().settingsPath, u"fmZenkenG", this);
 }
 
 TfmZenkenG::~TfmZenkenG()
 {
-    guarded(nullptr, [this] { savePlace(); });
+    guarded(nullptr, [this] {
+        savePlace();
+        saveColumnWidths(forms().paths().settingsPath, u"fmZenkenG", this);
+    });
 }
 
 QWidget *TfmZenkenG::filterBar()

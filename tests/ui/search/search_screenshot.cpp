@@ -7,8 +7,11 @@
 #include "search/zenkeng.h"
 
 #include <QApplication>
+#include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QTableView>
 
 #include <cstdio>
 #include <map>
@@ -49,6 +52,18 @@ int main(int argc, char **argv)
     bool ok = true;
     forms.fmZenkenG->DataSet();
     ok = savePicture(forms.fmZenkenG, out + u"/zenkeng.png"_s) && ok;
+    // The event and both names fitted to their texts, as double-clicks on the
+    // header's edges fit them, in a wider window; then the designed widths again.
+    {
+        const QSize designed = forms.fmZenkenG->size();
+        QHeaderView *top = forms.fmZenkenG->sg01->horizontalHeader();
+        for (const int c : {0, 2, 4})
+            emit top->sectionHandleDoubleClicked(c);
+        forms.fmZenkenG->resize(640, designed.height());
+        ok = savePicture(forms.fmZenkenG, out + u"/zenkeng-widths.png"_s) && ok;
+        forms.fmZenkenG->sg01->findChild<QAction *>(u"resetColumnWidths"_s)->trigger();
+        forms.fmZenkenG->resize(designed);
+    }
     // Filtered: the matches of the two 山口 (やまぐち, ヤマグチ) that were decided.
     forms.fmZenkenG->edBatler->setText(u"やまぐち"_s);
     forms.fmZenkenG->cbResult->setCurrentIndex(1);

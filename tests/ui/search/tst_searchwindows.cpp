@@ -389,7 +389,7 @@ void TestSearchWindows::controls()
         QCOMPARE(grid->selectionMode(), QAbstractItemView::SingleSelection);
         QVERIFY(grid->showGrid());
         QVERIFY(!grid->verticalHeader()->isVisible());
-        QCOMPARE(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Fixed);
+        QCOMPARE(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive); // widened by the user
         QVERIFY(qobject_cast<GridModel *>(grid->model()));
     }
     for (QListWidget *list : w->findChildren<QListWidget *>())
