@@ -94,6 +94,18 @@ QString landsAt(const QString &path)
 }
 } // namespace
 
+bool notesWritable(const QString &folder)
+{
+    QString probe = QFileInfo(folder).absoluteFilePath();
+    while (!QFileInfo(probe).isDir()) {
+        const QString up = QFileInfo(probe).path();
+        if (up == probe)
+            return false;
+        probe = up;
+    }
+    return QFileInfo(probe).isWritable();
+}
+
 void requireInsideDataFolder(const QString &dataFolder, const QString &path)
 {
     const QString root = QFileInfo(dataFolder).canonicalFilePath();

@@ -59,6 +59,9 @@ std::optional<int> parseNoteFolder(const QString &name);
 // Creates the folder with any missing parent; IoError when it cannot. Only a
 // note that is made creates its folder: looking at a record's notes does not.
 void ensureNoteFolder(const QString &folder);
+// Whether notes can be made, changed and deleted in the folder: it may be
+// written, or, not there yet, the nearest folder it would be made in may.
+bool notesWritable(const QString &folder);
 // Notes are read and written only inside the data folder: NoteError when a
 // symbolic link on the way takes the path outside it. A path that does not
 // exist yet is judged by the folder it would be made in.

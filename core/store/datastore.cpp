@@ -10,6 +10,7 @@
 #include "store/textimport.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <atomic>
@@ -694,6 +695,31 @@ std::optional<ImportAllResult> openIfCurrent(DataStore &store)
         }
     }
     return std::nullopt;
+}
+
+ReadOnlyOpen openReadOnly(DataStore &store)
+{
+    ReadOnlyOpen r;
+    constexpr std::array<std::size_t, 4> sizes{TTarsaRec::Size, TBatlerRec::Size, TTaikaiRec::Size, TMatchRec::Size};
+    for (const TextFile f : AllTextFiles) {
+        RecordFile &rf = store.recordFile(f);
+        rf.setReadOnly(true);
+        const std::size_t size = sizes[static_cast<std::size_t>(f)];
+        if (QFileInfo::exists(rf.path())) {
+            rf.open(size);
+        } else {
+            rf.openEmpty(size);
+            r.missing.push_back(f);
+        }
+    }
+    const auto stamp = readImportStamp(store.dataFolder());
+    if (!stamp) {
+        r.readiness.issues.push_back({ExportReadiness::NoImport, TextFile::RKT});
+        return r;
+    }
+    checkText(store, *stamp, r.readiness);
+    checkRecords(store, *stamp, r.readiness);
+    return r;
 }
 
 ImportAllResult importAndOpen(DataStore &store)

@@ -183,6 +183,20 @@ struct ExportReadiness {
 // Needs the record files open; reads the text files to check them.
 ExportReadiness exportReadiness(DataStore &store);
 
+// A data folder that may not be written, where nothing can be rebuilt: the
+// four record files are opened read-only as they are, and one that is not
+// there as empty. Whether they are the import of the text files as they are
+// now is checked as start-up checks it; lines that stopped the import count
+// as in any start-up (the files are that import all the same). IoError when
+// a record file that is there cannot be read.
+struct ReadOnlyOpen {
+    ExportReadiness readiness;      // why they are not that import, if they are not
+    std::vector<TextFile> missing;  // record files that are not there
+    // The record files are today's import (lines that stopped it aside).
+    bool current() const { return missing.empty() && !readiness.stale(); }
+};
+ReadOnlyOpen openReadOnly(DataStore &store);
+
 // Whether the open record files are what the last complete import wrote (the
 // views read them only then). Returns an empty text when they are, else why not.
 QString recordsIncomplete(DataStore &store);

@@ -42,6 +42,7 @@ void RecordFile::closeQuietly() noexcept
     if (fd_ >= 0)
         ::close(fd_);
     fd_ = -1;
+    empty_ = false;
     creating_ = false;
     rebuilding_ = false;
     image_ = std::make_shared<ByteImage>();
@@ -124,10 +125,10 @@ void RecordFile::open(std::size_t recordSize)
 {
     closeQuietly();
     const QByteArray p = nativePath(path_);
-    int fd = ::open(p.constData(), O_RDWR | O_CLOEXEC);
+    int fd = readOnly_ ? -1 : ::open(p.constData(), O_RDWR | O_CLOEXEC);
     // Nothing writes an open record file; in a folder that may only be read
     // (a CD, a copy on a read-only mount) it is browsed all the same.
-    if (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM))
+    if (readOnly_ || (fd < 0 && (errno == EACCES || errno == EROFS || errno == EPERM)))
         fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throwErrno(errno, path_);
@@ -199,9 +200,18 @@ void RecordFile::open(std::size_t recordSize)
     durable_ = recordCount();
 }
 
+void RecordFile::openEmpty(std::size_t recordSize)
+{
+    closeQuietly();
+    written_ = {};
+    empty_ = true;
+    size_ = recordSize;
+    durable_ = 0;
+}
+
 void RecordFile::requireOpen() const
 {
-    if (fd_ < 0)
+    if (!isOpen())
         throw IoError(iocode::NotOpen, path_);
 }
 
@@ -312,7 +322,7 @@ void RecordFile::close()
                         st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
         }
     }
-    const int rc = ::close(fd_);
+    const int rc = fd_ >= 0 ? ::close(fd_) : 0;
     const int err = errno;
     fd_ = -1;
     closeQuietly();

@@ -103,8 +103,14 @@ public:
     // object is closed first. The whole file is read into memory, unless it is
     // still the file this object last wrote and closed, whose image it keeps.
     void open(std::size_t recordSize);
+    // Open with no records and no file behind them: a record file that is not
+    // there and cannot be made (its folder may not be written) reads as empty.
+    void openEmpty(std::size_t recordSize);
     void close();
-    bool isOpen() const { return fd_ >= 0; }
+    bool isOpen() const { return fd_ >= 0 || empty_; }
+    // open() opens the file for reading only, as a folder that may not be
+    // written is browsed.
+    void setReadOnly(bool on) { readOnly_ = on; }
     // open() maps the file instead of reading it into memory: for a process
     // that only reads the file while it holds the folder lock (the
     // command-line tool). The program reads its files into memory, so that
@@ -179,6 +185,8 @@ private:
     bool creating_ = false;
     bool rebuilding_ = false;
     bool map_ = false;
+    bool readOnly_ = false;
+    bool empty_ = false;               // openEmpty: open without a file
     std::size_t size_ = 0;
     std::int64_t pos_ = 0;             // in records
     // The whole file, as written or read; shared with the snapshots taken of it.

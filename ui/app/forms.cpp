@@ -18,7 +18,9 @@
 #include "search/zenkeng.h"
 #include "settings/envdialog.h"
 #include "kit/guard.h"
+#include "kit/keys.h"
 
+#include <QDialog>
 #include <QWidget>
 
 namespace movrek::ui {
@@ -169,6 +171,30 @@ QList<QWidget *> Forms::closedWithMain() const
         if (w)
             list << w;
     return list;
+}
+
+QString Forms::helpTopic(const QWidget *w) const
+{
+    const std::initializer_list<std::pair<const QWidget *, const char16_t *>> topics = {
+        {fmMain, u"main"},           {fmAbout, u"about"},        {fmZenkenG, u"zenken"},   {fmBatler, u"batler"},
+        {fmBatlerD, u"batlerd"},     {fmBatlerG, u"batlerg"},    {fmTaikai, u"taikai"},    {fmTaikaiD, u"taikaid"},
+        {fmTaikaiG, u"taikaig"},     {fmMatchD, u"matchd"},      {fmLogV, u"logv"},        {fmEnv, u"env"},
+        {fmAnalysis, u"analysis"},   {fmHeadToHead, u"h2h"},     {fmRecords, u"records"}};
+    for (const auto &[window, topic] : topics)
+        if (w && window == w)
+            return QString::fromUtf16(topic);
+    return {};
+}
+
+void Forms::addWindowKeys(QWidget *w)
+{
+    if (w == fmMain)
+        return;
+    addKey(w, QKeySequence(Qt::Key_F1), [this, w] {
+        if (fmMain)
+            fmMain->showHelp(helpTopic(w), qobject_cast<QDialog *>(w));
+    });
+    addKey(w, QKeySequence(Qt::CTRL | Qt::Key_W), [w] { w->close(); });
 }
 
 QWidget *Forms::fighterSearch() const

@@ -49,13 +49,18 @@ public:
     void destroyAll();
     // Puts a window in its place in the registry, after those created before it;
     // the registry destroys it and empties its place.
+    // It takes the keys every window has (addWindowKeys).
     template <class W>
     W *adopt(W *&slot, W *w)
     {
         slot = w;
         owned_.push_back({w, [&slot] { slot = nullptr; }});
+        addWindowKeys(w);
         return w;
     }
+    // The help document's topic of one of the windows ("zenken" for the
+    // all-matches grid); empty for a window that is none of them.
+    QString helpTopic(const QWidget *w) const;
 
     const AppPaths &paths() const override { return paths_; }
     DataStore &store() const override { return *store_; }
@@ -101,6 +106,10 @@ public:
     TfmRecords *fmRecords = nullptr;
 
 private:
+    // F1 opens the help at the window's topic, Ctrl+W closes it (not the main
+    // window: its menu has F1, and Ctrl+Q, which quits from every window).
+    void addWindowKeys(QWidget *w);
+
     AppPaths paths_;
     std::unique_ptr<DataStore> store_;
     UserSettings settings_;

@@ -2,11 +2,13 @@
 
 #include "kit/fittext.h"
 #include "kit/fonts.h"
+#include "kit/keys.h"
 
 #include <QFile>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QSplitter>
 #include <QTextBrowser>
@@ -21,8 +23,9 @@ namespace {
 constexpr int kListWidth = 180;
 } // namespace
 
-HelpWindow::HelpWindow(Registry &forms) : Form(forms)
+HelpWindow::HelpWindow(Registry &forms, QWidget *owner) : Form(forms, owner)
 {
+    setWindowFlag(Qt::Window);
     setWindowTitle(u"Movrek ヘルプ"_s);
     setFont(pixelFont(u"ＭＳ Ｐゴシック"_s, 15));
     auto *split = new QSplitter(this);
@@ -44,7 +47,11 @@ HelpWindow::HelpWindow(Registry &forms) : Form(forms)
         if (row >= 0 && row < anchors_.size())
             browser_->scrollToAnchor(anchors_[row]);
     });
-    restorePlace(u"fmHelp", true, {120, 60, 720, 560});
+    addKey(this, QKeySequence(Qt::CTRL | Qt::Key_W), [this] { close(); });
+    if (owner)
+        resize(720, 560);
+    else
+        restorePlace(u"fmHelp", true, {120, 60, 720, 560});
 }
 
 HelpWindow::~HelpWindow()
@@ -104,10 +111,38 @@ void HelpWindow::showTopics()
         load();
     list_->setCurrentRow(-1);
     browser_->scrollToAnchor(u"topics"_s);
+    bringToFront();
+    list_->setFocus();
+}
+
+void HelpWindow::showTopic(const QString &anchor)
+{
+    if (!loaded_)
+        load();
+    // Shown first: the text is scrolled to the anchor at the size it is shown in.
+    bringToFront();
+    const int row = static_cast<int>(anchors_.indexOf(anchor));
+    {
+        const QSignalBlocker quiet(list_);
+        list_->setCurrentRow(row);
+    }
+    if (row >= 0)
+        list_->scrollToItem(list_->item(row));
+    browser_->scrollToAnchor(anchor);
+    browser_->setFocus();
+}
+
+QString HelpWindow::currentTopic() const
+{
+    const int row = list_->currentRow();
+    return row >= 0 && row < anchors_.size() ? anchors_[row] : QString();
+}
+
+void HelpWindow::bringToFront()
+{
     show();
     raise();
     activateWindow();
-    list_->setFocus();
 }
 
 } // namespace movrek::ui

@@ -13,11 +13,19 @@ namespace movrek::ui {
 class HelpWindow : public Form {
     Q_OBJECT
 public:
-    explicit HelpWindow(Registry &forms);
+    // With an owner, a window of the owner's: a modal dialog blocks every
+    // window but its own, so its help is one of them, and goes with it. Only
+    // the program's own help window keeps its place.
+    explicit HelpWindow(Registry &forms, QWidget *owner = nullptr);
     ~HelpWindow() override;
 
     // Shows the window at the list of topics.
     void showTopics();
+    // Shows the window at a topic (the anchor of its heading), chosen in the
+    // list, with the keyboard in the text.
+    void showTopic(const QString &anchor);
+    // The anchor of the topic chosen in the list; empty when none is.
+    QString currentTopic() const;
     // Topic titles in document order.
     QStringList topics() const;
     QTextBrowser *browser() const { return browser_; }
@@ -26,6 +34,7 @@ public:
 private:
     void load();
     void fitTopics();
+    void bringToFront();
 
     QSplitter *split_ = nullptr;
     QListWidget *list_ = nullptr;

@@ -7,6 +7,7 @@
 #include "kit/fonts.h"
 #include "kit/messages.h"
 #include "review/datapatch.h"
+#include "review/notes.h"
 #include "about/aboutbox.h"
 #include "search/batler.h"
 #include "search/taikai.h"
@@ -14,6 +15,7 @@
 #include "settings/envdialog.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QFileInfo>
 #include <QCoreApplication>
 #include <QMenuBar>
@@ -21,11 +23,20 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace movrek::ui {
 
 namespace {
+// Whether two paths name the same folder.
+bool sameFolder(const QString &a, const QString &b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
 // How long a command waits for another process's import or export to finish.
 constexpr int kLockWaitMs = 3000;
 constexpr int kClientWidth = 232;
@@ -71,6 +82,10 @@ void TfmMain::buildControls()
     QWidget::setTabOrder(bbZenken, bbBatler);
     QWidget::setTabOrder(bbBatler, bbTaikai);
     QWidget::setTabOrder(bbTaikai, bbClose);
+    // The speed buttons after the bitmap buttons.
+    QWidget::setTabOrder(bbClose, sbEnv);
+    QWidget::setTabOrder(sbEnv, sbHelp);
+    QWidget::setTabOrder(sbHelp, sbAbout);
 
     onClick(bbZenken, this, [this] { bbZenkenClick(); });
     onClick(bbBatler, this, [this] { bbBatlerClick(); });
@@ -95,6 +110,9 @@ void TfmMain::buildMenu()
     KE1 = item(KF1, u"環境設定(&E)"_s, &TfmMain::sbEnvClick);
     KF1->addSeparator();
     Exit1 = item(KF1, u"終了(&X)"_s, &TfmMain::bbCloseClick);
+    // Ctrl+Q quits from every window of the program.
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    Exit1->setShortcutContext(Qt::ApplicationShortcut);
     QMenu *Find1 = menuBar()->addMenu(u"検索(&K)"_s);
     KZ1 = item(Find1, u"全試合検索(&Z)"_s, &TfmMain::bbZenkenClick);
     KS1 = item(Find1, u"選手検索(&S)"_s, &TfmMain::bbBatlerClick);
@@ -102,6 +120,9 @@ void TfmMain::buildMenu()
     Find1->addSeparator();
     KR1 = item(Find1, u"歴代記録(&R)"_s, &TfmMain::mnRecordsClick);
     QMenu *KH1 = menuBar()->addMenu(u"ﾍﾙﾌﾟ(&H)"_s);
+    // F1, here as in every window: the help at the window's own topic.
+    mnHelpMain = addCommand(KH1, this, u"メイン画面のヘルプ(&M)"_s, [this] { showHelp(app_.helpTopic(this)); });
+    mnHelpMain->setShortcut(QKeySequence(Qt::Key_F1));
     K1 = item(KH1, u"トピックの検索(&H)"_s, &TfmMain::sbHelpClick);
     KA1 = item(KH1, u"バージョン情報(&A)"_s, &TfmMain::sbAboutClick);
 }
@@ -114,6 +135,10 @@ void TfmMain::FormCreate()
     QStringList problems;
     const QString &folder = forms().paths().dataFolder;
     const QString &settingsPath = forms().paths().settingsPath;
+    // A folder that may not be written (a CD, another user's copy, a
+    // read-only mount) is browsed as it is: nothing there can be rebuilt.
+    const bool readOnly = !folderWritable();
+    const bool settingsThere = sameFolder(QFileInfo(settingsPath).absolutePath(), folder);
     {
         IniFile ini(settingsPath);
         if (!ini.readable()) {
@@ -131,7 +156,9 @@ void TfmMain::FormCreate()
                 // be written neither runs nor is forgotten.
                 problems << DataPatch(renumberingOwed(ini), [&ini] { writeVersion(ini); });
             } catch (const IniWriteError &e) {
-                problems << settingsWriteProblem(e);
+                // In a read-only data folder the folder's notice says it.
+                if (!(readOnly && settingsThere))
+                    problems << settingsWriteProblem(e);
                 settingsReported_ = true;
             }
         }
@@ -140,28 +167,92 @@ void TfmMain::FormCreate()
         restorePlace(u"fmMain", false, {3, 3, width(), height()});
         IniLoad();
     });
+    QString notice;
     try {
         // The folder stays locked shared while the record files are open, and
         // exclusive while they are rebuilt. A current import is only opened,
         // so a view of movrek-cli running meanwhile does not hold it up.
         if (!store().folderLock().lock(FolderLock::Shared, kLockWaitMs))
             throw MessageError(FolderLock::busyText(folder));
-        std::optional<ImportAllResult> all = openIfCurrent(store());
-        if (!all) {
-            ExclusiveScope rebuilding(store().folderLock(), kLockWaitMs);
-            all = importAndOpen(store());
+        if (readOnly) {
+            notice = readOnlyNotice(settingsThere);
+            const ReadOnlyOpen opened = openReadOnly(store());
+            notice += readOnlyContents(opened);
+            if (opened.current())
+                startupReport_ = opened.readiness.lines();
+        } else {
+            std::optional<ImportAllResult> all = openIfCurrent(store());
+            if (!all) {
+                ExclusiveScope rebuilding(store().folderLock(), kLockWaitMs);
+                all = importAndOpen(store());
+            }
+            startupReport_ = stoppedImportLines(all->failures);
         }
-        startupReport_ = stoppedImportLines(all->failures);
     } catch (const IoError &e) {
-        problems << u"%1: %2。テキストファイルを確かめてから、ファイル → テキストファイル取り込みで取り込み直してください"_s.arg(
-            e.path().isEmpty() ? folder : e.path(), e.text());
+        const QString where = e.path().isEmpty() ? folder : e.path();
+        problems << (readOnly ? u"%1: %2。"_s.arg(where, e.text())
+                              : u"%1: %2。テキストファイルを確かめてから、ファイル → テキストファイル取り込みで取り込み直してください"_s.arg(
+                                    where, e.text()));
     } catch (const Error &e) {
         problems << e.text();
     }
     if (settingsReported_)
         alreadyTold(errorBoxText(std::make_exception_ptr(IniWriteError(settingsPath))));
-    if (!problems.isEmpty())
+    // The folder's notice is news, not an error; with errors it goes in their box.
+    if (!problems.isEmpty()) {
+        if (!notice.isEmpty())
+            problems.prepend(notice);
         msg::error(this, problems.join(u"\n\n"_s));
+    } else if (!notice.isEmpty()) {
+        msg::info(this, notice);
+    }
+}
+
+bool TfmMain::folderWritable() const
+{
+    return QFileInfo(forms().paths().dataFolder).isWritable();
+}
+
+QString TfmMain::readOnlyNotice(bool settingsThere) const
+{
+    const QString &folder = forms().paths().dataFolder;
+    QStringList cannot{u"テキストファイルの取り込みと出力"_s};
+    if (!notesWritable(noteFolder(folder, 0)))
+        cannot << u"観戦記の作成・変更・削除"_s;
+    if (settingsThere)
+        cannot << u"設定と画面の位置の保存"_s;
+    return u"データフォルダ %1 には書き込めないので、データベースを見ることだけができます（%2はできません）。"_s.arg(
+        folder, cannot.join(u"、"_s));
+}
+
+QString TfmMain::readOnlyContents(const ReadOnlyOpen &opened)
+{
+    if (opened.current())
+        return {};
+    QString text;
+    if (opened.missing.size() == AllTextFiles.size()) {
+        text = u"\n\nレコードファイル（RK.Dat など）がなく、このフォルダでは作れないので、データベースは空です。"_s;
+    } else {
+        // Why the record files are not today's import; a record file that is
+        // not there is said once, as missing.
+        ExportReadiness why;
+        const auto missing = [&](TextFile f) { return std::ranges::find(opened.missing, f) != opened.missing.end(); };
+        for (const ExportReadiness::Issue &i : opened.readiness.issues)
+            if (i.kind != ExportReadiness::Stopped && !(i.kind == ExportReadiness::RecordsChanged && missing(i.file)))
+                why.issues.push_back(i);
+        QStringList lines = why.lines();
+        QStringList absent;
+        for (const TextFile f : opened.missing)
+            absent << recordFileName(f);
+        if (!absent.isEmpty())
+            lines << u"%1 がないので、その中身は空です"_s.arg(absent.join(u"、"_s));
+        text = u"\n\nレコードファイルは今のテキストファイルを取り込んだものではありませんが、このフォルダでは作り直せません。"
+               u"前に取り込んだときの中身をそのまま表示するので、今のテキストファイルとは違うところがあります。\n"_s
+               + lines.join(u'\n');
+    }
+    return text
+           + u"\n\n今のテキストファイルの内容を見るには、データフォルダを書き込めるようにするか、"
+             u"書き込めるフォルダにコピーしてから起動し直してください。"_s;
 }
 
 QString TfmMain::settingsWriteProblem(const IniWriteError &e) const
@@ -240,9 +331,24 @@ void TfmMain::sbEnvClick()
 
 void TfmMain::sbHelpClick()
 {
-    if (!help_)
-        help_ = std::make_unique<HelpWindow>(app_);
-    help_->showTopics();
+    showHelp({});
+}
+
+void TfmMain::showHelp(const QString &topic, QWidget *dialog)
+{
+    HelpWindow *help = dialog ? dialog->findChild<HelpWindow *>(QString(), Qt::FindDirectChildrenOnly) : help_.get();
+    if (!help) {
+        if (dialog) {
+            help = new HelpWindow(app_, dialog);
+        } else {
+            help_ = std::make_unique<HelpWindow>(app_);
+            help = help_.get();
+        }
+    }
+    if (topic.isEmpty())
+        help->showTopics();
+    else
+        help->showTopic(topic);
 }
 
 void TfmMain::sbAboutClick()
@@ -274,8 +380,16 @@ ImportAllResult TfmMain::importInBackground()
     return all;
 }
 
+void TfmMain::requireWritableFolder(const QString &what) const
+{
+    if (!folderWritable())
+        throw MessageError(u"データフォルダ %1 には書き込めないので、%2"_s.arg(forms().paths().dataFolder, what));
+}
+
 void TfmMain::mnReadClick()
 {
+    // Checked first: the record files stay open as they are.
+    requireWritableFolder(u"テキストファイルを取り込めません（レコードファイルを作り直せません）"_s);
     ExclusiveScope rebuilding(store().folderLock(), kLockWaitMs);
     const ImportAllResult all = importInBackground();
     QStringList lines = importMessageLines(all.counts);
@@ -287,6 +401,7 @@ void TfmMain::mnReadClick()
 
 void TfmMain::mnWriteClick()
 {
+    requireWritableFolder(u"テキストファイルを出力できません"_s);
     ExclusiveScope writing(store().folderLock(), kLockWaitMs);
     ExportReadiness ready;
     runInBackground(this, u"テキストファイルを確かめています…"_s, [&](const ReportLine &) { ready = exportReadiness(store()); });

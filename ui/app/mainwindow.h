@@ -60,6 +60,9 @@ public:
     void bbCloseClick();
     void sbEnvClick();
     void sbHelpClick();
+    // The help at a topic of the help document (its anchor); empty: the list
+    // of topics. The help of a dialog is the dialog's own (HelpWindow).
+    void showHelp(const QString &topic, QWidget *dialog = nullptr);
     void sbAboutClick();
     void mnReadClick();
     void mnWriteClick();
@@ -85,6 +88,7 @@ public:
     QAction *KS1 = nullptr;
     QAction *KT1 = nullptr;
     QAction *KR1 = nullptr;
+    QAction *mnHelpMain = nullptr;
     QAction *K1 = nullptr;
     QAction *KA1 = nullptr;
 
@@ -100,6 +104,15 @@ private:
     void buildControls();
     void buildMenu();
     QString settingsWriteProblem(const IniWriteError &e) const;
+    // The data folder may be written: the record files rebuilt, the text
+    // files written out, notes made.
+    bool folderWritable() const;
+    // MessageError "データフォルダ … には書き込めないので、" + what, when it may not be.
+    void requireWritableFolder(const QString &what) const;
+    // What a data folder that may not be written means for the user, and
+    // what start-up could open there.
+    QString readOnlyNotice(bool settingsThere) const;
+    static QString readOnlyContents(const ReadOnlyOpen &opened);
     // The menu import, on a thread of its own while a progress dialog shows
     // each file's count.
     ImportAllResult importInBackground();

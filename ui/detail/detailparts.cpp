@@ -3,6 +3,7 @@
 #include "kit/buttons.h"
 #include "kit/fittext.h"
 #include "kit/fonts.h"
+#include "kit/keys.h"
 #include "store/codec.h"
 
 #include <QLabel>
@@ -49,7 +50,9 @@ QLineEdit *readOnlyEdit(QWidget *parent, QRect r)
 
 QToolButton *reviewButton(QWidget *parent, QRect r)
 {
-    return speedButton(parent, std::nullopt, u"記"_s, u"この試合の観戦記を表示します"_s, r);
+    QToolButton *b = speedButton(parent, std::nullopt, u"記"_s, u"この試合の観戦記を表示します"_s, r);
+    setButtonKey(b, QKeySequence(Qt::ALT | Qt::Key_K));
+    return b;
 }
 
 void shareLine(QLabel *first, QLabel *second, int x0, int mid, int x1, int gap)

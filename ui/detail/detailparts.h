@@ -37,7 +37,8 @@ QLineEdit *readOnlyEdit(QWidget *parent, QRect r);
 // the line is too short for both, the one that fits its half keeps it and the
 // other has all the rest, and only that one is cut.
 void shareLine(QLabel *first, QLabel *second, int x0, int mid, int x1, int gap);
-// 記: opens the review notes of the record shown.
+// 記: opens the review notes of the record shown; Tab reaches it, Alt+K
+// presses it.
 QToolButton *reviewButton(QWidget *parent, QRect r);
 
 void setBoxColors(QLineEdit *e, const QColor &back, const QColor &text);

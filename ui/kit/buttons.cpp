@@ -6,9 +6,11 @@ namespace movrek::ui {
 
 namespace {
 
-class BitmapButton : public QPushButton {
+// Enter on the focused button runs it, as Space does.
+template <class Button>
+class EnterRuns : public Button {
 public:
-    using QPushButton::QPushButton;
+    using Button::Button;
 
 protected:
     void keyPressEvent(QKeyEvent *e) override
@@ -17,11 +19,11 @@ protected:
         const Qt::KeyboardModifiers mods = e->modifiers() & ~Qt::KeypadModifier;
         if (enter && mods == Qt::NoModifier) {
             if (!e->isAutoRepeat())
-                click();
+                this->click();
             e->accept();
             return;
         }
-        QPushButton::keyPressEvent(e);
+        Button::keyPressEvent(e);
     }
 };
 
@@ -29,7 +31,7 @@ protected:
 
 QPushButton *bitmapButton(QWidget *parent, std::optional<Glyph> g, const QString &caption, const QString &hint)
 {
-    auto *b = new BitmapButton(caption, parent);
+    auto *b = new EnterRuns<QPushButton>(caption, parent);
     if (g)
         b->setIcon(glyph(*g));
     b->setToolTip(hint);
@@ -49,14 +51,14 @@ QPushButton *bitmapButton(QWidget *parent, std::optional<Glyph> g, const QString
 
 QToolButton *speedButton(QWidget *parent, std::optional<Glyph> g, const QString &caption, const QString &hint)
 {
-    auto *b = new QToolButton(parent);
+    auto *b = new EnterRuns<QToolButton>(parent);
     if (g) {
         b->setIcon(glyph(*g));
         b->setIconSize(QSize(16, 16));
     }
     b->setText(caption);
     b->setToolTip(hint);
-    b->setFocusPolicy(Qt::NoFocus);
+    b->setFocusPolicy(Qt::TabFocus);
     b->setAutoRaise(false);
     return b;
 }

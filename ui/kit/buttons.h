@@ -7,8 +7,9 @@
 // Enter only inside dialogs, and a keyboard user expects the focused button to
 // run. It is never a dialog's automatic default button.
 //
-// A speed button is a small button with a glyph or a one-character caption; it
-// never takes the focus, so the keyboard stays where the user was.
+// A speed button is a small button with a glyph or a one-character caption.
+// Tab reaches it and Enter runs it, as a bitmap button; a click leaves the
+// focus where it was, so the keyboard stays where the user was.
 
 #include "kit/glyphs.h"
 

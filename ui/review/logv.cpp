@@ -2,6 +2,7 @@
 
 #include "kit/buttons.h"
 #include "kit/fonts.h"
+#include "kit/keys.h"
 #include "kit/messages.h"
 #include "kit/panel.h"
 #include "review/notes.h"
@@ -10,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -36,6 +39,28 @@ std::string matchCaption(const TBatlerRec &a, const TBatlerRec &b)
     out += " VS ";
     out += b.IndexName.view();
     return out;
+}
+
+// The note a question names: its file name and its first line that is not
+// blank, cut to a line of the box.
+QString noteLabel(const QString &name, const QString &text)
+{
+    constexpr qsizetype kLongest = 30;
+    QString first;
+    for (const QString &line : text.split(u'\n')) {
+        first = line.trimmed();
+        if (!first.isEmpty())
+            break;
+    }
+    if (first.isEmpty())
+        return name + u"（空の観戦記）"_s;
+    if (first.size() > kLongest) {
+        qsizetype cut = kLongest - 1;
+        if (first[cut - 1].isHighSurrogate())
+            --cut;
+        first = first.left(cut) + u'…';
+    }
+    return name + u"「"_s + first + u"」"_s;
 }
 } // namespace
 
@@ -67,7 +92,11 @@ TfmLogV::TfmLogV(Registry &forms) : Form(forms)
     bbDelete = bitmapButton(pnTop, Glyph::Delete, u"削除(&D)"_s, u"今表示している観戦記を削除"_s);
     sbBack = speedButton(pnTop, Glyph::Back, QString(), u"前の観戦記"_s);
     sbNext = speedButton(pnTop, Glyph::Next, QString(), u"次の観戦記"_s);
-    bbClose = bitmapButton(pnTop, Glyph::Close, u"閉じる(&C)"_s, u"観戦記ログを閉じます"_s);
+    bbClose = bitmapButton(pnTop, Glyph::Close, u"閉じる(&C)"_s,
+                           withKey(u"観戦記ログを閉じます"_s, QKeySequence(Qt::CTRL | Qt::Key_W)));
+    // Paging keeps the keyboard in the memo: one can read on as one writes.
+    setButtonKey(sbBack, QKeySequence(Qt::ALT | Qt::Key_Left));
+    setButtonKey(sbNext, QKeySequence(Qt::ALT | Qt::Key_Right));
     pnTop->addControl(bbNew, 0, {89, 25});
     pnTop->addControl(bbDelete, 7, {89, 25});
     pnTop->addControl(sbBack, 15, {20, 25});
@@ -87,7 +116,11 @@ TfmLogV::TfmLogV(Registry &forms) : Form(forms)
 
     QWidget::setTabOrder(mmData, bbNew);
     QWidget::setTabOrder(bbNew, bbDelete);
-    QWidget::setTabOrder(bbDelete, bbClose);
+    QWidget::setTabOrder(bbDelete, sbBack);
+    QWidget::setTabOrder(sbBack, sbNext);
+    QWidget::setTabOrder(sbNext, bbClose);
+    // Tab types a tab in the memo; Ctrl+Tab leaves it for the buttons.
+    mmData->installEventFilter(this);
 
     onClick(bbNew, this, [this] { bbNewClick(); });
     onClick(bbDelete, this, [this] { bbDeleteClick(); });
@@ -123,6 +156,7 @@ void TfmLogV::DataSet(int n, const QString &kind)
     kind_ = k;
     folder_ = folder;
     fb01_ = std::move(list);
+    writable_ = notesWritable(folder_);
     setWindowTitle(caption);
     showNoNote();
     if (!fb01_.isEmpty())
@@ -145,7 +179,8 @@ void TfmLogV::MemoSet(int i)
     index_ = i;
     pnTop->setText(fb01_[i]);
     mmData->document()->setModified(false);
-    bbDelete->setEnabled(true);
+    setEditable(writable_ && QFileInfo(notePath(i)).isWritable());
+    bbDelete->setEnabled(writable_);
     sbBack->setEnabled(i > 0);
     sbNext->setEnabled(i < fb01_.size() - 1);
 }
@@ -189,10 +224,23 @@ void TfmLogV::showNoNote()
     mmData->clear();
     mmData->document()->setModified(false);
     mmData->setEnabled(false);
+    setEditable(true);
     pnTop->clear();
     sbBack->setEnabled(false);
     sbNext->setEnabled(false);
     bbDelete->setEnabled(false);
+    bbNew->setEnabled(writable_);
+    bbNew->setToolTip(writable_ ? u"観戦記の新規作成"_s : u"観戦記の新規作成（このフォルダには書き込めないので、作れません）"_s);
+}
+
+void TfmLogV::setEditable(bool on)
+{
+    // A note that cannot be saved is only read: an edit would be kept from
+    // every page, new note and close.
+    mmData->setReadOnly(!on);
+    mmData->setToolTip(on            ? QString()
+                       : !writable_ ? u"観戦記のフォルダに書き込めないので、読むだけです（変更・新規作成・削除はできません）"_s
+                                    : u"このファイルは読み取り専用なので、読むだけです"_s);
 }
 
 void TfmLogV::sbBackClick()
@@ -225,6 +273,7 @@ void TfmLogV::bbNewClick()
     mmData->setEnabled(true);
     mmData->clear();
     mmData->document()->setModified(false);
+    setEditable(true);
     pnTop->setText(name);
     fb01_ = listNotes(folder_, kind_, record_);
     index_ = static_cast<int>(fb01_.indexOf(name));
@@ -240,7 +289,8 @@ void TfmLogV::bbDeleteClick()
 {
     if (index_ < 0)
         return;
-    if (!msg::confirm(this, u"この観戦記を削除しますか？"_s))
+    // The question names the note; Yes costs the note, so Enter says No.
+    if (!msg::confirm(this, u"この観戦記を削除しますか？\n\n"_s + noteLabel(fb01_[index_], mmData->toPlainText()), false))
         return;
     // A note that is already gone or may not be deleted is not reported: the
     // list read again shows what is there. Its pending edit is dropped.
@@ -266,6 +316,19 @@ void TfmLogV::FormActivate()
 void TfmLogV::FormClose()
 {
     savePendingEdit();
+}
+
+bool TfmLogV::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == mmData && e->type() == QEvent::KeyPress) {
+        const auto *k = static_cast<QKeyEvent *>(e);
+        const bool tab = k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab;
+        if (tab && (k->modifiers() & Qt::ControlModifier)) {
+            focusNextPrevChild(k->key() == Qt::Key_Tab && !(k->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
+    return Form::eventFilter(watched, e);
 }
 
 void TfmLogV::closeEvent(QCloseEvent *e)

@@ -58,6 +58,7 @@ protected:
     void FormClose() override;
     // A close that cannot save the pending edit leaves the window open.
     void closeEvent(QCloseEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
     QString captionText(int n, NoteKind kind) const;
@@ -66,12 +67,15 @@ private:
     void savePendingEdit();
     // The state without a note: empty, disabled memo; only 新規 and 閉じる work.
     void showNoNote();
+    // The memo takes edits, or (the note cannot be saved) is only read.
+    void setEditable(bool on);
 
     int record_ = -1;
     NoteKind kind_ = NoteKind::Match;
     QString folder_;
     QStringList fb01_; // the note list: names in the note folder, sorted
     int index_ = -1;
+    bool writable_ = true; // notes can be made, changed and deleted in the folder
 };
 
 } // namespace movrek::ui

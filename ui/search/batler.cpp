@@ -2,6 +2,7 @@
 
 #include "kit/buttons.h"
 #include "kit/fittext.h"
+#include "kit/keys.h"
 #include "kit/messages.h"
 #include "kit/stringgrid.h"
 
@@ -91,8 +92,10 @@ TfmBatler::TfmBatler(Registry &forms) : Form(forms)
     laFind = new QLabel(u"絞り込み(&F)"_s, top_);
     edFind = new QLineEdit(top_);
     edFind->setClearButtonEnabled(true);
-    edFind->setToolTip(u"氏名・索引名・英字名のどこかにこの文字がある選手だけを表示します（ひらがなとカタカナ、全角と半角、"
-                       u"大文字と小文字は区別しません）"_s);
+    const QKeySequence find(Qt::CTRL | Qt::Key_F);
+    edFind->setToolTip(withKey(u"氏名・索引名・英字名のどこかにこの文字がある選手だけを表示します（ひらがなとカタカナ、全角と半角、"
+                               u"大文字と小文字は区別しません）"_s,
+                               find));
     laFind->setBuddy(edFind);
 
     model_ = new FighterListModel(this);
@@ -107,7 +110,12 @@ TfmBatler::TfmBatler(Registry &forms) : Form(forms)
     lbBatler->viewport()->installEventFilter(this);
 
     bbGo = bitmapButton(this, Glyph::Go, u"実行(&G)"_s, u"この選手の成績を検索します"_s);
-    bbClose = bitmapButton(this, Glyph::Close, u"閉じる(&C)"_s, u"処理を終了してメニューに戻ります"_s);
+    bbClose = bitmapButton(this, Glyph::Close, u"閉じる(&C)"_s,
+                           withKey(u"処理を終了してメニューに戻ります"_s, QKeySequence(Qt::CTRL | Qt::Key_W)));
+    addKey(this, find, [this] {
+        edFind->setFocus(Qt::ShortcutFocusReason);
+        edFind->selectAll();
+    });
 
     laTarsa->setObjectName(u"laTarsa"_s);
     cbTarsa->setObjectName(u"cbTarsa"_s);

@@ -1,6 +1,8 @@
 #include "search/taikai.h"
 
 #include "search/gridwindow.h"
+#include "kit/keys.h"
+#include "kit/messages.h"
 #include "views/namelists.h"
 #include "store/codec.h"
 
@@ -25,7 +27,12 @@ TfmTaikai::TfmTaikai(Registry &forms) : Form(forms)
     lbTaikai->setSelectionMode(QAbstractItemView::SingleSelection);
     lbTaikai->setUniformItemSizes(true);
     bbGo = bitmapButton(this, Glyph::Go, u"実行(&G)"_s, u"大会の内容を検索します"_s);
-    bbClose = bitmapButton(this, Glyph::Close, u"閉じる(&C)"_s, u"処理を終了してメニューに戻ります"_s);
+    bbClose = bitmapButton(this, Glyph::Close, u"閉じる(&C)"_s,
+                           withKey(u"処理を終了してメニューに戻ります"_s, QKeySequence(Qt::CTRL | Qt::Key_W)));
+    // Typing the start of a line (a date) there moves to it: the list is its own search.
+    const QKeySequence find(Qt::CTRL | Qt::Key_F);
+    lbTaikai->setToolTip(withKey(u"大会を選んで Enter キーかダブルクリックで開きます。日付を打つとその大会に移ります"_s, find));
+    addKey(this, find, [this] { lbTaikai->setFocus(Qt::ShortcutFocusReason); });
 
     lbTaikai->setObjectName(u"lbTaikai"_s);
     bbGo->setObjectName(u"bbGo"_s);
@@ -81,8 +88,12 @@ void TfmTaikai::lbTaikaiClick()
 
 void TfmTaikai::bbGoClick()
 {
-    // No line selected: -1 goes on, and the event detail's look-up fails.
     const int i = selectedRow(lbTaikai);
+    if (i < 0) {
+        // As the fighter search says it (Enter before a line is chosen).
+        msg::info(this, u"大会が選ばれていません"_s);
+        return;
+    }
     forms().openEventDetail(i);
     forms().openEventResults(i);
 }

@@ -1,6 +1,7 @@
 #include "search/zenkeng.h"
 
 #include "kit/gridmodel.h"
+#include "kit/keys.h"
 #include "search/gridwindow.h"
 
 #include <QComboBox>
@@ -95,7 +96,12 @@ QWidget *TfmZenkenG::filterBar()
     auto *bar = new QWidget(this);
     bar->setObjectName(u"filterBar"_s);
     bar->setFont(designedFont());
-    edTaikai = filterField(bar, u"edTaikai"_s, u"大会名か略称にこの文字がある大会の試合"_s);
+    const QKeySequence find(Qt::CTRL | Qt::Key_F);
+    edTaikai = filterField(bar, u"edTaikai"_s, withKey(u"大会名か略称にこの文字がある大会の試合"_s, find));
+    addKey(this, find, [this] {
+        edTaikai->setFocus(Qt::ShortcutFocusReason);
+        edTaikai->selectAll();
+    });
     edKaijo = filterField(bar, u"edKaijo"_s, u"会場にこの文字がある大会の試合"_s);
     edBatler = filterField(bar, u"edBatler"_s, u"氏名・索引名・英字名にこの文字がある選手の試合（どちらの選手でも）"_s);
     edWinCD = filterField(bar, u"edWinCD"_s, u"決め技にこの文字がある試合"_s);

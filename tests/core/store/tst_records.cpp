@@ -2,6 +2,7 @@
 #include "store/records.h"
 #include "testutil.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 #include <vector>
@@ -52,6 +53,8 @@ private slots:
     void lookupPastTheEnd();
     void closedFileFailsWith103();
     void missingFileFailsWith2();
+    void openedEmptyWithoutAFile();
+    void openedReadOnlyIsNeverWritten();
     void sixteenBitReferences();
 };
 
@@ -280,6 +283,60 @@ void TestRecords::missingFileFailsWith2()
     QCOMPARE(expectIoError(iocode::FileNotFound, [&] { f.open(TTaikaiRec::Size); }), 0);
     QVERIFY(!f.isOpen());
     QCOMPARE(ioErrorText(2), QStringLiteral("ﾌｧｲﾙが見つかりません"));
+}
+
+void TestRecords::openedEmptyWithoutAFile()
+{
+    QTemporaryDir dir;
+    RecordFile f;
+    f.bind(dir.filePath(QStringLiteral("MK.Dat")));
+    f.openEmpty(TMatchRec::Size);
+    // Open, with no records: scans find nothing, look-ups fail as past the end.
+    QVERIFY(f.isOpen());
+    QCOMPARE(f.recordCount(), 0);
+    QCOMPARE(f.snapshot().count(), 0);
+    f.seek(0);
+    QVERIFY(f.atEnd());
+    TMatchRec m;
+    QCOMPARE(expectIoError(iocode::ReadPastEnd, [&] { f.readAt(0, m); }), 0);
+    f.close();
+    QVERIFY(!f.isOpen());
+    QCOMPARE(expectIoError(iocode::NotOpen, [&] { (void)f.recordCount(); }), 0);
+    // Nothing was made on disk.
+    QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("MK.Dat"))));
+}
+
+void TestRecords::openedReadOnlyIsNeverWritten()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("RK.Dat"));
+    RecordFile f;
+    f.bind(path);
+    f.create(TTarsaRec::Size);
+    TTarsaRec r;
+    r.Name.assign("kept");
+    f.write(r);
+    f.close();
+    f.setReadOnly(true);
+    f.open(TTarsaRec::Size);
+    TTarsaRec got;
+    f.readAt(0, got);
+    QCOMPARE(got, r);
+    // The file is writable, but it was opened for reading only.
+    TTarsaRec other;
+    other.Name.assign("lost");
+    f.seek(0);
+    bool refused = false;
+    try {
+        f.write(other);
+    } catch (const IoError &) {
+        refused = true;
+    }
+    QVERIFY(refused);
+    f.close();
+    f.open(TTarsaRec::Size);
+    f.readAt(0, got);
+    QCOMPARE(got, r);
 }
 
 void TestRecords::sixteenBitReferences()

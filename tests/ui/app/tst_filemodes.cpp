@@ -5,6 +5,9 @@
 
 #include "app/forms.h"
 #include "app/mainwindow.h"
+#include "review/logv.h"
+#include "search/taikai.h"
+#include "search/zenkeng.h"
 #include "kit/messages.h"
 #include "review/notes.h"
 #include "store/datastore.h"
@@ -12,6 +15,10 @@
 #include "registry.h"
 #include "testutil.h"
 
+#include <QDateTime>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -65,7 +72,9 @@ private slots:
     void settingsFiles_data();
     void settingsFiles();
     void readOnlyNote();
+    void readOnlyNoteIsOnlyRead();
     void readOnlyExportFile();
+    void readOnlyDataFolder_data();
     void readOnlyDataFolder();
     void notesFolderThatCannotBeWritten();
 };
@@ -165,6 +174,37 @@ void TestFileModes::readOnlyNote()
     QCOMPARE(modeOf(note), mode_t(0444));
 }
 
+void TestFileModes::readOnlyNoteIsOnlyRead()
+{
+    if (test::ranAsUser())
+        return;
+    Program p;
+    test::writeBytes(p.ini, "[Application]\r\nVersion=55\r\n");
+    const QString note = p.path(u"Review/0100/M0100_00.TXT"_s);
+    QVERIFY(::chmod(QFile::encodeName(note).constData(), 0444) == 0);
+    p.start();
+    msg::takeRecords();
+    TfmLogV &log = *p.forms->fmLogV;
+    log.DataSet(100, u"M"_s);
+    // Only read: an edit could never be saved, and would keep the window from closing.
+    QVERIFY(log.mmData->isReadOnly());
+    QCOMPARE(log.mmData->toolTip(), u"このファイルは読み取り専用なので、読むだけです"_s);
+    QTest::keyClicks(log.mmData, u"typed"_s);
+    QCOMPARE(log.mmData->toPlainText(), u"note"_s);
+    // The folder may be written: new notes, and deleting this one, as ever.
+    QVERIFY(log.bbNew->isEnabled() && log.bbDelete->isEnabled());
+    log.show();
+    log.bbClose->click();
+    QVERIFY(!log.isVisible());
+    QCOMPARE(msg::takeRecords().size(), 0);
+    QCOMPARE(test::readBytes(note), std::string("note"));
+    // A new note beside it takes edits.
+    log.DataSet(100, u"M"_s);
+    log.bbNewClick();
+    QVERIFY(!log.mmData->isReadOnly());
+    QCOMPARE(log.mmData->toolTip(), QString());
+}
+
 void TestFileModes::readOnlyExportFile()
 {
     if (test::ranAsUser())
@@ -196,19 +236,129 @@ void TestFileModes::readOnlyExportFile()
         QVERIFY2(test::readBytes(dir.filePath(name)) == bytes, qPrintable(name));
 }
 
+void TestFileModes::readOnlyDataFolder_data()
+{
+    QTest::addColumn<QString>("before");    // what was done while the folder could be written
+    QTest::addColumn<bool>("notesToo");     // the notes folder may not be written either
+    QTest::addColumn<int>("matches");       // what the all-matches grid shows
+    QTest::addColumn<QStringList>("says");  // what the one message says after the notice
+    QTest::addColumn<QStringList>("report"); // the lines that stopped the import, as start-up reports them
+    const QString rebuild = u"レコードファイルは今のテキストファイルを取り込んだものではありませんが、このフォルダでは作り直せません。"_s;
+    const QString advice = u"今のテキストファイルの内容を見るには、データフォルダを書き込めるようにするか、"_s;
+    QTest::newRow("the record files are today's import") << u"run"_s << true << 400 << QStringList() << QStringList();
+    QTest::newRow("the notes folder may be written") << u"run"_s << false << 400 << QStringList() << QStringList();
+    QTest::newRow("a text file changed since") << u"run, MKT.TXT shorter"_s << true << 400
+                                               << QStringList{rebuild, u"MKT.TXT は取り込みの後で変更されています"_s, advice}
+                                               << QStringList();
+    QTest::newRow("a record file not there") << u"run, MK.Dat gone"_s << true << 0
+                                             << QStringList{rebuild, u"MK.Dat がないので、その中身は空です"_s, advice}
+                                             << QStringList();
+    QTest::newRow("no record files") << QString() << true << 0
+                                     << QStringList{u"レコードファイル（RK.Dat など）がなく、このフォルダでは作れないので、データベースは空です。"_s,
+                                                    advice}
+                                     << QStringList();
+    QTest::newRow("a line stopped the import") << u"bad line, run"_s << true << 400 << QStringList()
+                                               << QStringList{u"MKT.TXT 401行目: "_s};
+}
+
 void TestFileModes::readOnlyDataFolder()
 {
     if (test::ranAsUser())
         return;
+    QFETCH(QString, before);
+    QFETCH(bool, notesToo);
+    QFETCH(int, matches);
+    QFETCH(QStringList, says);
+    QFETCH(QStringList, report);
     Program p;
-    QVERIFY(::chmod(QFile::encodeName(p.dir.path()).constData(), 0555) == 0);
-    const QStringList shown = texts(p.run());
-    QVERIFY(::chmod(QFile::encodeName(p.dir.path()).constData(), 0755) == 0);
-    // Once, at start-up, naming what cannot be written and why; nothing at the end.
+    // Of this version: the note stays where it is.
+    test::writeBytes(p.ini, "[Application]\r\nVersion=55\r\n");
+    const QString mkt = p.path(u"MKT.TXT"_s);
+    if (before.startsWith(u"bad line"_s)) {
+        const std::string text = test::readBytes(mkt);
+        test::writeBytes(mkt, text + "400,0,0,oops\r\n");
+    }
+    if (before.contains(u"run"_s))
+        p.run();
+    if (before.endsWith(u"MKT.TXT shorter"_s)) {
+        std::string text = test::readBytes(mkt);
+        text.erase(text.rfind("\r\n", text.size() - 3) + 2);
+        test::writeBytes(mkt, text);
+    }
+    if (before.endsWith(u"MK.Dat gone"_s))
+        QVERIFY(QFile::remove(p.path(u"MK.Dat"_s)));
+    msg::takeRecords();
+    const auto chmodAll = [&](mode_t mode) {
+        QStringList folders{p.dir.path()};
+        if (notesToo)
+            folders << p.path(u"Review"_s) << p.path(u"Review/0100"_s);
+        for (const QString &f : folders)
+            QVERIFY(::chmod(QFile::encodeName(f).constData(), mode) == 0);
+    };
+    const auto state = [&] {
+        QStringList out;
+        for (const QFileInfo &i : QDir(p.dir.path()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
+            out << i.fileName() + u' ' + QString::number(i.size()) + u' ' + i.lastModified().toString(Qt::ISODateWithMs);
+        return out;
+    };
+    const QStringList files = state();
+    chmodAll(0555);
+    p.start();
+    TfmMain &m = p.main();
+
+    // Said once, at start-up: what the folder cannot do, and what is shown.
+    const QList<msg::Record> shown = msg::takeRecords();
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].contains(p.ini + u" に書き込めません（フォルダ %1 は書き込めません）"_s.arg(p.dir.path())), qPrintable(shown[0]));
-    QVERIFY2(shown[0].contains(p.path(u"RK.Dat"_s) + u": ﾌｧｲﾙへのｱｸｾｽが拒否されました"_s), qPrintable(shown[0]));
-    QVERIFY(!QFileInfo::exists(p.ini));
+    QCOMPARE(shown[0].kind, msg::Record::Info);
+    const QString notice = u"データフォルダ %1 には書き込めないので、データベースを見ることだけができます（テキストファイルの取り込みと出力、"_s
+                               .arg(p.dir.path())
+                           + (notesToo ? u"観戦記の作成・変更・削除、"_s : QString()) + u"設定と画面の位置の保存はできません）。"_s;
+    QStringList parts = shown[0].text.split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(parts.takeFirst(), notice);
+    QCOMPARE(parts.size(), says.size());
+    for (qsizetype i = 0; i < says.size(); ++i)
+        QVERIFY2(parts[i].startsWith(says[i]), qPrintable(parts[i]));
+    QCOMPARE(m.startupReport().size(), report.size());
+    for (qsizetype i = 0; i < report.size(); ++i)
+        QVERIFY2(m.startupReport()[i].startsWith(report[i]), qPrintable(m.startupReport()[i]));
+
+    // Every window browses what the record files hold.
+    QVERIFY(m.recordFilesOpen());
+    m.bbZenkenClick();
+    QCOMPARE(p.forms->fmZenkenG->grid().rows(), matches);
+    m.bbTaikaiClick();
+    QVERIFY(p.forms->fmTaikai->lbTaikai->count() > 0 || before.isEmpty());
+    QCOMPARE(msg::takeRecords().size(), 0);
+
+    // The notes are read; where they cannot be written, only read.
+    if (matches > 100) {
+        TfmLogV &log = *p.forms->fmLogV;
+        log.DataSet(100, u"M"_s);
+        QCOMPARE(log.mmData->toPlainText(), u"note"_s);
+        QCOMPARE(log.mmData->isReadOnly(), notesToo);
+        QCOMPARE(log.bbNew->isEnabled(), !notesToo);
+        QCOMPARE(log.bbDelete->isEnabled(), !notesToo);
+        log.close();
+    }
+
+    // The import and the export are refused before they touch anything.
+    m.mnRead->trigger();
+    m.mnWrite->trigger();
+    QCOMPARE(texts(msg::takeRecords()),
+             (QStringList{u"データフォルダ %1 には書き込めないので、テキストファイルを取り込めません（レコードファイルを作り直せません）."_s.arg(
+                              p.dir.path()),
+                          u"データフォルダ %1 には書き込めないので、テキストファイルを出力できません."_s.arg(p.dir.path())}));
+    QVERIFY(m.recordFilesOpen());
+    m.bbZenkenClick();
+    QCOMPARE(p.forms->fmZenkenG->grid().rows(), matches);
+
+    m.show();
+    m.close();
+    p.forms.reset();
+    chmodAll(0755);
+    // Nothing more is said at the end, and nothing in the folder changed.
+    QCOMPARE(msg::takeRecords().size(), 0);
+    QCOMPARE(state(), files);
 }
 
 // The renumbering is owed (no settings file) but its mark cannot be written in

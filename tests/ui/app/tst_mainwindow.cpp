@@ -107,7 +107,11 @@ void TestMainWindow::controls()
     QCOMPARE(m.bbZenken->nextInFocusChain(), static_cast<QWidget *>(m.bbBatler));
     QCOMPARE(m.bbBatler->nextInFocusChain(), static_cast<QWidget *>(m.bbTaikai));
     QCOMPARE(m.bbTaikai->nextInFocusChain(), static_cast<QWidget *>(m.bbClose));
-    QCOMPARE(m.sbEnv->focusPolicy(), Qt::NoFocus);
+    // The speed buttons after them; a click leaves the focus where it was.
+    QCOMPARE(m.bbClose->nextInFocusChain(), static_cast<QWidget *>(m.sbEnv));
+    QCOMPARE(m.sbEnv->nextInFocusChain(), static_cast<QWidget *>(m.sbHelp));
+    QCOMPARE(m.sbHelp->nextInFocusChain(), static_cast<QWidget *>(m.sbAbout));
+    QCOMPARE(m.sbEnv->focusPolicy(), Qt::TabFocus);
     QCOMPARE(m.font().pixelSize(), 17);
     QCOMPARE(m.font().family(), u"ＭＳ ゴシック"_s);
 }
@@ -126,9 +130,17 @@ void TestMainWindow::menus()
     QCOMPARE(menuTexts(top[1]->menu()),
              (QStringList{u"全試合検索(&Z)"_s, u"選手検索(&S)"_s, u"大会検索(&T)"_s, u"-"_s, u"歴代記録(&R)"_s}));
     QCOMPARE(top[2]->text(), u"ﾍﾙﾌﾟ(&H)"_s);
-    QCOMPARE(menuTexts(top[2]->menu()), (QStringList{u"トピックの検索(&H)"_s, u"バージョン情報(&A)"_s}));
-    for (QAction *a : top[0]->menu()->actions())
-        QVERIFY(a->shortcut().isEmpty());
+    QCOMPARE(menuTexts(top[2]->menu()),
+             (QStringList{u"メイン画面のヘルプ(&M)"_s, u"トピックの検索(&H)"_s, u"バージョン情報(&A)"_s}));
+    // The keys Qt programs have, shown in the menus: F1 and Ctrl+Q, the latter
+    // from every window.
+    QStringList keys;
+    for (const QMenu *menu : {top[0]->menu(), top[1]->menu(), top[2]->menu()})
+        for (const QAction *a : menu->actions())
+            if (!a->shortcut().isEmpty())
+                keys << a->text() + u' ' + a->shortcut().toString(QKeySequence::PortableText);
+    QCOMPARE(keys, (QStringList{u"終了(&X) Ctrl+Q"_s, u"メイン画面のヘルプ(&M) F1"_s}));
+    QCOMPARE(p.main().Exit1->shortcutContext(), Qt::ApplicationShortcut);
 }
 
 void TestMainWindow::startupRebuildsAndOpens()

@@ -555,7 +555,7 @@ void TestDetailWindows::reviewButtons()
     QVERIFY(b);
     QCOMPARE(b, name == u"fmMatchD"_s ? p.match().SpeedButton1 : p.event().SpeedButton1);
     QCOMPARE(b->text(), u"記"_s);
-    QCOMPARE(b->toolTip(), u"この試合の観戦記を表示します"_s);
+    QCOMPARE(b->toolTip(), u"この試合の観戦記を表示します（Alt+K）"_s);
     QCOMPARE(b->size(), QSize(25, 25));
     QCOMPARE(b->geometry().right(), w->width() - 5);
     // Without the review log window the button has nothing to open.

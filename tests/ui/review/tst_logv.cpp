@@ -207,6 +207,8 @@ private slots:
     void failedSaveKeepsTheEdit();
     void deleteNote_data();
     void deleteNote();
+    void deleteQuestionNamesTheNote_data();
+    void deleteQuestionNamesTheNote();
     void limits_data();
     void limits();
     void newNoteFails_data();
@@ -231,8 +233,9 @@ void TestLogV::windowAndControls()
     QCOMPARE(w.bbClose->text(), u"閉じる(&C)"_s);
     QCOMPARE(w.bbNew->toolTip(), u"観戦記の新規作成"_s);
     QCOMPARE(w.bbDelete->toolTip(), u"今表示している観戦記を削除"_s);
-    QCOMPARE(w.sbBack->toolTip(), u"前の観戦記"_s);
-    QCOMPARE(w.sbNext->toolTip(), u"次の観戦記"_s);
+    QCOMPARE(w.sbBack->toolTip(), u"前の観戦記（Alt+Left）"_s);
+    QCOMPARE(w.sbNext->toolTip(), u"次の観戦記（Alt+Right）"_s);
+    QCOMPARE(w.bbClose->toolTip(), u"観戦記ログを閉じます（Ctrl+W）"_s);
     QVERIFY(!w.sbBack->icon().isNull() && !w.sbNext->icon().isNull());
     QCOMPARE(w.mmData->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(w.mmData->testAttribute(Qt::WA_InputMethodEnabled));
@@ -702,7 +705,9 @@ void TestLogV::deleteNote()
     const QList<msg::Record> asked = msg::takeRecords();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].kind, msg::Record::Question);
-    QCOMPARE(asked[0].text, u"この観戦記を削除しますか？"_s);
+    // It names the note it deletes; Enter says No.
+    QCOMPARE(asked[0].text, u"この観戦記を削除しますか？\n\n%1「観戦記 %2追記」"_s.arg(noteFileName(NoteKind::Match, 12, shown)).arg(shown));
+    QVERIFY(!asked[0].defaultYes);
 
     QCOMPARE(p.entries(12), left);
     QCOMPARE(w.noteList(), left);
@@ -718,6 +723,33 @@ void TestLogV::deleteNote()
     QCOMPARE(p.entries(12).size(), left.size() + 1);
     if (left.isEmpty())
         QCOMPARE(QFileInfo(p.path(12, u"M0012_00.TXT"_s)).size(), 0);
+}
+
+void TestLogV::deleteQuestionNamesTheNote_data()
+{
+    QTest::addColumn<QString>("text"); // the note as shown
+    QTest::addColumn<QString>("named"); // after the file name
+    QTest::newRow("its first line") << u"一本目の感想\n二行目"_s << u"「一本目の感想」"_s;
+    QTest::newRow("blank lines before it") << u"\n　 \n  メインの試合  \n"_s << u"「メインの試合」"_s;
+    QTest::newRow("an empty note") << QString() << u"（空の観戦記）"_s;
+    QTest::newRow("a long line, cut") << QString(40, u'長') << QString(u"「"_s + QString(29, u'長') + u"…」"_s);
+}
+
+void TestLogV::deleteQuestionNamesTheNote()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, named);
+    Program p;
+    p.note(12, u"M0012_00.TXT"_s, text);
+    p.start();
+    TfmLogV &w = p.log();
+    w.DataSet(12, u"M"_s);
+    msg::queueAnswer(false);
+    w.bbDelete->click();
+    const QList<msg::Record> asked = msg::takeRecords();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].text, u"この観戦記を削除しますか？\n\nM0012_00.TXT"_s + named);
+    QCOMPARE(p.entries(12), QStringList{u"M0012_00.TXT"_s});
 }
 
 void TestLogV::limits_data()

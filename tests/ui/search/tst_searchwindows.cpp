@@ -244,6 +244,7 @@ private slots:
     void fighterListSortedAndLookedUp();
     void fighterGoneAfterImport();
     void noFighterSelected();
+    void eventSearchWithoutSelection_data();
     void eventSearchWithoutSelection();
     void topIndex();
     void gridFontAndWidths_data();
@@ -337,10 +338,12 @@ void TestSearchWindows::controls_data()
                                    << QStringList{u"試合"_s, u"選手A"_s, u"選手B"_s, u"対戦成績(&H)"_s, u"-"_s, u"閉じる"_s}
                                    << true;
     QTest::newRow("fighter search") << u"fmBatler"_s << u"選手名検索"_s
-                                    << QStringList{u"実行(&G)|この選手の成績を検索します"_s, u"閉じる(&C)|処理を終了してメニューに戻ります"_s}
+                                    << QStringList{u"実行(&G)|この選手の成績を検索します"_s,
+                                                   u"閉じる(&C)|処理を終了してメニューに戻ります（Ctrl+W）"_s}
                                     << QStringList{} << false;
     QTest::newRow("event search") << u"fmTaikai"_s << u"大会名検索"_s
-                                  << QStringList{u"実行(&G)|大会の内容を検索します"_s, u"閉じる(&C)|処理を終了してメニューに戻ります"_s}
+                                  << QStringList{u"実行(&G)|大会の内容を検索します"_s,
+                                                 u"閉じる(&C)|処理を終了してメニューに戻ります（Ctrl+W）"_s}
                                   << QStringList{} << false;
 }
 
@@ -856,19 +859,30 @@ void TestSearchWindows::noFighterSelected()
     QCOMPARE(app.visible(), QStringList());
 }
 
+void TestSearchWindows::eventSearchWithoutSelection_data()
+{
+    QTest::addColumn<bool>("enter"); // Enter on the list, else a double-click below its last line
+    QTest::newRow("a double-click below the lines") << false;
+    QTest::newRow("Enter before a line is chosen") << true;
+}
+
 void TestSearchWindows::eventSearchWithoutSelection()
 {
+    QFETCH(bool, enter);
     App app;
     app.startStandard();
     TfmTaikai *t = app.taikai();
-    t->show();
-    QVERIFY(QTest::qWaitForWindowExposed(t));
-    // Below the last line: no line is selected, -1 goes to the event detail.
-    doubleClickAt(t->lbTaikai->viewport(), QPoint(10, t->lbTaikai->viewport()->height() - 3));
+    QVERIFY(activate(app, t));
+    if (enter) {
+        // Tab takes the keyboard to the list: a line is current, none chosen.
+        t->lbTaikai->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(t->lbTaikai, Qt::Key_Return);
+    } else {
+        doubleClickAt(t->lbTaikai->viewport(), QPoint(10, t->lbTaikai->viewport()->height() - 3));
+    }
     QCOMPARE(t->lbTaikai->selectedItems().size(), 0);
-    const QList<msg::Record> shown = msg::takeRecords();
-    QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].kind, msg::Record::Error);
+    // Said as the fighter search says it; nothing is looked up.
+    QCOMPARE(messages(), QStringList{QString::number(msg::Record::Info) + u":大会が選ばれていません"_s});
     QCOMPARE(app.visible(), QStringList());
 }
 
