@@ -329,6 +329,16 @@ struct Run {
     QHash<QString, QRect> moved;
 };
 
+// The frame a window of the run opened with, which it kept to the end.
+void checkSteady(const Run &r, const QString &section, const QString &where, QRect &frame)
+{
+    QVERIFY2(r.shown.contains(section) && r.final.contains(section), qPrintable(where + u"not reported"_s));
+    frame = r.shown.value(section);
+    QVERIFY2(r.final.value(section) == frame,
+             qPrintable(where + u"the frame opened at %1 and was at %2 before the end"_s.arg(show(frame),
+                                                                                            show(r.final.value(section)))));
+}
+
 // How a run is started: on which display, with what scale, doing what.
 struct RunOptions {
     bool mainOnly = false;
@@ -497,11 +507,10 @@ void TestWindowPlaces::placesKeepTheirFrames()
             before.insert(p.section, kept);
             if (opensIn(p, mainOnly) == Opens::Never)
                 continue;
-            QVERIFY2(r.shown.contains(section) && r.final.contains(section), qPrintable(where + u"not reported"_s));
-            const QRect frame = r.shown.value(section);
-            QVERIFY2(r.final.value(section) == frame,
-                     qPrintable(where + u"the frame opened at %1 and was at %2 before the end"_s.arg(
-                                            show(frame), show(r.final.value(section)))));
+            QRect frame;
+            checkSteady(r, section, where, frame);
+            if (QTest::currentTestFailed())
+                return;
             const QRect expected = p.resizable ? frame : QRect(frame.topLeft(), QSize(0, 0));
             QVERIFY2(kept == expected,
                      qPrintable(where + u"the frame was at %1, the settings file holds %2"_s.arg(show(frame), show(kept))));
@@ -521,11 +530,10 @@ void TestWindowPlaces::checkOnTheSmallScreen(const Run &r)
         const QString section = p.section.toString();
         if (p.opens == Opens::Never)
             continue;
-        QVERIFY2(r.shown.contains(section) && r.final.contains(section), qPrintable(section + u": not reported"_s));
-        const QRect frame = r.shown.value(section);
-        QVERIFY2(r.final.value(section) == frame,
-                 qPrintable(section + u": the frame opened at %1 and was at %2 before the end"_s.arg(
-                                          show(frame), show(r.final.value(section)))));
+        QRect frame;
+        checkSteady(r, section, section + u": "_s, frame);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY2(screen.contains(frame), qPrintable(section + u": the frame at %1 is not wholly on the screen"_s.arg(show(frame))));
     }
 }
