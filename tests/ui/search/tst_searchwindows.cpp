@@ -247,6 +247,8 @@ private slots:
     void noFighterSelected();
     void eventSearchWithoutSelection();
     void topIndex();
+    void topIndexAtTheEndOfTheList_data();
+    void topIndexAtTheEndOfTheList();
     void gridFontAndWidths_data();
     void gridFontAndWidths();
     void searchFonts();
@@ -919,6 +921,53 @@ void TestSearchWindows::topIndex()
     hidden.start();
     hidden.stop();
     QCOMPARE(IniFile(hidden.ini()).readInteger(keys::Taikai, keys::TopIndex, -1), 9);
+}
+
+void TestSearchWindows::topIndexAtTheEndOfTheList_data()
+{
+    QTest::addColumn<int>("points"); // the list font
+    QTest::newRow("10pt") << 10;
+    QTest::newRow("16pt: rows taller than the designed font's") << 16;
+    QTest::newRow("6pt: rows lower than the designed font's") << 6;
+}
+
+// Scrolled to its end, the list comes back scrolled to its end, its first
+// line the one it had, whatever the list font does to the rows' height (the
+// last line whole at the bottom; a wide font's lines are cut at the right).
+void TestSearchWindows::topIndexAtTheEndOfTheList()
+{
+    QFETCH(int, points);
+    QTemporaryDir settings;
+    const QString ini = settings.filePath(u"movrek.INI"_s);
+    {
+        IniFile f(ini);
+        f.writeString(keys::ListFont, keys::Name, u"IPAPGothic");
+        f.writeInteger(keys::ListFont, keys::Size, points);
+    }
+    int top = -1;
+    for (int run = 1; run <= 3; ++run) {
+        App app;
+        standardDb(app.db, 60);
+        QFile::copy(ini, app.ini());
+        app.start();
+        TfmTaikai *t = app.taikai();
+        QVERIFY(activate(app, t));
+        QListWidget *list = t->lbTaikai;
+        const QString where = u"run %1"_s.arg(run);
+        if (run == 1) {
+            list->scrollToBottom();
+            top = list->indexAt(QPoint(0, 0)).row();
+            QVERIFY(top > 0);
+        }
+        QVERIFY2(list->indexAt(QPoint(0, 0)).row() == top,
+                 qPrintable(where + u": the list shows line %1 first"_s.arg(list->indexAt(QPoint(0, 0)).row())));
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        QVERIFY2(last.top() >= 0 && last.bottom() <= list->viewport()->rect().bottom(), qPrintable(where));
+        app.stop();
+        QCOMPARE(IniFile(app.ini()).readInteger(keys::Taikai, keys::TopIndex, -1), top);
+        QFile::remove(ini);
+        QFile::copy(app.ini(), ini);
+    }
 }
 
 void TestSearchWindows::gridFontAndWidths_data()
