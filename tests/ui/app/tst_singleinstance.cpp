@@ -1,9 +1,12 @@
 // Two real copies of the program: the second must not run beside the first.
 
 #include "testutil.h"
+#include "virtualdisplay.h"
 
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <unistd.h>
@@ -25,17 +28,38 @@ struct Install {
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString base() const { return runtime.filePath(u"hMOVREKapInst-"_s + QString::number(::getuid())); }
-    void startIn(QProcess &p) const
+    // Offscreen, its boxes written to standard output; or on a display, its
+    // boxes shown there unless testMode.
+    void startIn(QProcess &p, const movrek::test::VirtualDisplay *display = nullptr, bool testMode = true) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = display ? display->environment() : QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_RUNTIME_DIR"_s, runtime.path());
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        env.insert(u"MOVREK_TEST_MODE"_s, u"1"_s);
+        if (!display)
+            env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        if (testMode)
+            env.insert(u"MOVREK_TEST_MODE"_s, u"1"_s);
+        else
+            env.remove(u"MOVREK_TEST_MODE"_s);
         p.setProcessEnvironment(env);
         p.start(exe, {});
         QVERIFY(p.waitForStarted(10000));
     }
 };
+
+// The process whose window the window manager has made the active one, 0 for
+// none.
+qint64 activeProcess(const QString &display)
+{
+    static const QRegularExpression id(uR"(window id # (0x[0-9a-f]+))"_s);
+    static const QRegularExpression pid(uR"(= (\d+))"_s);
+    const QString active = movrek::test::runTool(u"xprop"_s, {u"-display"_s, display, u"-root"_s, u"_NET_ACTIVE_WINDOW"_s});
+    const QRegularExpressionMatch w = id.match(active);
+    if (!w.hasMatch())
+        return 0;
+    const QString owner = movrek::test::runTool(u"xprop"_s, {u"-display"_s, display, u"-id"_s, w.captured(1), u"_NET_WM_PID"_s});
+    const QRegularExpressionMatch p = pid.match(owner);
+    return p.hasMatch() ? p.captured(1).toLongLong() : 0;
+}
 
 } // namespace
 
@@ -44,6 +68,7 @@ class TestSingleInstance : public QObject {
 private slots:
     void secondCopyRaisesTheFirstAndEnds();
     void secondCopyWhileTheFirstStartsEndsSilently();
+    void secondCopysMessageTakesTheFocus();
 };
 
 void TestSingleInstance::secondCopyRaisesTheFirstAndEnds()
@@ -83,6 +108,33 @@ void TestSingleInstance::secondCopyWhileTheFirstStartsEndsSilently()
     QCOMPARE(second.readAllStandardOutput(), QByteArray());
     // It touched nothing: no record files, no settings file.
     QCOMPARE(QDir(in.data.path()).entryList(QDir::Files), before);
+}
+
+// Under a window manager, with the first copy's main window active, the
+// second copy's message comes to the front with the keyboard focus.
+void TestSingleInstance::secondCopysMessageTakesTheFocus()
+{
+    if (const QString missing = movrek::test::virtualDisplayMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY2(!QStandardPaths::findExecutable(u"xprop"_s).isEmpty(), "xprop (x11-utils) is missing");
+    movrek::test::VirtualDisplay display;
+    const QString why = display.start(u"1024x768"_s);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+
+    Install in;
+    QProcess first;
+    in.startIn(first, &display);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(in.base() + u".socket"_s), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(activeProcess(display.name), first.processId(), 10000);
+
+    QProcess second;
+    in.startIn(second, &display, false);
+    QTRY_COMPARE_WITH_TIMEOUT(activeProcess(display.name), second.processId(), 10000);
+    QCOMPARE(second.state(), QProcess::Running); // the message waits for its OK
+    for (QProcess *p : {&second, &first}) {
+        p->kill();
+        p->waitForFinished();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

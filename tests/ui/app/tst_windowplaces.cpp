@@ -30,6 +30,7 @@
 #include "search/zenkeng.h"
 #include "settings/usersettings.h"
 #include "testutil.h"
+#include "virtualdisplay.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -47,6 +48,7 @@
 
 using namespace movrek;
 using namespace movrek::ui;
+using movrek::test::VirtualDisplay;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -113,15 +115,6 @@ QString show(const QRect &r)
     return u"(%1,%2 %3x%4)"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
 // ---- one run of the program, in a process of its own ----
 
 // Where the windows' frames are on the screen: for each X window of the
@@ -134,7 +127,7 @@ QHash<WId, QRect> screenFrames()
     QHash<WId, QRect> frames;
     int topIndent = -1;
     QRect top;
-    const QString tree = run(u"xwininfo"_s, {u"-root"_s, u"-tree"_s});
+    const QString tree = test::runTool(u"xwininfo"_s, {u"-root"_s, u"-tree"_s});
     for (const QString &l : tree.split(u'\n')) {
         const QRegularExpressionMatch m = line.match(l);
         if (!m.hasMatch())
@@ -188,6 +181,27 @@ void report(const QHash<const Place *, QRect> &frames, const char *stage)
     for (auto it = frames.begin(); it != frames.end(); ++it)
         std::printf("%s %s %d %d %d %d\n", qPrintable(it.key()->section.toString()), stage, it.value().x(),
                     it.value().y(), it.value().width(), it.value().height());
+}
+
+// A window of fixed size says so to the window manager (its least and its
+// greatest size are its size), which then offers no maximising; a resizable
+// one can be maximised.
+void checkSizeHints(const Place &p, QWidget *w)
+{
+    static const QRegularExpression minimum(uR"(minimum size: (\d+) by (\d+))"_s);
+    static const QRegularExpression maximum(uR"(maximum size: (\d+) by (\d+))"_s);
+    const QString id = u"0x"_s + QString::number(w->winId(), 16);
+    const QString hints = test::runTool(u"xprop"_s, {u"-id"_s, id, u"WM_NORMAL_HINTS"_s, u"_NET_WM_ALLOWED_ACTIONS"_s});
+    const auto size = [&](const QRegularExpression &re) {
+        const QRegularExpressionMatch m = re.match(hints);
+        return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+    };
+    const bool fixed = size(minimum).isValid() && size(minimum) == size(maximum);
+    const bool maximises = hints.contains(u"_NET_WM_ACTION_MAXIMIZE_HORZ"_s);
+    if (fixed != !p.resizable || maximises != p.resizable)
+        fail(u"%1: %2 and %3, but it is %4:\n%5"_s.arg(p.section, fixed ? u"fixed"_s : u"not fixed"_s,
+                                                      maximises ? u"maximises"_s : u"does not maximise"_s,
+                                                      p.resizable ? u"resizable"_s : u"of fixed size"_s, hints));
 }
 
 // How a window takes part in a run: with everything opened, or in a run that
@@ -246,6 +260,8 @@ int session(int argc, char **argv, const QString &folder, const SessionOptions &
             p->open(forms);
     }
     report(settle(forms, shown), "final");
+    for (const Place *p : shown)
+        checkSizeHints(*p, p->window(forms));
     for (const Place *p : shown) {
         if (p->section != options.moved)
             continue;
@@ -266,60 +282,6 @@ int session(int argc, char **argv, const QString &folder, const SessionOptions &
     std::fflush(stdout);
     return failed ? 1 : 0;
 }
-
-// ---- the display the runs share ----
-
-struct VirtualDisplay {
-    QProcess xvfb;
-    QProcess wm;
-    QTemporaryDir home;
-    QString name;
-
-    ~VirtualDisplay()
-    {
-        for (QProcess *p : {&wm, &xvfb}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->terminate();
-            if (!p->waitForFinished(5000))
-                p->kill();
-            p->waitForFinished();
-        }
-    }
-
-    // Xvfb on a free display number, its screen `size` ("1280x1024"), and
-    // openbox managing it.
-    QString start(const QString &size)
-    {
-        xvfb.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, size + u"x24"_s, u"-nolisten"_s,
-                               u"tcp"_s, u"-noreset"_s});
-        QByteArray said;
-        const QDeadlineTimer deadline(20000);
-        while (!said.contains('\n') && xvfb.state() != QProcess::NotRunning && !deadline.hasExpired())
-            if (xvfb.waitForReadyRead(200))
-                said += xvfb.readAllStandardOutput();
-        if (!said.contains('\n'))
-            return u"Xvfb did not start: "_s + QString::fromLocal8Bit(xvfb.readAllStandardError());
-        name = u':' + QString::fromLatin1(said.trimmed());
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"DISPLAY"_s, name);
-        env.insert(u"HOME"_s, home.path());
-        env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
-        env.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
-        wm.setProcessEnvironment(env);
-        wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        wm.start(u"openbox"_s, {u"--sm-disable"_s});
-        while (!deadline.hasExpired() && wm.state() != QProcess::NotRunning) {
-            const QString check =
-                run(u"xprop"_s, {u"-display"_s, name, u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
-            if (check.contains(u"window id"_s))
-                return {};
-            QTest::qWait(100);
-        }
-        return u"openbox did not start on "_s + name;
-    }
-};
 
 // The frames a run reported: as each window came to rest after it was opened,
 // once more before the end, and where a window was moved to.
@@ -402,10 +364,8 @@ private:
 
 void TestWindowPlaces::initTestCase()
 {
-    for (const QString &tool : {u"Xvfb"_s, u"openbox"_s})
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            QSKIP(qPrintable(tool + u" is not installed (scripts/install-deps.sh installs it): "
-                                    u"window places under a window manager are not tested"_s));
+    if (const QString missing = test::virtualDisplayMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing + u": window places under a window manager are not tested"_s));
     for (const QString &tool : {u"xwininfo"_s, u"xprop"_s})
         QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), qPrintable(tool + u" (x11-utils) is missing"_s));
     display_ = std::make_unique<VirtualDisplay>();
@@ -430,10 +390,7 @@ const VirtualDisplay *TestWindowPlaces::smallDisplay()
 Run TestWindowPlaces::runProgram(const VirtualDisplay &display, const QString &folder, const RunOptions &options)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"DISPLAY"_s, display.name);
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    env.insert(u"QT_XCB_GL_INTEGRATION"_s, u"none"_s);
+    QProcessEnvironment env = display.environment();
     env.insert(u"XDG_RUNTIME_DIR"_s, runtime_.path());
     env.remove(u"QT_SCALE_FACTOR"_s);
     if (!options.scale.isEmpty())
