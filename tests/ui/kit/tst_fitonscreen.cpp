@@ -1,7 +1,9 @@
 // Windows kept at places that are not wholly on a screen open on the nearest
 // one: the rule over the screens' areas, and the program's windows on two
-// screens of the offscreen platform.
+// screens of the offscreen platform; the dialogs that keep no place open on
+// the screen too.
 
+#include "kit/centre.h"
 #include "kit/form.h"
 #include "kit/messages.h"
 #include "registry.h"
@@ -28,6 +30,8 @@ private slots:
     void rule();
     void windowsOnTwoScreens_data();
     void windowsOnTwoScreens();
+    void centredDialogs_data();
+    void centredDialogs();
 };
 
 void TestFitOnScreen::rule_data()
@@ -120,6 +124,34 @@ void TestFitOnScreen::windowsOnTwoScreens()
     p.forms.reset();
     const WindowGeometry kept = readGeometry(IniFile(p.ini), section, resizable, {});
     QCOMPARE(QRect(kept.left, kept.top, resizable ? kept.width : 0, resizable ? kept.height : 0), stored);
+}
+
+void TestFitOnScreen::centredDialogs_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("larger"); // than the screen
+    QTest::newRow("smaller than the screen: in its middle") << QSize(392, 266) << false;
+    QTest::newRow("larger than the screen: its top left on it") << QSize(1800, 1300) << true;
+}
+
+// The dialogs that keep no place open centred on the screen, or, larger than
+// it, with their title bar on it.
+void TestFitOnScreen::centredDialogs()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, larger);
+    QWidget d(nullptr, Qt::Dialog);
+    d.setFixedSize(size);
+    centreOnScreen(&d);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    const QRect area = d.screen()->availableGeometry();
+    const QRect frame = d.frameGeometry();
+    if (larger)
+        QTRY_COMPARE(d.frameGeometry().topLeft(), area.topLeft());
+    else
+        QVERIFY2((frame.center() - area.center()).manhattanLength() <= 2,
+                 qPrintable(u"%1,%2"_s.arg(frame.center().x()).arg(frame.center().y())));
 }
 
 int main(int argc, char **argv)
