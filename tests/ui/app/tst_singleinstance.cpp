@@ -125,11 +125,15 @@ void TestSingleInstance::secondCopysMessageTakesTheFocus()
     QProcess first;
     in.startIn(first, &display);
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(in.base() + u".socket"_s), 30000);
-    QTRY_COMPARE_WITH_TIMEOUT(activeProcess(display.name), first.processId(), 10000);
+    const qint64 firstId = first.processId();
+    QVERIFY(firstId > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(activeProcess(display.name), firstId, 10000);
 
     QProcess second;
     in.startIn(second, &display, false);
-    QTRY_COMPARE_WITH_TIMEOUT(activeProcess(display.name), second.processId(), 10000);
+    const qint64 secondId = second.processId();
+    QVERIFY(secondId > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(activeProcess(display.name), secondId, 10000);
     QCOMPARE(second.state(), QProcess::Running); // the message waits for its OK
     for (QProcess *p : {&second, &first}) {
         p->kill();
