@@ -98,7 +98,7 @@ void applyOuterGeometry(QWidget *w, const WindowGeometry &g, bool resizable)
 }
 
 namespace {
-// How far apart two rectangles are, squared: 0 when they touch or overlap.
+// How far apart two rectangles are, squared: 0 when they overlap.
 qint64 distance2(const QRect &a, const QRect &b)
 {
     const qint64 dx = std::max({0, b.left() - a.right(), a.left() - b.right()});

@@ -59,7 +59,8 @@ void applyOuterGeometry(QWidget *w, const WindowGeometry &g, bool resizable);
 // the title bar, on the area.
 QRect fitOnScreen(QRect r, const QSize &minimum, bool resizable, const QList<QRect> &areas);
 // The place a window with the kept place g is shown at, on the screens there
-// are now: a fixed window keeps its size, a resizable one its minimum.
+// are now (fitOnScreen): a fixed window keeps its size, a resizable one is
+// never smaller than its minimum.
 WindowGeometry placeOnScreen(QWidget *w, const WindowGeometry &g, bool resizable);
 // Whether two places are the same for the settings file: a fixed window's
 // left and top, a resizable one's size as well.
