@@ -106,6 +106,7 @@ int main(int argc, char **argv)
     case movrek::ui::SingleInstance::Role::First:
         break;
     case movrek::ui::SingleInstance::Role::Second:
+        instance.activateNextWindow();
         movrek::ui::msg::info(nullptr, u"MOVREKは２重起動できません"_s);
         instance.raiseFirst();
         return 0;

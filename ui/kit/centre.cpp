@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace movrek::ui {
 
 namespace {
@@ -51,7 +53,9 @@ void place(QWidget *w, const QMargins &m)
         return;
     const QRect area = screen->availableGeometry();
     const QSize outer = w->size().grownBy(m);
-    const QPoint frame(area.left() + (area.width() - outer.width()) / 2, area.top() + (area.height() - outer.height()) / 2);
+    // Larger than the screen: from its top left, the title bar on the screen.
+    const QPoint frame(area.left() + std::max(0, (area.width() - outer.width()) / 2),
+                       area.top() + std::max(0, (area.height() - outer.height()) / 2));
     // The inner rectangle is set, never the frame's position: Qt would add the
     // frame to that a second time once the window had been on screen.
     w->setGeometry(QRect(frame + QPoint(m.left(), m.top()), w->size()));

@@ -1,5 +1,13 @@
 #include "kit/form.h"
 
+#include <QGuiApplication>
+#include <QLayout>
+#include <QRegion>
+#include <QScreen>
+
+#include <algorithm>
+#include <limits>
+
 namespace movrek::ui {
 
 namespace {
@@ -87,6 +95,81 @@ void applyOuterGeometry(QWidget *w, const WindowGeometry &g, bool resizable)
         if (!framed || w->size() != inner)
             w->resize(inner);
     }
+}
+
+namespace {
+// How far apart two rectangles are, squared: 0 when they overlap.
+qint64 distance2(const QRect &a, const QRect &b)
+{
+    const qint64 dx = std::max({0, b.left() - a.right(), a.left() - b.right()});
+    const qint64 dy = std::max({0, b.top() - a.bottom(), a.top() - b.bottom()});
+    return dx * dx + dy * dy;
+}
+qint64 areaOf(const QRect &r)
+{
+    return r.isEmpty() ? 0 : qint64(r.width()) * r.height();
+}
+// One side: the length within the area's, and the start that keeps it there
+// (the start of the area when it is longer).
+void fitSide(int &start, int &length, int areaStart, int areaLength, int minimum, bool resizable)
+{
+    if (resizable && length > areaLength)
+        length = std::max(areaLength, minimum);
+    start = std::max(areaStart, std::min(start, areaStart + areaLength - length));
+}
+} // namespace
+
+QRect fitOnScreen(QRect r, const QSize &minimum, bool resizable, const QList<QRect> &areas)
+{
+    // As large as its minimum, as the window system would make it.
+    if (resizable)
+        r.setSize(r.size().expandedTo(minimum));
+    // Wholly on the screens, also across two side by side: where it is.
+    QRegion off(r);
+    for (const QRect &a : areas)
+        off -= a;
+    if (off.isEmpty())
+        return r;
+    const QRect *best = nullptr;
+    qint64 shared = 0;
+    qint64 away = std::numeric_limits<qint64>::max();
+    for (const QRect &a : areas) {
+        if (a.isEmpty())
+            continue;
+        const qint64 s = areaOf(a & r);
+        const qint64 d = distance2(a, r);
+        if (s > shared || (s == shared && shared == 0 && d < away)) {
+            best = &a;
+            shared = s;
+            away = d;
+        }
+    }
+    if (!best)
+        return r;
+    int left = r.left(), top = r.top(), width = r.width(), height = r.height();
+    fitSide(left, width, best->left(), best->width(), minimum.width(), resizable);
+    fitSide(top, height, best->top(), best->height(), minimum.height(), resizable);
+    return {left, top, width, height};
+}
+
+WindowGeometry placeOnScreen(QWidget *w, const WindowGeometry &g, bool resizable)
+{
+    // The layout gives the window its minimum once it is active.
+    if (QLayout *l = w->layout())
+        l->activate();
+    const QMargins m = frameMargins(w);
+    const WindowGeometry now = outerGeometry(w);
+    const QSize outer = resizable ? QSize(g.width, g.height) : QSize(now.width, now.height);
+    QList<QRect> areas;
+    for (const QScreen *s : QGuiApplication::screens())
+        areas << s->availableGeometry();
+    const QRect f = fitOnScreen(QRect(QPoint(g.left, g.top), outer), w->minimumSize().grownBy(m), resizable, areas);
+    return {f.left(), f.top(), resizable ? f.width() : g.width, resizable ? f.height() : g.height};
+}
+
+bool samePlace(const WindowGeometry &a, const WindowGeometry &b, bool resizable)
+{
+    return a.left == b.left && a.top == b.top && (!resizable || (a.width == b.width && a.height == b.height));
 }
 
 bool becameActive(const QWidget *w)

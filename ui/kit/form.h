@@ -50,6 +50,22 @@ WindowGeometry outerGeometry(const QWidget *w);
 // a move would place the window itself, not its frame, at g.)
 void applyOuterGeometry(QWidget *w, const WindowGeometry &g, bool resizable);
 
+// Where an outer rectangle r is shown so that it is on a screen (a resizable
+// one made as large as `minimum` first): r itself when the screens' available
+// areas (each screen less its panels) hold it whole. Else it is moved onto the
+// area that has the most of it (none has any: the nearest), and, when
+// resizable, made smaller where it is larger than the area, down to `minimum`
+// at most; what then still does not fit keeps its top-left corner, and with it
+// the title bar, on the area.
+QRect fitOnScreen(QRect r, const QSize &minimum, bool resizable, const QList<QRect> &areas);
+// The place a window with the kept place g is shown at, on the screens there
+// are now (fitOnScreen): a fixed window keeps its size, a resizable one is
+// never smaller than its minimum.
+WindowGeometry placeOnScreen(QWidget *w, const WindowGeometry &g, bool resizable);
+// Whether two places are the same for the settings file: a fixed window's
+// left and top, a resizable one's size as well.
+bool samePlace(const WindowGeometry &a, const WindowGeometry &b, bool resizable);
+
 // Tracks the program's active window, so that a window's FormActivate runs when
 // it becomes active after another of the program's windows, not when the program
 // comes back from another program.
@@ -69,11 +85,15 @@ public:
     // the stored outer size less the frames seen so far; once it is framed (it
     // is exposed, and Qt has taken in where the window manager put it) its
     // place and size are made exact, on every show. Geometry set in between
-    // would, on X11, place the window itself rather than its frame.
+    // would, on X11, place the window itself rather than its frame. A kept
+    // place that is not wholly on a screen is shown on the nearest one
+    // (placeOnScreen).
     void setVisible(bool visible) override
     {
-        if (visible && !shown_ && !section_.isEmpty() && !Base::testAttribute(Qt::WA_WState_Created))
-            applyOuterGeometry(this, place_, resizable_);
+        if (visible && !shown_ && !section_.isEmpty() && !Base::testAttribute(Qt::WA_WState_Created)) {
+            placedAt_ = placeOnScreen(this, kept_, resizable_);
+            applyOuterGeometry(this, placedAt_, resizable_);
+        }
         Base::setVisible(visible);
     }
     bool eventFilter(QObject *watched, QEvent *e) override
@@ -92,7 +112,8 @@ protected:
     virtual void FormClose() {}
 
     // Creation: the designed place, then what the settings file holds for it.
-    // The values are the window's outer rectangle; they are applied unchecked.
+    // The values are the window's outer rectangle; the window takes them as
+    // they are until it is shown.
     void restorePlace(QStringView section, bool resizable, WindowGeometry designed)
     {
         section_ = section.toString();
@@ -101,23 +122,25 @@ protected:
             designed.width = Base::width();
             designed.height = Base::height();
         }
-        place_ = readGeometry(IniFile(forms_.paths().settingsPath), section_, resizable_, designed);
-        applyOuterGeometry(this, place_, resizable_);
+        kept_ = placedAt_ = readGeometry(IniFile(forms_.paths().settingsPath), section_, resizable_, designed);
+        applyOuterGeometry(this, kept_, resizable_);
     }
-    // Destruction: the current place (or, never shown, the one read).
-    void savePlace() const
+    // Destruction: the place the user left the window at; a window that was
+    // not moved since it was put on a screen keeps the place read.
+    void savePlace()
     {
         if (section_.isEmpty())
             return;
+        if (Base::isVisible())
+            takeUsersPlace();
         IniFile ini(forms_.paths().settingsPath);
-        writeGeometry(ini, section_, resizable_, !shown_ ? place_ : Base::isVisible() ? outerGeometry(this) : hiddenAt_);
+        writeGeometry(ini, section_, resizable_, kept_);
     }
 
     void showEvent(QShowEvent *e) override
     {
         Base::showEvent(e);
         if (!section_.isEmpty() && !e->spontaneous()) {
-            wanted_ = shown_ ? hiddenAt_ : place_;
             placing_ = Placing::Shown;
             if (QWindow *handle = Base::windowHandle())
                 handle->installEventFilter(this);
@@ -142,8 +165,7 @@ protected:
     void hideEvent(QHideEvent *e) override
     {
         // Still framed: the window manager takes the frame away afterwards.
-        if (shown_)
-            hiddenAt_ = outerGeometry(this);
+        takeUsersPlace();
         Base::hideEvent(e);
         if (!e->spontaneous())
             forgetActive(this);
@@ -160,8 +182,22 @@ private:
         if (!inStepWithScreen(this))
             return;
         placing_ = Placing::No;
-        if (isFramed(this))
-            applyOuterGeometry(this, wanted_, resizable_);
+        // Now with the frame the window manager has given it.
+        if (isFramed(this)) {
+            placedAt_ = placeOnScreen(this, kept_, resizable_);
+            applyOuterGeometry(this, placedAt_, resizable_);
+        }
+    }
+    // A shown window that is no longer where it was put has been moved (or
+    // sized) by the user: that is its place from now on. Until it has come to
+    // rest on the screen the user cannot have moved it.
+    void takeUsersPlace()
+    {
+        if (!shown_ || placing_ != Placing::No)
+            return;
+        const WindowGeometry now = outerGeometry(this);
+        if (!samePlace(now, placedAt_, resizable_))
+            kept_ = placedAt_ = now;
     }
 
     Registry &forms_;
@@ -171,9 +207,8 @@ private:
     // Shown: waiting to be exposed; exposed: waiting for Qt to take in where
     // the window is (its window-system events come after the exposure).
     enum class Placing { No, Shown, Exposed } placing_ = Placing::No;
-    WindowGeometry place_;     // read at creation
-    WindowGeometry wanted_;    // where the window is being shown
-    WindowGeometry hiddenAt_;  // its outer rectangle when last hidden
+    WindowGeometry kept_;     // read at creation, then where the user put it
+    WindowGeometry placedAt_; // where it was put on a screen for kept_
 };
 
 using Form = FormOf<QWidget>;

@@ -2,7 +2,9 @@
 
 #include "store/ioerror.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalServer>
@@ -21,6 +23,33 @@ using namespace Qt::StringLiterals;
 namespace movrek::ui {
 
 namespace {
+// Brings the first window shown after it was made to the front, active, and
+// then goes.
+class ActivateNext : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (!done_ && e->type() == QEvent::Show && watched->isWidgetType()) {
+            auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow()) {
+                // Before the window is on the screen Qt keeps the request
+                // until it is mapped.
+                done_ = true;
+                w->raise();
+                w->activateWindow();
+                deleteLater();
+            }
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    bool done_ = false;
+};
+
 QString runtimeFolder()
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -128,6 +157,11 @@ void SingleInstance::onConnection()
         serve(); // what arrived before the connection was taken up
 
     }
+}
+
+void SingleInstance::activateNextWindow()
+{
+    QCoreApplication::instance()->installEventFilter(new ActivateNext(this));
 }
 
 void SingleInstance::raiseFirst()

@@ -36,6 +36,10 @@ public:
     void listen(QWidget *mainWindow);
     // Second copy: ask the first to bring its main window to the front.
     void raiseFirst();
+    // Second copy: the window it shows next (its message) is brought to the
+    // front and takes the keyboard focus as soon as it is shown; nothing of
+    // this copy was active before, and the first copy's window may be.
+    void activateNextWindow();
 
 signals:
     void raised();

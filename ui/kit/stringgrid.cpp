@@ -377,7 +377,8 @@ void stackVertically(QWidget *window, std::initializer_list<QWidget *> widgets, 
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->setSizeConstraint(QLayout::SetNoConstraint);
+    // Never smaller than keeps the buttons (and the bars) whole.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     for (QWidget *w : widgets)
         layout->addWidget(w, w == stretch ? 1 : 0);
 }

@@ -79,7 +79,9 @@ void attachPopup(QTableView *grid, QMenu *menu);
 
 
 // Lays a window out from top to bottom: the widgets given, the one marked to
-// stretch taking the room left; a stored size is used as it is, however small.
+// stretch taking the room left. The window cannot be made smaller than the
+// widgets' minimum: its buttons stay whole, a stored size smaller than that
+// opens at that minimum.
 void stackVertically(QWidget *window, std::initializer_list<QWidget *> widgets, QWidget *stretch);
 
 // The row of the selected line of a list, -1 when no line is selected.

@@ -11,6 +11,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace movrek::ui {
@@ -56,9 +58,10 @@ TfmTaikai::~TfmTaikai()
         if (!created_)
             return;
         savePlace();
+        // Never shown: the line read.
         const QModelIndex first = lbTaikai->indexAt(QPoint(0, 0));
         IniFile ini(forms().paths().settingsPath);
-        ini.writeInteger(keys::Taikai, keys::TopIndex, first.isValid() ? first.row() : 0);
+        ini.writeInteger(keys::Taikai, keys::TopIndex, !shown_ ? topIndex_ : first.isValid() ? first.row() : 0);
     });
 }
 
@@ -72,13 +75,28 @@ void TfmTaikai::FormCreate()
         lines << codec::toDisplay(line);
     lbTaikai->clear();
     lbTaikai->addItems(lines);
-    const int top = IniFile(forms().paths().settingsPath).readInteger(keys::Taikai, keys::TopIndex, 0);
-    // Laid out first, so that the line read is the first one the list shows
-    // when the window opens at its size.
+    topIndex_ = IniFile(forms().paths().settingsPath).readInteger(keys::Taikai, keys::TopIndex, 0);
+    // In the list font, and laid out, first: the line read is the first one
+    // the list shows at the window's size with that font (in the designed
+    // font, a list scrolled to its end would end higher up).
+    setFont(listFont(forms(), this));
     layout()->activate();
-    if (QListWidgetItem *item = lbTaikai->item(top))
-        lbTaikai->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    showTopIndex();
     bbGo->setEnabled(false);
+}
+
+void TfmTaikai::showTopIndex()
+{
+    if (QListWidgetItem *item = lbTaikai->item(topIndex_))
+        lbTaikai->scrollToItem(item, QAbstractItemView::PositionAtTop);
+}
+
+void TfmTaikai::FormShow()
+{
+    // Shown the first time, the list has its size on the screen and its
+    // scroll bars: the line read goes to the top once more.
+    if (!std::exchange(shown_, true))
+        showTopIndex();
 }
 
 void TfmTaikai::lbTaikaiClick()
@@ -100,8 +118,15 @@ void TfmTaikai::bbGoClick()
 
 void TfmTaikai::FormActivate()
 {
-    // The list takes the list font; the buttons keep their own.
-    setFont(listFont(forms(), this));
+    // The list takes the list font; the buttons keep their own. A new font
+    // leaves the first line shown first.
+    const QFont font = listFont(forms(), this);
+    if (font == this->font())
+        return;
+    const QModelIndex first = lbTaikai->indexAt(QPoint(0, 0));
+    setFont(font);
+    if (first.isValid())
+        lbTaikai->scrollTo(first, QAbstractItemView::PositionAtTop);
 }
 
 } // namespace movrek::ui

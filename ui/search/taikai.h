@@ -25,10 +25,16 @@ public:
     QPushButton *bbClose = nullptr;
 
 protected:
+    void FormShow() override;
     void FormActivate() override;
 
 private:
+    // Makes line topIndex_ the first the list shows.
+    void showTopIndex();
+
     bool created_ = false; // FormCreate has read the place and "TopIndex"
+    bool shown_ = false;   // the window has been shown
+    int topIndex_ = 0;     // "TopIndex" as read
 };
 
 } // namespace movrek::ui

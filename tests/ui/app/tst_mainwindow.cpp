@@ -302,6 +302,8 @@ void TestMainWindow::positionIsKept()
     p.start();
     QCOMPARE(p.main().pos(), QPoint(60, 40));
     p.main().show();
+    // Moved once it is on the screen, as a user moves it.
+    QVERIFY(QTest::qWaitForWindowExposed(&p.main()));
     p.main().move(70, 90);
     p.forms->destroyAll();
     const IniFile ini(p.ini);

@@ -3,9 +3,12 @@
 
 #include "support/asuser.h"
 #include "testutil.h"
+#include "virtualdisplay.h"
 
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 
 #include <unistd.h>
@@ -27,23 +30,45 @@ struct Install {
         QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
     QString base() const { return runtime.filePath(u"hMOVREKapInst-"_s + QString::number(::getuid())); }
-    // runtimeFolder: the user's runtime folder, and the folder of temporary
-    // files that serves when that one is not fit.
-    void startIn(QProcess &p, const QString &runtimeFolder = {}) const
+    // Offscreen, its boxes written to standard output; or on a display, its
+    // boxes shown there unless testMode. runtimeFolder: the user's runtime
+    // folder, and the folder of temporary files that serves when that one is
+    // not fit.
+    void startIn(QProcess &p, const movrek::test::VirtualDisplay *display = nullptr, bool testMode = true,
+                 const QString &runtimeFolder = {}) const
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment env = display ? display->environment() : QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_RUNTIME_DIR"_s, runtimeFolder.isEmpty() ? runtime.path() : runtimeFolder);
         if (!runtimeFolder.isEmpty()) {
             env.insert(u"TMPDIR"_s, runtimeFolder);
             env.insert(u"MOVREK_REPORT_SHOWN"_s, u"1"_s);
         }
-        env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-        env.insert(u"MOVREK_TEST_MODE"_s, u"1"_s);
+        if (!display)
+            env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+        if (testMode)
+            env.insert(u"MOVREK_TEST_MODE"_s, u"1"_s);
+        else
+            env.remove(u"MOVREK_TEST_MODE"_s);
         p.setProcessEnvironment(env);
         p.start(exe, {});
         QVERIFY(p.waitForStarted(10000));
     }
 };
+
+// The process whose window the window manager has made the active one, 0 for
+// none.
+qint64 activeProcess(const QString &display)
+{
+    static const QRegularExpression id(uR"(window id # (0x[0-9a-f]+))"_s);
+    static const QRegularExpression pid(uR"(= (\d+))"_s);
+    const QString active = movrek::test::runTool(u"xprop"_s, {u"-display"_s, display, u"-root"_s, u"_NET_ACTIVE_WINDOW"_s});
+    const QRegularExpressionMatch w = id.match(active);
+    if (!w.hasMatch())
+        return 0;
+    const QString owner = movrek::test::runTool(u"xprop"_s, {u"-display"_s, display, u"-id"_s, w.captured(1), u"_NET_WM_PID"_s});
+    const QRegularExpressionMatch p = pid.match(owner);
+    return p.hasMatch() ? p.captured(1).toLongLong() : 0;
+}
 
 } // namespace
 
@@ -55,6 +80,7 @@ private slots:
     void lockLeftByACopyThatEndedIsTakenOver();
     void lockThatCannotBeMadeIsToldAndTheProgramRuns_data();
     void lockThatCannotBeMadeIsToldAndTheProgramRuns();
+    void secondCopysMessageTakesTheFocus();
 };
 
 void TestSingleInstance::secondCopyRaisesTheFirstAndEnds()
@@ -138,7 +164,7 @@ void TestSingleInstance::lockThatCannotBeMadeIsToldAndTheProgramRuns()
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
     QProcess p;
-    in.startIn(p, folder);
+    in.startIn(p, nullptr, true, folder);
     QByteArray said;
     QTRY_VERIFY_WITH_TIMEOUT((said += p.readAllStandardOutput()).contains("SHOWN"), 30000);
     QCOMPARE(p.state(), QProcess::Running);
@@ -150,6 +176,37 @@ void TestSingleInstance::lockThatCannotBeMadeIsToldAndTheProgramRuns()
     QVERIFY2(out.startsWith(told), qPrintable(out));
     QVERIFY(QFileInfo::exists(in.data.filePath(u"MK.Dat"_s)));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// Under a window manager, with the first copy's main window active, the
+// second copy's message comes to the front with the keyboard focus.
+void TestSingleInstance::secondCopysMessageTakesTheFocus()
+{
+    if (const QString missing = movrek::test::virtualDisplayMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing));
+    QVERIFY2(!QStandardPaths::findExecutable(u"xprop"_s).isEmpty(), "xprop (x11-utils) is missing");
+    movrek::test::VirtualDisplay display;
+    const QString why = display.start(u"1024x768"_s);
+    QVERIFY2(why.isEmpty(), qPrintable(why));
+
+    Install in;
+    QProcess first;
+    in.startIn(first, &display);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(in.base() + u".socket"_s), 30000);
+    const qint64 firstId = first.processId();
+    QVERIFY(firstId > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(activeProcess(display.name), firstId, 10000);
+
+    QProcess second;
+    in.startIn(second, &display, false);
+    const qint64 secondId = second.processId();
+    QVERIFY(secondId > 0);
+    QTRY_COMPARE_WITH_TIMEOUT(activeProcess(display.name), secondId, 10000);
+    QCOMPARE(second.state(), QProcess::Running); // the message waits for its OK
+    for (QProcess *p : {&second, &first}) {
+        p->kill();
+        p->waitForFinished();
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

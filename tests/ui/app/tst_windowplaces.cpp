@@ -1,6 +1,9 @@
 // Window places under a real window manager. The settings file keeps each
 // window's outer rectangle (its frame included); a window must open with its
-// frame exactly there, and write the same rectangle back, run after run.
+// frame exactly there, and write the same rectangle back, run after run. A
+// place that is not wholly on the screen (kept from a larger one, or grown
+// with the scale) opens on it, and is kept as it was unless the user moves the
+// window.
 //
 // The test starts Xvfb on a display of its own with openbox on it, and runs
 // the program's windows several times in a row, each run a process of its own
@@ -11,6 +14,9 @@
 #include "app/forms.h"
 #include "app/helpwindow.h"
 #include "app/mainwindow.h"
+#include "analysis/analysis.h"
+#include "analysis/headtohead.h"
+#include "analysis/records.h"
 #include "kit/fonts.h"
 #include "kit/messages.h"
 #include "detail/batlerd.h"
@@ -24,12 +30,14 @@
 #include "search/zenkeng.h"
 #include "settings/usersettings.h"
 #include "testutil.h"
+#include "virtualdisplay.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
@@ -40,6 +48,7 @@
 
 using namespace movrek;
 using namespace movrek::ui;
+using movrek::test::VirtualDisplay;
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -59,28 +68,29 @@ struct Place {
     bool closedEarly; // closed a while before the program ends
     QRect stored;     // what the settings file holds before the first run, in the
                       // case that has one (fixed windows: left and top only)
+    QRect large;      // a place kept on a screen of 1600×1200
     void (*open)(Forms &);
     QWidget *(*window)(Forms &);
 };
 
 const Place kPlaces[] = {
-    {u"fmMain", false, Opens::WithProgram, Reshown::No, false, {610, 20, 0, 0},
+    {u"fmMain", false, Opens::WithProgram, Reshown::No, false, {610, 20, 0, 0}, {1360, 20, 0, 0},
      [](Forms &f) { f.fmMain->show(); }, [](Forms &f) -> QWidget * { return f.fmMain; }},
-    {u"fmBatler", true, Opens::WithProgram, Reshown::AtOnce, false, {20, 380, 251, 333},
+    {u"fmBatler", true, Opens::WithProgram, Reshown::AtOnce, false, {20, 380, 251, 333}, {1300, 700, 251, 333},
      [](Forms &f) { f.fmMain->bbBatler->click(); }, [](Forms &f) -> QWidget * { return f.fmBatler; }},
-    {u"fmZenkenG", true, Opens::Later, Reshown::No, true, {300, 410, 470, 317},
+    {u"fmZenkenG", true, Opens::Later, Reshown::No, true, {300, 410, 470, 317}, {1100, 850, 470, 317},
      [](Forms &f) { f.fmMain->bbZenken->click(); }, [](Forms &f) -> QWidget * { return f.fmZenkenG; }},
-    {u"fmTaikai", true, Opens::Later, Reshown::No, false, {20, 30, 230, 321},
+    {u"fmTaikai", true, Opens::Later, Reshown::No, false, {20, 30, 230, 321}, {20, 860, 230, 321},
      [](Forms &f) { f.fmMain->bbTaikai->click(); }, [](Forms &f) -> QWidget * { return f.fmTaikai; }},
-    {u"fmTaikaiG", true, Opens::Later, Reshown::No, false, {800, 600, 411, 290},
+    {u"fmTaikaiG", true, Opens::Later, Reshown::No, false, {800, 600, 411, 290}, {985, 732, 411, 290},
      [](Forms &f) { f.fmTaikaiG->DataSet(0); }, [](Forms &f) -> QWidget * { return f.fmTaikaiG; }},
-    {u"fmTaikaiD", false, Opens::Later, Reshown::AfterAWhile, false, {790, 420, 0, 0},
+    {u"fmTaikaiD", false, Opens::Later, Reshown::AfterAWhile, false, {790, 420, 0, 0}, {900, 420, 0, 0},
      [](Forms &f) { f.fmTaikaiD->DataSet(0); }, [](Forms &f) -> QWidget * { return f.fmTaikaiD; }},
-    {u"fmMatchD", false, Opens::Later, Reshown::No, true, {280, 790, 0, 0},
+    {u"fmMatchD", false, Opens::Later, Reshown::No, true, {280, 790, 0, 0}, {700, 700, 0, 0},
      [](Forms &f) { f.fmMatchD->DataSet(0); }, [](Forms &f) -> QWidget * { return f.fmMatchD; }},
-    {u"fmTaikaiR", true, Opens::Later, Reshown::No, false, {760, 40, 480, 353},
+    {u"fmTaikaiR", true, Opens::Later, Reshown::No, false, {760, 40, 480, 353}, {1000, 40, 480, 353},
      [](Forms &f) { f.fmLogV->DataSet(0, u"M"_s); }, [](Forms &f) -> QWidget * { return f.fmLogV; }},
-    {u"fmHelp", true, Opens::Later, Reshown::No, false, {270, 120, 500, 270},
+    {u"fmHelp", true, Opens::Later, Reshown::No, false, {270, 120, 500, 270}, {600, 500, 720, 560},
      [](Forms &f) { f.fmMain->sbHelp->click(); },
      [](Forms &) -> QWidget * {
          for (QWidget *w : QApplication::topLevelWidgets())
@@ -88,24 +98,21 @@ const Place kPlaces[] = {
                  return w;
          return nullptr;
      }},
-    {u"fmBatlerD", false, Opens::Never, Reshown::No, false, {33, 44, 0, 0}, nullptr,
+    {u"fmAnalysis", true, Opens::Later, Reshown::No, false, {500, 200, 600, 460}, {1000, 700, 600, 460},
+     [](Forms &f) { f.openAnalysis(0); }, [](Forms &f) -> QWidget * { return f.fmAnalysis; }},
+    {u"fmHeadToHead", true, Opens::Later, Reshown::No, true, {640, 520, 420, 320}, {1150, 850, 420, 320},
+     [](Forms &f) { f.openHeadToHead(0, 1); }, [](Forms &f) -> QWidget * { return f.fmHeadToHead; }},
+    {u"fmRecords", true, Opens::Later, Reshown::No, false, {300, 150, 700, 440}, {800, 600, 700, 440},
+     [](Forms &f) { f.openRecords(); }, [](Forms &f) -> QWidget * { return f.fmRecords; }},
+    {u"fmBatlerD", false, Opens::Never, Reshown::No, false, {33, 44, 0, 0}, {1400, 1000, 0, 0}, nullptr,
      [](Forms &f) -> QWidget * { return f.fmBatlerD; }},
-    {u"fmBatlerG", true, Opens::Never, Reshown::No, false, {55, 66, 377, 288}, nullptr,
+    {u"fmBatlerG", true, Opens::Never, Reshown::No, false, {55, 66, 377, 288}, {1200, 900, 377, 288}, nullptr,
      [](Forms &f) -> QWidget * { return f.fmBatlerG; }},
 };
 
 QString show(const QRect &r)
 {
     return u"(%1,%2 %3x%4)"_s.arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        return {};
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
 }
 
 // ---- one run of the program, in a process of its own ----
@@ -120,7 +127,7 @@ QHash<WId, QRect> screenFrames()
     QHash<WId, QRect> frames;
     int topIndent = -1;
     QRect top;
-    const QString tree = run(u"xwininfo"_s, {u"-root"_s, u"-tree"_s});
+    const QString tree = test::runTool(u"xwininfo"_s, {u"-root"_s, u"-tree"_s});
     for (const QString &l : tree.split(u'\n')) {
         const QRegularExpressionMatch m = line.match(l);
         if (!m.hasMatch())
@@ -176,6 +183,27 @@ void report(const QHash<const Place *, QRect> &frames, const char *stage)
                     it.value().y(), it.value().width(), it.value().height());
 }
 
+// A window of fixed size says so to the window manager (its least and its
+// greatest size are its size), which then offers no maximising; a resizable
+// one can be maximised.
+void checkSizeHints(const Place &p, QWidget *w)
+{
+    static const QRegularExpression minimum(uR"(minimum size: (\d+) by (\d+))"_s);
+    static const QRegularExpression maximum(uR"(maximum size: (\d+) by (\d+))"_s);
+    const QString id = u"0x"_s + QString::number(w->winId(), 16);
+    const QString hints = test::runTool(u"xprop"_s, {u"-id"_s, id, u"WM_NORMAL_HINTS"_s, u"_NET_WM_ALLOWED_ACTIONS"_s});
+    const auto size = [&](const QRegularExpression &re) {
+        const QRegularExpressionMatch m = re.match(hints);
+        return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+    };
+    const bool fixed = size(minimum).isValid() && size(minimum) == size(maximum);
+    const bool maximises = hints.contains(u"_NET_WM_ACTION_MAXIMIZE_HORZ"_s);
+    if (fixed != !p.resizable || maximises != p.resizable)
+        fail(u"%1: %2 and %3, but it is %4:\n%5"_s.arg(p.section, fixed ? u"fixed"_s : u"not fixed"_s,
+                                                      maximises ? u"maximises"_s : u"does not maximise"_s,
+                                                      p.resizable ? u"resizable"_s : u"of fixed size"_s, hints));
+}
+
 // How a window takes part in a run: with everything opened, or in a run that
 // only starts the program and quits.
 Opens opensIn(const Place &p, bool mainOnly)
@@ -183,8 +211,16 @@ Opens opensIn(const Place &p, bool mainOnly)
     return mainOnly && p.section != u"fmMain" ? Opens::Never : p.opens;
 }
 
-int session(int argc, char **argv, const QString &folder, bool mainOnly)
+// What a run does beside opening the windows: only the main window, or one
+// window moved by the user at the end.
+struct SessionOptions {
+    bool mainOnly = false;
+    QString moved;
+};
+
+int session(int argc, char **argv, const QString &folder, const SessionOptions &options)
 {
+    const bool mainOnly = options.mainOnly;
     QApplication app(argc, argv);
     installFontSubstitutions();
     msg::setTestMode(true);
@@ -224,6 +260,17 @@ int session(int argc, char **argv, const QString &folder, bool mainOnly)
             p->open(forms);
     }
     report(settle(forms, shown), "final");
+    for (const Place *p : shown)
+        checkSizeHints(*p, p->window(forms));
+    for (const Place *p : shown) {
+        if (p->section != options.moved)
+            continue;
+        // Dragged by its title bar to near the screen's top left corner.
+        QWidget *w = p->window(forms);
+        const QPoint corner = w->screen()->availableGeometry().topLeft();
+        w->move(corner + QPoint(40, 50));
+        report(settle(forms, {p}), "moved");
+    }
 
     // Some windows are closed a while before the end; the main window closes
     // its own, and the program ends at once, as it does when the user quits.
@@ -236,64 +283,59 @@ int session(int argc, char **argv, const QString &folder, bool mainOnly)
     return failed ? 1 : 0;
 }
 
-// ---- the display the runs share ----
-
-struct VirtualDisplay {
-    QProcess xvfb;
-    QProcess wm;
-    QTemporaryDir home;
-    QString name;
-
-    ~VirtualDisplay()
-    {
-        for (QProcess *p : {&wm, &xvfb}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->terminate();
-            if (!p->waitForFinished(5000))
-                p->kill();
-            p->waitForFinished();
-        }
-    }
-
-    // Xvfb on a free display number, and openbox managing it.
-    QString start()
-    {
-        xvfb.start(u"Xvfb"_s, {u"-displayfd"_s, u"1"_s, u"-screen"_s, u"0"_s, u"1280x1024x24"_s, u"-nolisten"_s,
-                               u"tcp"_s, u"-noreset"_s});
-        QByteArray said;
-        const QDeadlineTimer deadline(20000);
-        while (!said.contains('\n') && xvfb.state() != QProcess::NotRunning && !deadline.hasExpired())
-            if (xvfb.waitForReadyRead(200))
-                said += xvfb.readAllStandardOutput();
-        if (!said.contains('\n'))
-            return u"Xvfb did not start: "_s + QString::fromLocal8Bit(xvfb.readAllStandardError());
-        name = u':' + QString::fromLatin1(said.trimmed());
-
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"DISPLAY"_s, name);
-        env.insert(u"HOME"_s, home.path());
-        env.insert(u"XDG_CONFIG_HOME"_s, home.filePath(u"config"_s));
-        env.insert(u"XDG_CACHE_HOME"_s, home.filePath(u"cache"_s));
-        wm.setProcessEnvironment(env);
-        wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        wm.start(u"openbox"_s, {u"--sm-disable"_s});
-        while (!deadline.hasExpired() && wm.state() != QProcess::NotRunning) {
-            const QString check =
-                run(u"xprop"_s, {u"-display"_s, name, u"-root"_s, u"_NET_SUPPORTING_WM_CHECK"_s});
-            if (check.contains(u"window id"_s))
-                return {};
-            QTest::qWait(100);
-        }
-        return u"openbox did not start on "_s + name;
-    }
-};
-
 // The frames a run reported: as each window came to rest after it was opened,
-// and once more before the end.
+// once more before the end, and where a window was moved to.
 struct Run {
     QHash<QString, QRect> shown;
     QHash<QString, QRect> final;
+    QHash<QString, QRect> moved;
+};
+
+// The frame a window of the run opened with, which it kept to the end.
+void checkSteady(const Run &r, const QString &section, const QString &where, QRect &frame)
+{
+    QVERIFY2(r.shown.contains(section) && r.final.contains(section), qPrintable(where + u"not reported"_s));
+    frame = r.shown.value(section);
+    QVERIFY2(r.final.value(section) == frame,
+             qPrintable(where + u"the frame opened at %1 and was at %2 before the end"_s.arg(show(frame),
+                                                                                            show(r.final.value(section)))));
+}
+
+// How a run is started: on which display, with what scale, doing what.
+struct RunOptions {
+    bool mainOnly = false;
+    QString moved;   // the section of the window the user moves
+    QString scale;   // QT_SCALE_FACTOR, when set
+};
+
+// What the settings file holds for every window.
+QHash<QString, QRect> storedPlaces(const QString &ini)
+{
+    QHash<QString, QRect> places;
+    const IniFile settings(ini);
+    for (const Place &p : kPlaces) {
+        const WindowGeometry g = readGeometry(settings, p.section, p.resizable, {-1, -1, 0, 0});
+        places.insert(p.section.toString(), QRect(g.left, g.top, g.width, g.height));
+    }
+    return places;
+}
+
+// A copy of the sample database, with the places kept on a larger screen
+// when asked.
+struct Folder {
+    QTemporaryDir dir;
+    QString ini = dir.filePath(u"movrek.INI"_s);
+
+    explicit Folder(bool largePlaces)
+    {
+        test::copySample(dir.path());
+        if (!largePlaces)
+            return;
+        IniFile f(ini);
+        for (const Place &p : kPlaces)
+            writeGeometry(f, p.section, p.resizable, {p.large.x(), p.large.y(), p.large.width(), p.large.height()});
+    }
+    QString path() const { return dir.path(); }
 };
 
 } // namespace
@@ -304,40 +346,62 @@ private slots:
     void initTestCase();
     void placesKeepTheirFrames_data();
     void placesKeepTheirFrames();
+    void placesFromALargerScreen();
+    void placesGrownWithTheScale();
+    void aMovedPlaceIsKept();
 
 private:
-    Run runProgram(const QString &folder, bool mainOnly);
+    Run runProgram(const QString &folder, bool mainOnly) { return runProgram(*display_, folder, {.mainOnly = mainOnly, .moved = {}, .scale = {}}); }
+    Run runProgram(const VirtualDisplay &display, const QString &folder, const RunOptions &options);
+    // The display of 1024×768, started when a test first needs it.
+    const VirtualDisplay *smallDisplay();
+    // Every opened window of the run lies on the screen of the small display.
+    void checkOnTheSmallScreen(const Run &r);
     std::unique_ptr<VirtualDisplay> display_;
+    std::unique_ptr<VirtualDisplay> small_;
     QTemporaryDir runtime_;
 };
 
 void TestWindowPlaces::initTestCase()
 {
-    for (const QString &tool : {u"Xvfb"_s, u"openbox"_s})
-        if (QStandardPaths::findExecutable(tool).isEmpty())
-            QSKIP(qPrintable(tool + u" is not installed (scripts/install-deps.sh installs it): "
-                                    u"window places under a window manager are not tested"_s));
+    if (const QString missing = test::virtualDisplayMissing(); !missing.isEmpty())
+        QSKIP(qPrintable(missing + u": window places under a window manager are not tested"_s));
     for (const QString &tool : {u"xwininfo"_s, u"xprop"_s})
         QVERIFY2(!QStandardPaths::findExecutable(tool).isEmpty(), qPrintable(tool + u" (x11-utils) is missing"_s));
     display_ = std::make_unique<VirtualDisplay>();
-    const QString why = display_->start();
+    const QString why = display_->start(u"1280x1024"_s);
     QVERIFY2(why.isEmpty(), qPrintable(why));
     QFile::setPermissions(runtime_.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-Run TestWindowPlaces::runProgram(const QString &folder, bool mainOnly)
+const VirtualDisplay *TestWindowPlaces::smallDisplay()
+{
+    if (!small_) {
+        small_ = std::make_unique<VirtualDisplay>();
+        const QString why = small_->start(u"1024x768"_s);
+        if (!why.isEmpty()) {
+            small_.reset();
+            [&] { QFAIL(qPrintable(why)); }();
+        }
+    }
+    return small_.get();
+}
+
+Run TestWindowPlaces::runProgram(const VirtualDisplay &display, const QString &folder, const RunOptions &options)
 {
     QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"DISPLAY"_s, display_->name);
-    env.insert(u"QT_QPA_PLATFORM"_s, u"xcb"_s);
-    env.insert(u"QT_XCB_GL_INTEGRATION"_s, u"none"_s);
+    QProcessEnvironment env = display.environment();
     env.insert(u"XDG_RUNTIME_DIR"_s, runtime_.path());
+    env.remove(u"QT_SCALE_FACTOR"_s);
+    if (!options.scale.isEmpty())
+        env.insert(u"QT_SCALE_FACTOR"_s, options.scale);
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     QStringList args{u"--session"_s, folder};
-    if (mainOnly)
+    if (options.mainOnly)
         args << u"--main-only"_s;
+    if (!options.moved.isEmpty())
+        args << u"--move"_s << options.moved;
     p.start(QCoreApplication::applicationFilePath(), args);
     Run r;
     [&] {
@@ -350,7 +414,7 @@ Run TestWindowPlaces::runProgram(const QString &folder, bool mainOnly)
         if (f.size() != 6)
             continue;
         const QRect rect(f[2].toInt(), f[3].toInt(), f[4].toInt(), f[5].toInt());
-        (f[1] == u"final"_s ? r.final : r.shown).insert(f[0], rect);
+        (f[1] == u"final"_s ? r.final : f[1] == u"moved"_s ? r.moved : r.shown).insert(f[0], rect);
     }
     return r;
 }
@@ -400,11 +464,10 @@ void TestWindowPlaces::placesKeepTheirFrames()
             before.insert(p.section, kept);
             if (opensIn(p, mainOnly) == Opens::Never)
                 continue;
-            QVERIFY2(r.shown.contains(section) && r.final.contains(section), qPrintable(where + u"not reported"_s));
-            const QRect frame = r.shown.value(section);
-            QVERIFY2(r.final.value(section) == frame,
-                     qPrintable(where + u"the frame opened at %1 and was at %2 before the end"_s.arg(
-                                            show(frame), show(r.final.value(section)))));
+            QRect frame;
+            checkSteady(r, section, where, frame);
+            if (QTest::currentTestFailed())
+                return;
             const QRect expected = p.resizable ? frame : QRect(frame.topLeft(), QSize(0, 0));
             QVERIFY2(kept == expected,
                      qPrintable(where + u"the frame was at %1, the settings file holds %2"_s.arg(show(frame), show(kept))));
@@ -417,10 +480,91 @@ void TestWindowPlaces::placesKeepTheirFrames()
     }
 }
 
+void TestWindowPlaces::checkOnTheSmallScreen(const Run &r)
+{
+    const QRect screen(0, 0, 1024, 768);
+    for (const Place &p : kPlaces) {
+        const QString section = p.section.toString();
+        if (p.opens == Opens::Never)
+            continue;
+        QRect frame;
+        checkSteady(r, section, section + u": "_s, frame);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(screen.contains(frame), qPrintable(section + u": the frame at %1 is not wholly on the screen"_s.arg(show(frame))));
+    }
+}
+
+// Kept on a screen of 1600×1200, the places open on one of 1024×768: the
+// windows lie wholly on it, and the settings file keeps what it held.
+void TestWindowPlaces::placesFromALargerScreen()
+{
+    const VirtualDisplay *small = smallDisplay();
+    if (!small)
+        return;
+    const Folder folder(true);
+    const QHash<QString, QRect> before = storedPlaces(folder.ini);
+    for (int run = 1; run <= 2; ++run) {
+        checkOnTheSmallScreen(runProgram(*small, folder.path(), {}));
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(storedPlaces(folder.ini), before);
+    }
+}
+
+// The designed places, twice as large with the scale, open wholly on a screen
+// of 1024×768 (512×384 at that scale); the settings file gets the designed
+// places, as a run at scale 1 writes them.
+void TestWindowPlaces::placesGrownWithTheScale()
+{
+    const VirtualDisplay *small = smallDisplay();
+    if (!small)
+        return;
+    const Folder designed(false);
+    runProgram(*display_, designed.path(), {});
+    const Folder scaled(false);
+    checkOnTheSmallScreen(runProgram(*small, scaled.path(), {.mainOnly = false, .moved = {}, .scale = u"2"_s}));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(storedPlaces(scaled.ini), storedPlaces(designed.ini));
+}
+
+// A window brought onto the screen and then moved by the user keeps the place
+// the user gave it; the others keep theirs.
+void TestWindowPlaces::aMovedPlaceIsKept()
+{
+    const VirtualDisplay *small = smallDisplay();
+    if (!small)
+        return;
+    for (const Place &p : kPlaces) {
+        if (p.section != u"fmTaikaiG" && p.section != u"fmMatchD")
+            continue;
+        const QString section = p.section.toString();
+        const Folder folder(true);
+        QHash<QString, QRect> expected = storedPlaces(folder.ini);
+        const Run r = runProgram(*small, folder.path(), {.mainOnly = false, .moved = section, .scale = {}});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(r.moved.contains(section), qPrintable(section + u": not moved"_s));
+        const QRect frame = r.moved.value(section);
+        QCOMPARE(frame.topLeft(), QPoint(40, 50));
+        expected.insert(section, p.resizable ? frame : QRect(frame.topLeft(), QSize(0, 0)));
+        QCOMPARE(storedPlaces(folder.ini), expected);
+    }
+}
+
 int main(int argc, char **argv)
 {
-    if (argc >= 3 && std::strcmp(argv[1], "--session") == 0)
-        return session(argc, argv, QString::fromLocal8Bit(argv[2]), argc > 3 && std::strcmp(argv[3], "--main-only") == 0);
+    if (argc >= 3 && std::strcmp(argv[1], "--session") == 0) {
+        SessionOptions options;
+        for (int i = 3; i < argc; ++i) {
+            if (std::strcmp(argv[i], "--main-only") == 0)
+                options.mainOnly = true;
+            else if (std::strcmp(argv[i], "--move") == 0 && i + 1 < argc)
+                options.moved = QString::fromLocal8Bit(argv[++i]);
+        }
+        return session(argc, argv, QString::fromLocal8Bit(argv[2]), options);
+    }
     QCoreApplication app(argc, argv);
     TestWindowPlaces test;
     return QTest::qExec(&test, argc, argv);

@@ -25,6 +25,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -247,6 +248,8 @@ private slots:
     void eventSearchWithoutSelection_data();
     void eventSearchWithoutSelection();
     void topIndex();
+    void topIndexAtTheEndOfTheList_data();
+    void topIndexAtTheEndOfTheList();
     void gridFontAndWidths_data();
     void gridFontAndWidths();
     void searchFonts();
@@ -383,6 +386,16 @@ void TestSearchWindows::controls()
         QVERIFY(b->mapTo(w, QPoint(0, b->height())).y() > w->height() - 12);
     }
     QCOMPARE(got, buttons);
+    // Made as small as it goes, the window keeps its buttons whole, side by side.
+    w->resize(1, 1);
+    QVERIFY(w->width() > 1 && w->height() > 1);
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const QRect r(shown[i]->mapTo(w, QPoint()), shown[i]->size());
+        QVERIFY2(w->rect().contains(r), qPrintable(shown[i]->text()));
+        QVERIFY2(shown[i]->width() >= shown[i]->sizeHint().width(), qPrintable(shown[i]->text()));
+        if (i > 0)
+            QVERIFY2(shown[i - 1]->mapTo(w, QPoint(shown[i - 1]->width(), 0)).x() <= r.left(), qPrintable(shown[i]->text()));
+    }
     const QMenu *menu = w->findChild<QMenu *>(u"popup"_s);
     QCOMPARE(menu ? menuTexts(menu) : QStringList(), popup);
 
@@ -924,6 +937,53 @@ void TestSearchWindows::topIndex()
     QCOMPARE(IniFile(hidden.ini()).readInteger(keys::Taikai, keys::TopIndex, -1), 9);
 }
 
+void TestSearchWindows::topIndexAtTheEndOfTheList_data()
+{
+    QTest::addColumn<int>("points"); // the list font
+    QTest::newRow("10pt") << 10;
+    QTest::newRow("16pt: rows taller than the designed font's") << 16;
+    QTest::newRow("6pt: rows lower than the designed font's") << 6;
+}
+
+// Scrolled to its end, the list comes back scrolled to its end, its first
+// line the one it had, whatever the list font does to the rows' height (the
+// last line whole at the bottom; a wide font's lines are cut at the right).
+void TestSearchWindows::topIndexAtTheEndOfTheList()
+{
+    QFETCH(int, points);
+    QTemporaryDir settings;
+    const QString ini = settings.filePath(u"movrek.INI"_s);
+    {
+        IniFile f(ini);
+        f.writeString(keys::ListFont, keys::Name, u"IPAPGothic");
+        f.writeInteger(keys::ListFont, keys::Size, points);
+    }
+    int top = -1;
+    for (int run = 1; run <= 3; ++run) {
+        App app;
+        standardDb(app.db, 60);
+        QFile::copy(ini, app.ini());
+        app.start();
+        TfmTaikai *t = app.taikai();
+        QVERIFY(activate(app, t));
+        QListWidget *list = t->lbTaikai;
+        const QString where = u"run %1"_s.arg(run);
+        if (run == 1) {
+            list->scrollToBottom();
+            top = list->indexAt(QPoint(0, 0)).row();
+            QVERIFY(top > 0);
+        }
+        QVERIFY2(list->indexAt(QPoint(0, 0)).row() == top,
+                 qPrintable(where + u": the list shows line %1 first"_s.arg(list->indexAt(QPoint(0, 0)).row())));
+        const QRect last = list->visualItemRect(list->item(list->count() - 1));
+        QVERIFY2(last.top() >= 0 && last.bottom() <= list->viewport()->rect().bottom(), qPrintable(where));
+        app.stop();
+        QCOMPARE(IniFile(app.ini()).readInteger(keys::Taikai, keys::TopIndex, -1), top);
+        QFile::remove(ini);
+        QFile::copy(app.ini(), ini);
+    }
+}
+
 void TestSearchWindows::gridFontAndWidths_data()
 {
     QTest::addColumn<QString>("window");
@@ -1028,7 +1088,7 @@ void TestSearchWindows::comboFollowsTheWidth()
     TfmBatler *b = app.batler();
     b->show();
     QVERIFY(QTest::qWaitForWindowExposed(b));
-    for (const int width : {236, 400, 150}) {
+    for (const int width : {236, 400, b->minimumWidth()}) {
         b->resize(width, b->height());
         QCOMPARE(b->width(), width);
         QCOMPARE(b->cbTarsa->width(), outerGeometry(b).width - 80);
@@ -1057,6 +1117,11 @@ void TestSearchWindows::positions()
         return static_cast<QWidget *>(nullptr);
     };
     const auto place = [](const WindowGeometry &g) { return QRect(g.left, g.top, g.width, g.height); };
+    // A window is never smaller than keeps its controls whole (the fonts of
+    // the tests may make that more than the designed size).
+    const auto atLeastMinimum = [](const QWidget *w, QSize size) {
+        return size.expandedTo(w->minimumSize() + w->frameGeometry().size() - w->size());
+    };
 
     // No settings file: the designed place, written back at the end.
     App first;
@@ -1064,27 +1129,40 @@ void TestSearchWindows::positions()
     QWidget *w = find();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
-    QCOMPARE(place(outerGeometry(w)), designed);
+    QCOMPARE(place(outerGeometry(w)), QRect(designed.topLeft(), atLeastMinimum(w, designed.size())));
     first.stop();
     QCOMPARE(place(readGeometry(IniFile(first.ini()), section, true, {})), designed);
 
-    // A stored place is used as it is; a move is written back.
+    // A stored place below the screen opens on it, at its bottom left; not
+    // moved, the window keeps the place stored.
+    const QRect stored(-20, 900, 300, 200);
+    const auto startAtStored = [&](App &app) {
+        {
+            IniFile ini(app.ini());
+            writeGeometry(ini, section, true, {stored.x(), stored.y(), stored.width(), stored.height()});
+        }
+        app.startStandard();
+        w = find();
+        w->show();
+        return QTest::qWaitForWindowExposed(w);
+    };
     App second;
-    {
-        IniFile ini(second.ini());
-        writeGeometry(ini, section, true, {-20, 900, 300, 200});
-    }
-    second.startStandard();
-    w = find();
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    QCOMPARE(place(outerGeometry(w)), QRect(-20, 900, 300, 200));
+    QVERIFY(startAtStored(second));
+    const QRect screen = w->screen()->availableGeometry();
+    const QSize size = atLeastMinimum(w, stored.size());
+    QCOMPARE(place(outerGeometry(w)), QRect(QPoint(screen.left(), screen.bottom() + 1 - size.height()), size));
+    second.stop();
+    QCOMPARE(place(readGeometry(IniFile(second.ini()), section, true, {})), stored);
+
+    // A move is written back.
+    App third;
+    QVERIFY(startAtStored(third));
     w->move(50, 60);
     w->resize(310, 220);
     const QRect moved = place(outerGeometry(w));
     QCOMPARE(moved.topLeft(), QPoint(50, 60));
-    second.stop();
-    QCOMPARE(place(readGeometry(IniFile(second.ini()), section, true, {})), moved);
+    third.stop();
+    QCOMPARE(place(readGeometry(IniFile(third.ini()), section, true, {})), moved);
 }
 
 void TestSearchWindows::enterInTheSearches_data()
