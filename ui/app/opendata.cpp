@@ -30,11 +30,12 @@ void requireCompleteImport(DataStore &store)
                            + u"\n\nファイル → テキストファイル取り込みで取り込み直してから出力してください。"_s);
 }
 
-// Runs the export off the window's thread and says what it wrote, as the text
-// export does; record numbers that name no record stop it before anything is
+// Runs the export off the window's thread and says what it wrote and where
+// (`written`, a line naming the kind and the place), with the counts of the
+// text export; record numbers that name no record stop it before anything is
 // written.
 template <class Write>
-void writeOpenData(QWidget *window, DataStore &store, const QString &caption, Write &&write)
+void writeOpenData(QWidget *window, DataStore &store, const QString &caption, const QString &written, Write &&write)
 {
     opendata::Written w;
     runInBackground(window, caption, [&](const ReportLine &) {
@@ -43,7 +44,7 @@ void writeOpenData(QWidget *window, DataStore &store, const QString &caption, Wr
     });
     if (!w.written())
         throw MessageError(opendata::problemLines(w).join(u'\n'));
-    msg::info(window, opendata::messageLines(w).join(u'\n'));
+    msg::info(window, written + u"\n\n"_s + opendata::messageLines(w).join(u'\n'));
 }
 
 } // namespace
@@ -55,6 +56,8 @@ void TfmMain::mnCsvClick()
         return;
     opendata::refuseDatabaseFolder(forms().paths().dataFolder, dir);
     writeOpenData(this, store(), u"CSV ファイルを書き出しています…"_s,
+                  u"CSV ファイル（5つの表と datapackage.json）を次のフォルダに書き出しました:\n"_s
+                      + QDir::toNativeSeparators(dir),
                   [&](const opendata::Source &src) { return opendata::writeCsv(src, dir); });
 }
 
@@ -76,6 +79,7 @@ void TfmMain::mnSqliteClick()
         replace = opendata::Replace::Anything;
     }
     writeOpenData(this, store(), u"SQLite ファイルを書き出しています…"_s,
+                  u"SQLite ファイルを書き出しました:\n"_s + QDir::toNativeSeparators(file),
                   [&](const opendata::Source &src) { return opendata::writeSqlite(src, file, replace); });
 }
 

@@ -38,6 +38,13 @@ qsizetype resultsRead(const QString &target, Kind k)
     return test::sqliteRows(target, {u"SELECT count(*) FROM results"_s}).value(0).value(0).toInt();
 }
 
+// The first line of the message: what was written, and where.
+QString writtenLine(const QString &target, Kind k)
+{
+    return k == Kind::Csv ? u"CSV ファイル（5つの表と datapackage.json）を次のフォルダに書き出しました:\n"_s + target
+                          : u"SQLite ファイルを書き出しました:\n"_s + target;
+}
+
 const QString kCountLines = u"所属管理ファイル　10件出力\n選手管理ファイル　80件出力\n大会管理ファイル　40件出力\n"
                             u"試合管理ファイル　400件出力\n試合結果一覧ファイル400件出力"_s;
 
@@ -96,7 +103,7 @@ void TestOpenDataMenu::writesAndTellsTheCounts()
     const auto shown = msg::takeRecords();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, msg::Record::Info);
-    QCOMPARE(shown[0].text, kCountLines);
+    QCOMPARE(shown[0].text, writtenLine(targetIn(out, kind), kind) + u"\n\n"_s + kCountLines);
     QCOMPARE(resultsRead(targetIn(out, kind), kind), 400);
 }
 
@@ -125,7 +132,8 @@ void TestOpenDataMenu::undecodableBytesAreTold()
     const auto shown = msg::takeRecords();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, msg::Record::Info);
-    QVERIFY2(shown[0].text.startsWith(QString(kCountLines).replace(u"選手管理ファイル　80件"_s, u"選手管理ファイル　81件"_s)
+    QVERIFY2(shown[0].text.startsWith(writtenLine(targetIn(out, kind), kind) + u"\n\n"_s
+                                      + QString(kCountLines).replace(u"選手管理ファイル　80件"_s, u"選手管理ファイル　81件"_s)
                                       + u"\n\nSK.Dat のレコード 80: 氏名（列2）の 読めない文字 1 個を U+FFFD（\uFFFD）で書きました\n"_s),
              qPrintable(shown[0].text));
     QCOMPARE(resultsRead(targetIn(out, kind), kind), 400);
@@ -191,7 +199,7 @@ void TestOpenDataMenu::sqliteAsksBeforeReplacingAnotherFile()
     QCOMPARE(shown[0].defaultYes, false);
     if (yes) {
         QCOMPARE(shown.size(), 2);
-        QCOMPARE(shown[1].text, kCountLines);
+        QCOMPARE(shown[1].text, writtenLine(file, Kind::Sqlite) + u"\n\n"_s + kCountLines);
         QCOMPARE(resultsRead(file, Kind::Sqlite), 400);
     } else {
         QCOMPARE(shown.size(), 1);
