@@ -25,7 +25,7 @@ int importCommand(Context &c)
         const ImportAllResult all = importAll(store, ImportMode::Startup);
         c.out.lines(importMessageLines(all.counts));
         c.out.flush();
-        c.err.lines(stoppedImportLines(all.failures));
+        c.err.lines(importProblemLines(all));
         // A record file that could not be written is an I/O error; a line that
         // could not be imported is the user's to mend.
         if (all.writeFailed())

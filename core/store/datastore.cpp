@@ -5,6 +5,7 @@
 #include "store/filereader.h"
 #include "store/format.h"
 #include "store/hash.h"
+#include "store/ioerror.h"
 #include "store/parallel.h"
 #include "store/savefile.h"
 #include "store/textimport.h"
@@ -586,10 +587,7 @@ bool ImportAllResult::stoppedEarly() const
 
 bool ImportAllResult::writeFailed() const
 {
-    for (const auto &f : failures)
-        if (f && f->fault.kind == LineFault::WriteFailed)
-            return true;
-    return false;
+    return std::any_of(writeErrors.begin(), writeErrors.end(), [](int code) { return code != 0; });
 }
 
 namespace {
@@ -623,6 +621,7 @@ ImportAllResult importAll(DataStore &store, ImportMode mode, const FileProgress 
             e.stopReason = describe(f, r.failure->fault);
         }
         all.failures[i] = std::move(r.failure);
+        all.writeErrors[i] = r.writeError;
     }
     if (all.writeFailed())
         return all; // not a complete import: no stamp
@@ -1181,6 +1180,24 @@ QStringList stoppedImportLines(const std::array<std::optional<LineFailure>, 4> &
         lines << describe(*f) + u"（この行から後は、ファイルを直して取り込み直すまでデータベースにありません）";
     }
     return lines;
+}
+
+QStringList recordWriteLines(const ImportAllResult &all)
+{
+    QStringList lines;
+    for (const TextFile f : AllTextFiles) {
+        const int code = all.writeErrors[static_cast<std::size_t>(f)];
+        if (!code)
+            continue;
+        lines << u"%1 に書き込めません: %2（%3 の取り込みは終わっていません。%3 はそのままです。"
+                 u"書き込めるようにしてから、取り込み直してください）"_s.arg(recordFileName(f), ioErrorText(code), textFileName(f));
+    }
+    return lines;
+}
+
+QStringList importProblemLines(const ImportAllResult &all)
+{
+    return recordWriteLines(all) + stoppedImportLines(all.failures);
 }
 
 } // namespace movrek

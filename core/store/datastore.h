@@ -134,8 +134,10 @@ namespace movrek {
 struct ImportAllResult {
     std::array<int, 4> counts{};
     std::array<std::optional<LineFailure>, 4> failures;
+    // The I/O code of each record file that could not be written, synced or
+    // closed (the disk is full, say), or 0: then no stamp is written.
+    std::array<int, 4> writeErrors{};
     bool stoppedEarly() const;
-    // A record file could not be written (the disk is full, say): an I/O error.
     bool writeFailed() const;
 };
 // Told of each file as it is done: its index (0 RKT .. 3 MKT, and 4 for
@@ -215,5 +217,10 @@ ExportResult exportAll(DataStore &store, bool force = false, const FileProgress 
 // Lines that tell the user which text files stopped their import early, and
 // that the records after the failing line are missing until the file is mended.
 QStringList stoppedImportLines(const std::array<std::optional<LineFailure>, 4> &failures);
+// Lines that tell the user which record files could not be written and why:
+// the import is not complete, and no line of the text files is to blame.
+QStringList recordWriteLines(const ImportAllResult &all);
+// Both, the record files first: everything that kept an import from being whole.
+QStringList importProblemLines(const ImportAllResult &all);
 
 } // namespace movrek

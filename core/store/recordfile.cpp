@@ -105,6 +105,11 @@ void RecordFile::finishRebuild(std::shared_ptr<ByteImage> image)
     int err = 0;
     if (::ftruncate(fd_, static_cast<off_t>(end)) != 0)
         err = errno;
+    // The records are on disk before anything vouches for them (the import
+    // stamp is written after this); a file that cannot be synced at all
+    // (EINVAL) has nothing to wait for.
+    if (!err && ::fdatasync(fd_) != 0 && errno != EINVAL)
+        err = errno;
     struct stat st {};
     if (!err && image && image->size() == end && ::fstat(fd_, &st) == 0)
         written_ = {std::move(image), static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),

@@ -132,8 +132,10 @@ public:
     // disk to be written in part. durableRecords() counts the records whole
     // on disk; on a failure the file is cut back to them and the error raised.
     void writeBytes(const std::uint8_t *bytes, std::size_t n);
-    // Cuts the file to the records written and closes it. `image`, when given,
-    // holds exactly those records and is what the next open() takes.
+    // Cuts the file to the records written, waits until they are on disk
+    // (fdatasync) and closes it; IoError when any of that fails, close()
+    // included. `image`, when given, holds exactly those records and is what
+    // the next open() takes.
     void finishRebuild(std::shared_ptr<ByteImage> image);
 
     std::int64_t recordCount() const;

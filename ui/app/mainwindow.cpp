@@ -150,6 +150,8 @@ void TfmMain::FormCreate()
             all = importAndOpen(store());
         }
         startupReport_ = stoppedImportLines(all->failures);
+        // A record file that could not be written is an error, not a line to mend.
+        problems << recordWriteLines(*all);
     } catch (const IoError &e) {
         problems << u"%1: %2。テキストファイルを確かめてから、ファイル → テキストファイル取り込みで取り込み直してください"_s.arg(
             e.path().isEmpty() ? folder : e.path(), e.text());
@@ -277,7 +279,7 @@ void TfmMain::mnReadClick()
     ExclusiveScope rebuilding(store().folderLock(), kLockWaitMs);
     const ImportAllResult all = importInBackground();
     QStringList lines = importMessageLines(all.counts);
-    const QStringList stopped = stoppedImportLines(all.failures);
+    const QStringList stopped = importProblemLines(all);
     if (!stopped.isEmpty())
         lines << QString() << stopped;
     msg::info(this, lines.join(u'\n'));
