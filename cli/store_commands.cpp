@@ -64,7 +64,15 @@ int exportCommand(Context &c)
             return Found;
         }
         c.out.lines(exportMessageLines(r.counts));
+        if (r.stampError) {
+            c.err.line(stampNotWrittenText(r));
+            return Failed;
+        }
         return Ok;
+    } catch (const TextChangedDuringExport &e) {
+        // Saved by an editor while the export ran: the export is to be run again.
+        c.err.line(e.text());
+        return Found;
     } catch (const IoError &e) {
         report(c.err, e);
         return Failed;

@@ -835,6 +835,27 @@ std::size_t leafCount(std::uint64_t bytes)
     return static_cast<std::size_t>((bytes + ContentHash::Leaf - 1) / ContentHash::Leaf);
 }
 
+// A text file as the export's check saw it, which it must still be when the
+// export replaces it.
+struct SeenText {
+    QString path;
+    FileState state;    // the bytes read (size -1: not there) and the identity it had
+    bool read = false;  // its bytes were read, and state.hash is theirs
+    bool racy = false;  // changed in the clock tick the check began in
+};
+
+// Whether the text file is still as the check saw it: a stat, and, for one
+// whose times could not tell a change made in the tick they were taken in,
+// when `thorough`, its bytes read again.
+bool unchangedSince(const SeenText &s, bool thorough)
+{
+    if (!stillAsSeen(s.path, s.state))
+        return false;
+    if (thorough && s.read && s.racy)
+        return currentFileState(s.path) == s.state;
+    return true;
+}
+
 // The checks before an export, as one batch of work for every core: the
 // record files' checksums and the text files' checksums, against the import
 // stamp (the readiness), and the scan of the records for what cannot be
@@ -852,11 +873,28 @@ public:
         if (stamp_ || scan)
             for (const TextFile f : AllTextFiles)
                 img_[static_cast<std::size_t>(f)] = store_.recordFile(f).snapshot();
+        // A file changed in the clock tick its times were taken in may change
+        // again in that tick without its times telling.
+        struct timespec now {};
+        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+        tickNs_ = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+        for (const TextFile f : AllTextFiles)
+            text_[static_cast<std::size_t>(f)].path = store_.filePath(textFileName(f));
         if (stamp_) {
             for (const TextFile f : AllTextFiles)
                 addRecordLeaves(f);
             for (const TextFile f : AllTextFiles)
                 addTextFile(f);
+        } else {
+            // Not read (an export forced without a stamp): as they are now.
+            for (Text &t : text_) {
+                t.whole = {};
+                struct stat st {};
+                if (::stat(QFile::encodeName(t.path).constData(), &st) == 0) {
+                    t.whole.size = static_cast<std::int64_t>(st.st_size);
+                    takeIdentity(st, t.whole);
+                }
+            }
         }
         if (scan)
             for (const TextFile f : AllTextFiles)
@@ -869,6 +907,24 @@ public:
     void run()
     {
         parallelFor(tasks_.size(), [this](std::size_t i) { tasks_[i](); });
+        // A file that changed while it was read (grown, written over, replaced)
+        // is not what was read.
+        for (Text &t : text_)
+            if (t.leafwise)
+                t.changedMeanwhile = !stillAsSeen(t.path, seenState(t));
+    }
+
+    // Each text file as the check saw it: what the export must find when it
+    // replaces the file.
+    SeenText seen(TextFile f) const
+    {
+        const Text &t = text_[static_cast<std::size_t>(f)];
+        SeenText s;
+        s.path = t.path;
+        s.state = seenState(t);
+        s.read = stamp_ != nullptr;
+        s.racy = s.state.size >= 0 && s.state.ctimeNs >= tickNs_;
+        return s;
     }
 
     ExportReadiness readiness() const
@@ -889,12 +945,10 @@ public:
             const auto i = static_cast<std::size_t>(f);
             const StampEntry &e = (*stamp_)[f];
             const Text &t = text_[i];
-            FileState now = t.whole;
-            if (t.leafwise && t.size >= 0) {
-                now.size = static_cast<std::int64_t>(t.bytesRead);
-                now.hash = checksumOfLeaves(t.leaves, t.bytesRead);
-            }
-            if (e.exported.size >= 0 && now == e.exported)
+            const FileState now = seenState(t);
+            if (t.changedMeanwhile)
+                r.issues.push_back({ExportReadiness::TextChanged, f});
+            else if (e.exported.size >= 0 && now == e.exported)
                 continue; // written by an export of these record files that did not finish
             if (!(now == e.text))
                 r.issues.push_back({ExportReadiness::TextChanged, f});
@@ -921,7 +975,8 @@ private:
         int fd = -1;
         std::int64_t size = -1;     // by fstat; -1: not there
         bool leafwise = false;      // read in leaves on every core; else whole
-        FileState whole;            // read whole (not a plain file), or not there
+        FileState whole;            // read whole (not a plain file), or not there; leafwise: its identity
+        bool changedMeanwhile = false; // leafwise: not as it was opened once read
         std::exception_ptr error;   // opening it failed
         std::vector<std::uint64_t> leaves;
         std::atomic<std::uint64_t> bytesRead{0};
@@ -952,7 +1007,6 @@ private:
     void addTextFile(TextFile f)
     {
         Text &t = text_[static_cast<std::size_t>(f)];
-        t.path = store_.filePath(textFileName(f));
         try {
             openText(t);
         } catch (...) {
@@ -989,6 +1043,8 @@ private:
             throwErrno(errno, t.path);
         t.size = static_cast<std::int64_t>(st.st_size);
         t.leafwise = S_ISREG(st.st_mode);
+        if (t.leafwise)
+            takeIdentity(st, t.whole);
         if (t.leafwise)
             checkWholeFileSize(static_cast<std::uint64_t>(st.st_size), t.path);
     }
@@ -1028,9 +1084,22 @@ private:
         }
     }
 
+    // What was read of a text file: the bytes read, and its identity when it
+    // was opened (read whole: as the reader took it).
+    static FileState seenState(const Text &t)
+    {
+        FileState s = t.whole;
+        if (t.leafwise) {
+            s.size = static_cast<std::int64_t>(t.bytesRead);
+            s.hash = checksumOfLeaves(t.leaves, t.bytesRead);
+        }
+        return s;
+    }
+
     DataStore &store_;
     const ImportStamp *stamp_;
     std::size_t limit_;
+    std::int64_t tickNs_ = 0;   // the coarse clock as the check began
     std::array<RecordImage, 4> img_;
     std::array<std::vector<std::uint64_t>, 4> recordLeaves_;
     std::array<Text, 4> text_;
@@ -1121,6 +1190,7 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
 {
     ExportResult res;
     std::optional<ImportStamp> stamp = readImportStamp(store.dataFolder());
+    std::array<SeenText, 4> seen;
     {
         // The readiness and the scan side by side; without a stamp nothing is
         // ready, and only a forced export needs the scan.
@@ -1130,6 +1200,8 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
         if (!res.readiness.ready() && !force)
             return res;
         res.problems = checks.problems();
+        for (const TextFile f : AllTextFiles)
+            seen[static_cast<std::size_t>(f)] = checks.seen(f);
     }
     if (!res.problems.empty())
         return res;
@@ -1141,12 +1213,20 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
         stamp.reset();
     // Before each text file is replaced, the stamp learns what it will hold,
     // so an export that is killed or fails half-way leaves a folder the next
-    // export takes as it is.
-    if (stamp)
-        store.setBeforeReplace([&](TextFile f, const FileState &s) {
+    // export takes as it is. Then the text files still to be replaced are
+    // looked at once more, this one last, right before its rename: one that
+    // an editor saved since the check read it stops the export there, and
+    // the edit stays.
+    store.setBeforeReplace([&](TextFile f, const FileState &s) {
+        if (stamp) {
             (*stamp)[f].exported = s;
             writeImportStamp(store.dataFolder(), *stamp);
-        });
+        }
+        const auto k = static_cast<std::size_t>(f);
+        for (std::size_t j = seen.size(); j-- > k;)
+            if (!unchangedSince(seen[j], j == k))
+                throw TextChangedDuringExport(AllTextFiles[j], f);
+    });
     struct Reset {
         DataStore &s;
         ~Reset() { s.setBeforeReplace({}); }
@@ -1167,8 +1247,36 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
             recordEntry(e, store.recordFile(f).snapshot());
         }
     }
-    writeImportStamp(store.dataFolder(), done);
+    try {
+        writeImportStamp(store.dataFolder(), done);
+    } catch (const IoError &e) {
+        res.stampError = e;
+        res.nextExportAccepts = stamp.has_value();
+    }
     return res;
+}
+
+QString stampNotWrittenText(const ExportResult &r)
+{
+    if (!r.stampError)
+        return {};
+    const IoError &e = *r.stampError;
+    return u"テキストファイル4つと TARSA.TXT はすべて書き出しましたが、その後で %1 を書けませんでした（%2）。%3"_s.arg(
+        e.path().isEmpty() ? importStampName() : e.path(), e.text(),
+        r.nextExportAccepts ? u"書き出したファイルはそのまま使え、次の出力もそれを受け付けます"_s
+                            : u"次に出力する前に、テキストファイルを取り込み直してください"_s);
+}
+
+QString TextChangedDuringExport::text() const
+{
+    QStringList replaced, kept;
+    for (const TextFile f : AllTextFiles)
+        (static_cast<int>(f) < static_cast<int>(stoppedAt_) ? replaced : kept) << textFileName(f);
+    kept << u"TARSA.TXT"_s;
+    return u"%1 は出力の途中で変更されました（出力が読んで確かめた後に保存されています）。変更はそのまま残してあります。"
+           u"%2 は置き換えていません%3。取り込み直してから、もう一度出力してください"_s
+        .arg(textFileName(changed_), kept.join(u'・'),
+             replaced.isEmpty() ? QString() : u"（%1 は出力済みです）"_s.arg(replaced.join(u'・')));
 }
 
 QStringList stoppedImportLines(const std::array<std::optional<LineFailure>, 4> &failures)

@@ -211,8 +211,34 @@ struct ExportResult {
     bool written = false;
     ExportReadiness readiness;           // not ready: refused (unless forced)
     std::vector<ExportProblem> problems; // not empty: refused, always
+    // Written, all five, but the stamp could not be brought up to date after
+    // the last of them. The stamp written on the way stays: with it the next
+    // export takes the files written as the record files' own (unless the
+    // export was forced past an import that did not match: then there is
+    // none, and an import is due).
+    std::optional<IoError> stampError;
+    bool nextExportAccepts = false;
 };
+// What to tell of a stampError: the files were written, the stamp was not.
+QString stampNotWrittenText(const ExportResult &r);
 ExportResult exportAll(DataStore &store, bool force = false, const FileProgress &progress = {});
+
+// Raised by exportAll() when a text file is not, as it is about to be
+// replaced, what the check before the export read (an editor saved it
+// meanwhile): that file and the later ones are not replaced, the ones
+// before it are in place as the stamp knows them, and the edit stays.
+class TextChangedDuringExport : public Error {
+public:
+    TextChangedDuringExport(TextFile changed, TextFile stoppedAt) : changed_(changed), stoppedAt_(stoppedAt) {}
+    TextFile changed() const { return changed_; }
+    // The first file not replaced; the ones before it are.
+    TextFile stoppedAt() const { return stoppedAt_; }
+    QString text() const override;
+
+private:
+    TextFile changed_;
+    TextFile stoppedAt_;
+};
 
 // Lines that tell the user which text files stopped their import early, and
 // that the records after the failing line are missing until the file is mended.

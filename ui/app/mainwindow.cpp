@@ -328,7 +328,10 @@ void TfmMain::mnWriteClick()
         throw MessageError(u"レコードファイルに、テキストファイルへ書き出せないものがあります。何も出力していません。\n\n"_s
                            + lines.join(u'\n'));
     }
-    msg::info(this, exportMessageLines(r.counts).join(u'\n'));
+    QStringList lines = exportMessageLines(r.counts);
+    if (r.stampError)
+        lines << QString() << stampNotWrittenText(r);
+    msg::info(this, lines.join(u'\n'));
 }
 
 void TfmMain::FormCloseQuery()
