@@ -195,6 +195,7 @@ private:
     Written written_;
     std::size_t flushed_ = 0;          // bytes of image_ on disk (creating)
     std::size_t rebuilt_ = 0;          // bytes written (rebuilding)
+    std::size_t sent_ = 0;             // of them, sent on to the disk
     std::int64_t durable_ = 0;
 };
 
