@@ -1126,7 +1126,8 @@ QStringList ExportReadiness::lines() const
         switch (i.kind) {
         case Ready: break;
         case NoImport:
-            out << u"テキストファイルの取り込みが最後まで終わっていません（中断されたか、レコードファイルを書けませんでした）"_s;
+            out << u"テキストファイルの取り込みが最後まで終わっていません（中断されたか、レコードファイルを書けなかったか、"
+                   u"取り込みの記録 movrek-import.stamp が壊れているか読めません）"_s;
             break;
         case TextChanged:
             out << u"%1 は取り込みの後で変更されています"_s.arg(name);
