@@ -607,12 +607,17 @@ ImportAllResult importAll(DataStore &store, ImportMode mode, const FileProgress 
     ImportStamp stamp;
     for (const TextFile f : AllTextFiles) {
         const auto i = static_cast<std::size_t>(f);
+        const std::int64_t tick = fileClockNs();
         ImportResult r = store.read(f, mode);
         all.counts[i] = r.count;
         if (progress)
             progress(static_cast<int>(i), r.count);
         StampEntry &e = stamp[f];
         e.text = r.source;
+        // Changed in the tick it was opened in: its times may not tell a later
+        // change in that tick, so a start-up reads it rather than trust them.
+        if (e.text.ctimeNs >= tick)
+            e.text.inode = 0;
         e.lines = r.count;
         e.recordBytes = r.recordBytes;
         e.recordHash = r.recordHash;
@@ -875,9 +880,7 @@ public:
                 img_[static_cast<std::size_t>(f)] = store_.recordFile(f).snapshot();
         // A file changed in the clock tick its times were taken in may change
         // again in that tick without its times telling.
-        struct timespec now {};
-        ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
-        tickNs_ = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+        tickNs_ = fileClockNs();
         for (const TextFile f : AllTextFiles)
             text_[static_cast<std::size_t>(f)].path = store_.filePath(textFileName(f));
         if (stamp_) {
@@ -1218,7 +1221,9 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
     // looked at once more, this one last, right before its rename: one that
     // an editor saved since the check read it stops the export there, and
     // the edit stays.
+    std::array<std::int64_t, 4> madeAt{}; // each new file's modification time, as it was made
     store.setBeforeReplace([&](TextFile f, const FileState &s) {
+        madeAt[static_cast<std::size_t>(f)] = s.mtimeNs;
         if (stamp) {
             (*stamp)[f].exported = s;
             writeImportStamp(store.dataFolder(), *stamp);
@@ -1240,6 +1245,11 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
     for (const TextFile f : AllTextFiles) {
         StampEntry &e = done[f];
         e.text = store.writtenState(f);
+        // The file found at the name right after the rename is not the one
+        // made (an editor saved another in between): the stamp does not vouch
+        // for it by its times, and a start-up reads it.
+        if (e.text.mtimeNs != madeAt[static_cast<std::size_t>(f)])
+            e.text.inode = 0;
         e.lines = res.counts[static_cast<std::size_t>(f)];
         if (stamp) {
             e.recordBytes = (*stamp)[f].recordBytes;

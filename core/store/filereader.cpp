@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <ctime>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -113,6 +114,13 @@ FileState FileReader::state() const
     s.inode = inode_;
     s.hash = hash_.digest();
     return s;
+}
+
+std::int64_t fileClockNs()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return nanoseconds(now);
 }
 
 void takeIdentity(const struct ::stat &st, FileState &state)

@@ -71,6 +71,10 @@ bool untouchedSince(const QString &path, const FileState &state);
 // for a plain file, as many bytes as were read. What a writer that replaces
 // the file asks just before it does.
 bool stillAsSeen(const QString &path, const FileState &state);
+// The clock that file times come from, as it stands now (its tick is
+// coarse). A file whose change time is not before a reading of it may have
+// changed again since within that tick, without its times telling.
+std::int64_t fileClockNs();
 // The identity part of a file's state as the file is now, or as stat() or
 // fstat() gave it.
 void takeIdentity(const QString &path, FileState &state);

@@ -7,6 +7,8 @@
 // it), and the failure was reported.
 
 #include "settings/inifile.h"
+#include "store/filereader.h"
+#include "store/importstamp.h"
 #include "store/ioerror.h"
 #include "testutil.h"
 #include "textedits.h"
@@ -292,8 +294,17 @@ QString folderOf(const QTemporaryDir &d)
 }
 
 // The editor's saves during an export: a new file renamed over the text file
-// (most editors), or a line appended in place.
-enum class EditHow { Rename, Append };
+// (most editors), or a line appended in place; or a new file of as many bytes
+// as the export writes, which only its inode and times tell from the export's.
+enum class EditHow { Rename, Append, SameSize };
+
+// The export's bytes of a text file with one column changed (the first
+// line's flag), as many bytes as they are.
+QByteArray withFlagChanged(QByteArray crlf)
+{
+    crlf[2] = crlf[2] == '0' ? '1' : '0';
+    return crlf;
+}
 
 
 } // namespace
@@ -470,6 +481,7 @@ void TestFaultInject::editsDuringExport_data()
     // The first text file replaced and the last one.
     const Saved saves[] = {{EditHow::Rename, u"MKT.TXT"_s, "MKT.TXT saved by rename"},
                            {EditHow::Append, u"MKT.TXT"_s, "MKT.TXT appended to"},
+                           {EditHow::SameSize, u"MKT.TXT"_s, "MKT.TXT saved as long as the export's"},
                            {EditHow::Rename, u"RKT.TXT"_s, "RKT.TXT saved by rename"}};
     for (const Saved &save : saves) {
         const auto replaced = std::find_if(calls.begin(), calls.end(), [&](const Call &c) {
@@ -511,7 +523,10 @@ void TestFaultInject::editsDuringExport()
     const QByteArray line = movrek::test::repeatedLastLine(old.value(file));
     QTemporaryDir fromDir;
     const QString from = fromDir.filePath(u"saved"_s);
-    movrek::test::writeBytes(from, (how == int(EditHow::Append) ? line : old.value(file) + line).toStdString());
+    const QByteArray saved = how == int(EditHow::Append)     ? line
+                             : how == int(EditHow::SameSize) ? withFlagChanged(complete.value(file))
+                                                             : old.value(file) + line;
+    movrek::test::writeBytes(from, saved.toStdString());
     const Edit edit{kind, at, before, how == int(EditHow::Append), file, from};
     const Run r = runUnderShim(Op::Export, dir, nullptr, &edit);
     QVERIFY2(std::any_of(r.calls.begin(), r.calls.end(), [](const Call &c) { return c.kind == u"edit" && c.outcome == u"ok"; }),
@@ -523,13 +538,19 @@ void TestFaultInject::editsDuringExport()
         QVERIFY2(after.value(file) == old.value(file) + line || after.value(file) == complete.value(file) + line,
                  qPrintable(file + u" lost the line appended"_s));
     else
-        QVERIFY2(after.value(file) == old.value(file) + line, qPrintable(file + u" lost the editor's save"_s));
+        QVERIFY2(after.value(file) == saved, qPrintable(file + u" lost the editor's save"_s));
     for (const QString &name : kExportFiles)
         if (name != file)
             QVERIFY2(after.value(name) == old.value(name) || after.value(name) == complete.value(name),
                      qPrintable(name + u" is neither the old file nor the new one"_s));
     if (afterItsReplace) {
         QVERIFY2(r.exit == 0, qPrintable(r.errText()));
+        // Whatever moment the editor's file came in at, the stamp does not
+        // take it for the export's by its times: a start-up reads it.
+        const auto stamp = movrek::readImportStamp(dir);
+        QVERIFY(stamp);
+        const auto which = static_cast<movrek::TextFile>(kTextFiles.indexOf(file));
+        QVERIFY2(!movrek::untouchedSince(dir + u'/' + file, (*stamp)[which].text), "the stamp vouches for the editor's file");
     } else {
         QVERIFY2(r.exit == 1, qPrintable(u"exit %1: %2"_s.arg(r.exit).arg(r.errText())));
         QVERIFY2(r.errText().contains(file + u" は出力の途中で変更されました"_s), qPrintable(r.errText()));
@@ -543,7 +564,7 @@ void TestFaultInject::editsDuringExport()
     const Run exported = cli(dir, u"export"_s);
     QVERIFY2(exported.exit == 0, exported.err.constData());
     const Snapshot last = snapshot(dir);
-    QCOMPARE(last.value(file).count("\r\n"), complete.value(file).count("\r\n") + 1);
+    QCOMPARE(last.value(file).count("\r\n"), complete.value(file).count("\r\n") + (how == int(EditHow::SameSize) ? 0 : 1));
     QVERIFY2(added(last, old).isEmpty(), qPrintable(u"left behind: "_s + added(last, old).join(u", ")));
 }
 
