@@ -1046,10 +1046,10 @@ private:
             throwErrno(errno, t.path);
         t.size = static_cast<std::int64_t>(st.st_size);
         t.leafwise = S_ISREG(st.st_mode);
-        if (t.leafwise)
+        if (t.leafwise) {
             takeIdentity(st, t.whole);
-        if (t.leafwise)
             checkWholeFileSize(static_cast<std::uint64_t>(st.st_size), t.path);
+        }
     }
 
     void readLeaves(Text &t, std::size_t from, std::size_t to)
