@@ -25,7 +25,7 @@ int importCommand(Context &c)
         const ImportAllResult all = importAll(store, ImportMode::Startup);
         c.out.lines(importMessageLines(all.counts));
         c.out.flush();
-        c.err.lines(stoppedImportLines(all.failures));
+        c.err.lines(importProblemLines(all));
         // A record file that could not be written is an I/O error; a line that
         // could not be imported is the user's to mend.
         if (all.writeFailed())
@@ -64,7 +64,15 @@ int exportCommand(Context &c)
             return Found;
         }
         c.out.lines(exportMessageLines(r.counts));
+        if (r.stampError) {
+            c.err.line(stampNotWrittenText(r));
+            return Failed;
+        }
         return Ok;
+    } catch (const TextChangedDuringExport &e) {
+        // Saved by an editor while the export ran: the export is to be run again.
+        c.err.line(e.text());
+        return Found;
     } catch (const IoError &e) {
         report(c.err, e);
         return Failed;

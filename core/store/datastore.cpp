@@ -5,6 +5,7 @@
 #include "store/filereader.h"
 #include "store/format.h"
 #include "store/hash.h"
+#include "store/ioerror.h"
 #include "store/parallel.h"
 #include "store/savefile.h"
 #include "store/textimport.h"
@@ -587,10 +588,7 @@ bool ImportAllResult::stoppedEarly() const
 
 bool ImportAllResult::writeFailed() const
 {
-    for (const auto &f : failures)
-        if (f && f->fault.kind == LineFault::WriteFailed)
-            return true;
-    return false;
+    return std::any_of(writeErrors.begin(), writeErrors.end(), [](int code) { return code != 0; });
 }
 
 namespace {
@@ -610,12 +608,17 @@ ImportAllResult importAll(DataStore &store, ImportMode mode, const FileProgress 
     ImportStamp stamp;
     for (const TextFile f : AllTextFiles) {
         const auto i = static_cast<std::size_t>(f);
+        const std::int64_t tick = fileClockNs();
         ImportResult r = store.read(f, mode);
         all.counts[i] = r.count;
         if (progress)
             progress(static_cast<int>(i), r.count);
         StampEntry &e = stamp[f];
         e.text = r.source;
+        // Changed in the tick it was opened in: its times may not tell a later
+        // change in that tick, so a start-up reads it rather than trust them.
+        if (e.text.ctimeNs >= tick)
+            e.text.inode = 0;
         e.lines = r.count;
         e.recordBytes = r.recordBytes;
         e.recordHash = r.recordHash;
@@ -624,6 +627,7 @@ ImportAllResult importAll(DataStore &store, ImportMode mode, const FileProgress 
             e.stopReason = describe(f, r.failure->fault);
         }
         all.failures[i] = std::move(r.failure);
+        all.writeErrors[i] = r.writeError;
     }
     if (all.writeFailed())
         return all; // not a complete import: no stamp
@@ -862,6 +866,27 @@ std::size_t leafCount(std::uint64_t bytes)
     return static_cast<std::size_t>((bytes + ContentHash::Leaf - 1) / ContentHash::Leaf);
 }
 
+// A text file as the export's check saw it, which it must still be when the
+// export replaces it.
+struct SeenText {
+    QString path;
+    FileState state;    // the bytes read (size -1: not there) and the identity it had
+    bool read = false;  // its bytes were read, and state.hash is theirs
+    bool racy = false;  // changed in the clock tick the check began in
+};
+
+// Whether the text file is still as the check saw it: a stat, and, for one
+// whose times could not tell a change made in the tick they were taken in,
+// when `thorough`, its bytes read again.
+bool unchangedSince(const SeenText &s, bool thorough)
+{
+    if (!stillAsSeen(s.path, s.state))
+        return false;
+    if (thorough && s.read && s.racy)
+        return currentFileState(s.path) == s.state;
+    return true;
+}
+
 // The checks before an export, as one batch of work for every core: the
 // record files' checksums and the text files' checksums, against the import
 // stamp (the readiness), and the scan of the records for what cannot be
@@ -879,11 +904,26 @@ public:
         if (stamp_ || scan)
             for (const TextFile f : AllTextFiles)
                 img_[static_cast<std::size_t>(f)] = store_.recordFile(f).snapshot();
+        // A file changed in the clock tick its times were taken in may change
+        // again in that tick without its times telling.
+        tickNs_ = fileClockNs();
+        for (const TextFile f : AllTextFiles)
+            text_[static_cast<std::size_t>(f)].path = store_.filePath(textFileName(f));
         if (stamp_) {
             for (const TextFile f : AllTextFiles)
                 addRecordLeaves(f);
             for (const TextFile f : AllTextFiles)
                 addTextFile(f);
+        } else {
+            // Not read (an export forced without a stamp): as they are now.
+            for (Text &t : text_) {
+                t.whole = {};
+                struct stat st {};
+                if (::stat(QFile::encodeName(t.path).constData(), &st) == 0) {
+                    t.whole.size = static_cast<std::int64_t>(st.st_size);
+                    takeIdentity(st, t.whole);
+                }
+            }
         }
         if (scan)
             for (const TextFile f : AllTextFiles)
@@ -896,6 +936,24 @@ public:
     void run()
     {
         parallelFor(tasks_.size(), [this](std::size_t i) { tasks_[i](); });
+        // A file that changed while it was read (grown, written over, replaced)
+        // is not what was read.
+        for (Text &t : text_)
+            if (t.leafwise)
+                t.changedMeanwhile = !stillAsSeen(t.path, seenState(t));
+    }
+
+    // Each text file as the check saw it: what the export must find when it
+    // replaces the file.
+    SeenText seen(TextFile f) const
+    {
+        const Text &t = text_[static_cast<std::size_t>(f)];
+        SeenText s;
+        s.path = t.path;
+        s.state = seenState(t);
+        s.read = stamp_ != nullptr;
+        s.racy = s.state.size >= 0 && s.state.ctimeNs >= tickNs_;
+        return s;
     }
 
     ExportReadiness readiness() const
@@ -916,12 +974,10 @@ public:
             const auto i = static_cast<std::size_t>(f);
             const StampEntry &e = (*stamp_)[f];
             const Text &t = text_[i];
-            FileState now = t.whole;
-            if (t.leafwise && t.size >= 0) {
-                now.size = static_cast<std::int64_t>(t.bytesRead);
-                now.hash = checksumOfLeaves(t.leaves, t.bytesRead);
-            }
-            if (e.exported.size >= 0 && now == e.exported)
+            const FileState now = seenState(t);
+            if (t.changedMeanwhile)
+                r.issues.push_back({ExportReadiness::TextChanged, f});
+            else if (e.exported.size >= 0 && now == e.exported)
                 continue; // written by an export of these record files that did not finish
             if (!(now == e.text))
                 r.issues.push_back({ExportReadiness::TextChanged, f});
@@ -948,7 +1004,8 @@ private:
         int fd = -1;
         std::int64_t size = -1;     // by fstat; -1: not there
         bool leafwise = false;      // read in leaves on every core; else whole
-        FileState whole;            // read whole (not a plain file), or not there
+        FileState whole;            // read whole (not a plain file), or not there; leafwise: its identity
+        bool changedMeanwhile = false; // leafwise: not as it was opened once read
         std::exception_ptr error;   // opening it failed
         std::vector<std::uint64_t> leaves;
         std::atomic<std::uint64_t> bytesRead{0};
@@ -979,7 +1036,6 @@ private:
     void addTextFile(TextFile f)
     {
         Text &t = text_[static_cast<std::size_t>(f)];
-        t.path = store_.filePath(textFileName(f));
         try {
             openText(t);
         } catch (...) {
@@ -1016,8 +1072,10 @@ private:
             throwErrno(errno, t.path);
         t.size = static_cast<std::int64_t>(st.st_size);
         t.leafwise = S_ISREG(st.st_mode);
-        if (t.leafwise)
+        if (t.leafwise) {
+            takeIdentity(st, t.whole);
             checkWholeFileSize(static_cast<std::uint64_t>(st.st_size), t.path);
+        }
     }
 
     void readLeaves(Text &t, std::size_t from, std::size_t to)
@@ -1055,9 +1113,22 @@ private:
         }
     }
 
+    // What was read of a text file: the bytes read, and its identity when it
+    // was opened (read whole: as the reader took it).
+    static FileState seenState(const Text &t)
+    {
+        FileState s = t.whole;
+        if (t.leafwise) {
+            s.size = static_cast<std::int64_t>(t.bytesRead);
+            s.hash = checksumOfLeaves(t.leaves, t.bytesRead);
+        }
+        return s;
+    }
+
     DataStore &store_;
     const ImportStamp *stamp_;
     std::size_t limit_;
+    std::int64_t tickNs_ = 0;   // the coarse clock as the check began
     std::array<RecordImage, 4> img_;
     std::array<std::vector<std::uint64_t>, 4> recordLeaves_;
     std::array<Text, 4> text_;
@@ -1084,7 +1155,8 @@ QStringList ExportReadiness::lines() const
         switch (i.kind) {
         case Ready: break;
         case NoImport:
-            out << u"テキストファイルの取り込みが最後まで終わっていません（中断されたか、レコードファイルを書けませんでした）"_s;
+            out << u"テキストファイルの取り込みが最後まで終わっていません（中断されたか、レコードファイルを書けなかったか、"
+                   u"取り込みの記録 movrek-import.stamp が壊れているか読めません）"_s;
             break;
         case TextChanged:
             out << u"%1 は取り込みの後で変更されています"_s.arg(name);
@@ -1148,6 +1220,7 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
 {
     ExportResult res;
     std::optional<ImportStamp> stamp = readImportStamp(store.dataFolder());
+    std::array<SeenText, 4> seen;
     {
         // The readiness and the scan side by side; without a stamp nothing is
         // ready, and only a forced export needs the scan.
@@ -1157,6 +1230,8 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
         if (!res.readiness.ready() && !force)
             return res;
         res.problems = checks.problems();
+        for (const TextFile f : AllTextFiles)
+            seen[static_cast<std::size_t>(f)] = checks.seen(f);
     }
     if (!res.problems.empty())
         return res;
@@ -1168,12 +1243,22 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
         stamp.reset();
     // Before each text file is replaced, the stamp learns what it will hold,
     // so an export that is killed or fails half-way leaves a folder the next
-    // export takes as it is.
-    if (stamp)
-        store.setBeforeReplace([&](TextFile f, const FileState &s) {
+    // export takes as it is. Then the text files still to be replaced are
+    // looked at once more, this one last, right before its rename: one that
+    // an editor saved since the check read it stops the export there, and
+    // the edit stays.
+    std::array<std::int64_t, 4> madeAt{}; // each new file's modification time, as it was made
+    store.setBeforeReplace([&](TextFile f, const FileState &s) {
+        madeAt[static_cast<std::size_t>(f)] = s.mtimeNs;
+        if (stamp) {
             (*stamp)[f].exported = s;
             writeImportStamp(store.dataFolder(), *stamp);
-        });
+        }
+        const auto k = static_cast<std::size_t>(f);
+        for (std::size_t j = seen.size(); j-- > k;)
+            if (!unchangedSince(seen[j], j == k))
+                throw TextChangedDuringExport(AllTextFiles[j], f);
+    });
     struct Reset {
         DataStore &s;
         ~Reset() { s.setBeforeReplace({}); }
@@ -1186,6 +1271,11 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
     for (const TextFile f : AllTextFiles) {
         StampEntry &e = done[f];
         e.text = store.writtenState(f);
+        // The file found at the name right after the rename is not the one
+        // made (an editor saved another in between): the stamp does not vouch
+        // for it by its times, and a start-up reads it.
+        if (e.text.mtimeNs != madeAt[static_cast<std::size_t>(f)])
+            e.text.inode = 0;
         e.lines = res.counts[static_cast<std::size_t>(f)];
         if (stamp) {
             e.recordBytes = (*stamp)[f].recordBytes;
@@ -1194,8 +1284,36 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
             recordEntry(e, store.recordFile(f).snapshot());
         }
     }
-    writeImportStamp(store.dataFolder(), done);
+    try {
+        writeImportStamp(store.dataFolder(), done);
+    } catch (const IoError &e) {
+        res.stampError = e;
+        res.nextExportAccepts = stamp.has_value();
+    }
     return res;
+}
+
+QString stampNotWrittenText(const ExportResult &r)
+{
+    if (!r.stampError)
+        return {};
+    const IoError &e = *r.stampError;
+    return u"テキストファイル4つと TARSA.TXT はすべて書き出しましたが、その後で %1 を書けませんでした（%2）。%3"_s.arg(
+        e.path().isEmpty() ? importStampName() : e.path(), e.text(),
+        r.nextExportAccepts ? u"書き出したファイルはそのまま使え、次の出力もそれを受け付けます"_s
+                            : u"次に出力する前に、テキストファイルを取り込み直してください"_s);
+}
+
+QString TextChangedDuringExport::text() const
+{
+    QStringList replaced, kept;
+    for (const TextFile f : AllTextFiles)
+        (static_cast<int>(f) < static_cast<int>(stoppedAt_) ? replaced : kept) << textFileName(f);
+    kept << u"TARSA.TXT"_s;
+    return u"%1 は出力の途中で変更されました（出力が読んで確かめた後に保存されています）。変更はそのまま残してあります。"
+           u"%2 は置き換えていません%3。取り込み直してから、もう一度出力してください"_s
+        .arg(textFileName(changed_), kept.join(u'・'),
+             replaced.isEmpty() ? QString() : u"（%1 は出力済みです）"_s.arg(replaced.join(u'・')));
 }
 
 QStringList stoppedImportLines(const std::array<std::optional<LineFailure>, 4> &failures)
@@ -1207,6 +1325,24 @@ QStringList stoppedImportLines(const std::array<std::optional<LineFailure>, 4> &
         lines << describe(*f) + u"（この行から後は、ファイルを直して取り込み直すまでデータベースにありません）";
     }
     return lines;
+}
+
+QStringList recordWriteLines(const ImportAllResult &all)
+{
+    QStringList lines;
+    for (const TextFile f : AllTextFiles) {
+        const int code = all.writeErrors[static_cast<std::size_t>(f)];
+        if (!code)
+            continue;
+        lines << u"%1 に書き込めません: %2（%3 の取り込みは終わっていません。%3 はそのままです。"
+                 u"書き込めるようにしてから、取り込み直してください）"_s.arg(recordFileName(f), ioErrorText(code), textFileName(f));
+    }
+    return lines;
+}
+
+QStringList importProblemLines(const ImportAllResult &all)
+{
+    return recordWriteLines(all) + stoppedImportLines(all.failures);
 }
 
 } // namespace movrek

@@ -134,8 +134,10 @@ namespace movrek {
 struct ImportAllResult {
     std::array<int, 4> counts{};
     std::array<std::optional<LineFailure>, 4> failures;
+    // The I/O code of each record file that could not be written, synced or
+    // closed (the disk is full, say), or 0: then no stamp is written.
+    std::array<int, 4> writeErrors{};
     bool stoppedEarly() const;
-    // A record file could not be written (the disk is full, say): an I/O error.
     bool writeFailed() const;
 };
 // Told of each file as it is done: its index (0 RKT .. 3 MKT, and 4 for
@@ -223,11 +225,42 @@ struct ExportResult {
     bool written = false;
     ExportReadiness readiness;           // not ready: refused (unless forced)
     std::vector<ExportProblem> problems; // not empty: refused, always
+    // Written, all five, but the stamp could not be brought up to date after
+    // the last of them. The stamp written on the way stays: with it the next
+    // export takes the files written as the record files' own (unless the
+    // export was forced past an import that did not match: then there is
+    // none, and an import is due).
+    std::optional<IoError> stampError;
+    bool nextExportAccepts = false;
 };
+// What to tell of a stampError: the files were written, the stamp was not.
+QString stampNotWrittenText(const ExportResult &r);
 ExportResult exportAll(DataStore &store, bool force = false, const FileProgress &progress = {});
+
+// Raised by exportAll() when a text file is not, as it is about to be
+// replaced, what the check before the export read (an editor saved it
+// meanwhile): that file and the later ones are not replaced, the ones
+// before it are in place as the stamp knows them, and the edit stays.
+class TextChangedDuringExport : public Error {
+public:
+    TextChangedDuringExport(TextFile changed, TextFile stoppedAt) : changed_(changed), stoppedAt_(stoppedAt) {}
+    TextFile changed() const { return changed_; }
+    // The first file not replaced; the ones before it are.
+    TextFile stoppedAt() const { return stoppedAt_; }
+    QString text() const override;
+
+private:
+    TextFile changed_;
+    TextFile stoppedAt_;
+};
 
 // Lines that tell the user which text files stopped their import early, and
 // that the records after the failing line are missing until the file is mended.
 QStringList stoppedImportLines(const std::array<std::optional<LineFailure>, 4> &failures);
+// Lines that tell the user which record files could not be written and why:
+// the import is not complete, and no line of the text files is to blame.
+QStringList recordWriteLines(const ImportAllResult &all);
+// Both, the record files first: everything that kept an import from being whole.
+QStringList importProblemLines(const ImportAllResult &all);
 
 } // namespace movrek

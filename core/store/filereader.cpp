@@ -6,6 +6,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -18,6 +19,20 @@ bool lineEndOrMark(char c)
 {
     return c == '\r' || c == '\n' || c == 0x1A;
 }
+
+std::int64_t nanoseconds(const struct timespec &t)
+{
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
+
+// The same inode, modification and change time as `state`, and, for a plain
+// file, as many bytes as `state` holds.
+bool sameIdentity(const struct stat &st, const FileState &state)
+{
+    return static_cast<std::uint64_t>(st.st_ino) == state.inode && nanoseconds(st.st_mtim) == state.mtimeNs
+        && nanoseconds(st.st_ctim) == state.ctimeNs && (!S_ISREG(st.st_mode) || static_cast<std::int64_t>(st.st_size) == state.size);
+}
+
 } // namespace
 
 FileReader::FileReader(const QString &path) : path_(path)
@@ -28,9 +43,11 @@ FileReader::FileReader(const QString &path) : path_(path)
         throwErrno(errno, path);
     struct stat st {};
     if (::fstat(fd_, &st) == 0) {
-        mtimeNs_ = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-        ctimeNs_ = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-        inode_ = static_cast<std::uint64_t>(st.st_ino);
+        FileState id;
+        takeIdentity(st, id);
+        mtimeNs_ = id.mtimeNs;
+        ctimeNs_ = id.ctimeNs;
+        inode_ = id.inode;
         plain_ = S_ISREG(st.st_mode);
         size_ = plain_ ? static_cast<std::uint64_t>(st.st_size) : 0;
     }
@@ -99,27 +116,43 @@ FileState FileReader::state() const
     return s;
 }
 
+std::int64_t fileClockNs()
+{
+    struct timespec now {};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return nanoseconds(now);
+}
+
+void takeIdentity(const struct ::stat &st, FileState &state)
+{
+    state.mtimeNs = nanoseconds(st.st_mtim);
+    state.ctimeNs = nanoseconds(st.st_ctim);
+    state.inode = static_cast<std::uint64_t>(st.st_ino);
+}
+
 void takeIdentity(const QString &path, FileState &state)
 {
     struct stat st {};
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return;
-    state.mtimeNs = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    state.ctimeNs = static_cast<std::int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec;
-    state.inode = static_cast<std::uint64_t>(st.st_ino);
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        takeIdentity(st, state);
 }
 
 bool untouchedSince(const QString &path, const FileState &state)
 {
     if (state.inode == 0)
         return false;
-    FileState now;
-    takeIdentity(path, now);
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
-    return now.inode == state.inode && static_cast<std::int64_t>(st.st_size) == state.size && now.mtimeNs == state.mtimeNs
-        && now.ctimeNs == state.ctimeNs;
+    return S_ISREG(st.st_mode) && sameIdentity(st, state);
+}
+
+bool stillAsSeen(const QString &path, const FileState &state)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return errno == ENOENT && state.size < 0;
+    return state.size >= 0 && sameIdentity(st, state);
 }
 
 FileState currentFileState(const QString &path)

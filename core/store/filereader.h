@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string_view>
 
+struct stat;
+
 namespace movrek {
 
 class FileReader {
@@ -64,7 +66,18 @@ FileState currentFileState(const QString &path);
 // time cannot be set back by hand, so a file that passes holds the bytes it
 // held. False when state knows no identity.
 bool untouchedSince(const QString &path, const FileState &state);
-// The identity part of a file's state as the file is now.
+// The file is still as `state` saw it, by a stat and without reading it:
+// missing when it was, else the same inode, modification and change time and,
+// for a plain file, as many bytes as were read. What a writer that replaces
+// the file asks just before it does.
+bool stillAsSeen(const QString &path, const FileState &state);
+// The clock that file times come from, as it stands now (its tick is
+// coarse). A file whose change time is not before a reading of it may have
+// changed again since within that tick, without its times telling.
+std::int64_t fileClockNs();
+// The identity part of a file's state as the file is now, or as stat() or
+// fstat() gave it.
 void takeIdentity(const QString &path, FileState &state);
+void takeIdentity(const struct ::stat &st, FileState &state);
 
 } // namespace movrek

@@ -18,7 +18,33 @@ namespace {
 
 // The first line names the rules of the import that wrote the stamp: a stamp
 // of other rules says nothing about what this import would make of the text.
-constexpr std::string_view kHeader = "Movrek import stamp 3";
+constexpr std::string_view kHeader = "Movrek import stamp 4";
+// The last line holds the checksum of every byte before it: a stamp edited,
+// cut short, added to or mixed up is none.
+constexpr std::string_view kSum = "sum ";
+constexpr std::size_t kSumDigits = 16;
+
+std::string sumLine(std::string_view body)
+{
+    std::string hex = QByteArray::number(static_cast<qulonglong>(contentHash(body)), 16)
+                          .rightJustified(static_cast<qsizetype>(kSumDigits), '0')
+                          .toStdString();
+    return std::string(kSum) + hex + '\n';
+}
+
+// The part of the stamp its checksum vouches for, or nullopt.
+std::optional<std::string_view> vouchedBody(std::string_view bytes)
+{
+    const std::size_t lineBytes = kSum.size() + kSumDigits + 1;
+    if (bytes.size() < lineBytes)
+        return std::nullopt;
+    const std::string_view body = bytes.substr(0, bytes.size() - lineBytes);
+    if (!body.empty() && body.back() != '\n')
+        return std::nullopt;
+    if (bytes.substr(body.size()) != sumLine(body))
+        return std::nullopt;
+    return body;
+}
 
 QString stampPath(const QString &folder)
 {
@@ -40,15 +66,20 @@ std::optional<ImportStamp> readImportStamp(const QString &dataFolder)
     } catch (const IoError &) {
         return std::nullopt;
     }
-    const QList<QByteArray> lines = QByteArray(bytes.view().data(), static_cast<qsizetype>(bytes.size())).split('\n');
-    if (lines.isEmpty() || lines.front() != QByteArray(kHeader.data(), static_cast<qsizetype>(kHeader.size())))
+    const std::optional<std::string_view> body = vouchedBody(bytes.view());
+    if (!body)
         return std::nullopt;
+    QList<QByteArray> lines = QByteArray(body->data(), static_cast<qsizetype>(body->size())).split('\n');
+    // The body ends with a line end: the split's last piece is empty.
+    if (lines.size() < 2 || lines.back() != QByteArray()
+        || lines.front() != QByteArray(kHeader.data(), static_cast<qsizetype>(kHeader.size())))
+        return std::nullopt;
+    lines.removeLast();
     ImportStamp st;
+    // Each file's lines, once each: 1 text, 2 record, 4 exported, 8 stop.
     std::array<int, 4> seen{};
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray &line = lines[i];
-        if (line.isEmpty())
-            continue;
         const QList<QByteArray> f = line.split(' ');
         if (f.size() < 2)
             return std::nullopt;
@@ -59,6 +90,12 @@ std::optional<ImportStamp> readImportStamp(const QString &dataFolder)
         if (!file)
             return std::nullopt;
         StampEntry &e = st[*file];
+        int &has = seen[static_cast<std::size_t>(*file)];
+        auto once = [&has](int part) {
+            const bool first = !(has & part);
+            has |= part;
+            return first;
+        };
         bool ok = true;
         auto num = [&](int k) {
             bool good = false;
@@ -72,7 +109,7 @@ std::optional<ImportStamp> readImportStamp(const QString &dataFolder)
             ok = ok && good;
             return static_cast<std::uint64_t>(v);
         };
-        if (f[0] == "text" && f.size() == 9) {
+        if (f[0] == "text" && f.size() == 9 && once(1)) {
             e.text.size = num(2);
             e.text.mtimeNs = num(3);
             e.text.hash = hex(4);
@@ -80,18 +117,16 @@ std::optional<ImportStamp> readImportStamp(const QString &dataFolder)
             e.stopLine = static_cast<int>(num(6));
             e.text.inode = static_cast<std::uint64_t>(num(7));
             e.text.ctimeNs = num(8);
-            seen[static_cast<std::size_t>(*file)] |= 1;
-        } else if (f[0] == "exported" && f.size() == 7) {
+        } else if (f[0] == "exported" && f.size() == 7 && once(4)) {
             e.exported.size = num(2);
             e.exported.mtimeNs = num(3);
             e.exported.hash = hex(4);
             e.exported.inode = static_cast<std::uint64_t>(num(5));
             e.exported.ctimeNs = num(6);
-        } else if (f[0] == "record" && f.size() == 4) {
+        } else if (f[0] == "record" && f.size() == 4 && once(2)) {
             e.recordBytes = num(2);
             e.recordHash = hex(3);
-            seen[static_cast<std::size_t>(*file)] |= 2;
-        } else if (f[0] == "stop") {
+        } else if (f[0] == "stop" && once(8)) {
             e.stopReason = QString::fromUtf8(line.mid(f[0].size() + f[1].size() + 2));
         } else {
             return std::nullopt;
@@ -99,9 +134,14 @@ std::optional<ImportStamp> readImportStamp(const QString &dataFolder)
         if (!ok)
             return std::nullopt;
     }
-    for (const int s : seen)
-        if (s != 3)
+    for (const TextFile f : AllTextFiles) {
+        const StampEntry &e = st[f];
+        const int has = seen[static_cast<std::size_t>(f)];
+        // A text and a record line each; a stop line exactly when a line stopped the import.
+        if ((has & 3) != 3 || ((has & 8) != 0) != (e.stopLine != 0) || e.text.size < 0 || e.lines < 0 || e.stopLine < 0
+            || e.stopLine > e.lines || e.recordBytes < 0)
             return std::nullopt;
+    }
     return st;
 }
 
@@ -124,6 +164,7 @@ void writeImportStamp(const QString &dataFolder, const ImportStamp &st)
         if (e.stopLine)
             out += "stop " + name + ' ' + QString(e.stopReason).replace(u'\n', u' ').toStdString() + '\n';
     }
+    out += sumLine(out);
     SaveFile file(stampPath(dataFolder));
     file.write(out);
     file.commit();

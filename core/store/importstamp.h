@@ -4,8 +4,11 @@
 // the line that stopped it, if one did; for each record file its size and
 // checksum as written. It lives in a small file of its own beside the record
 // files ("movrek-import.stamp"). An import removes it before it begins and
-// writes it, atomically, only once all four record files are complete, so a
-// killed or failed import leaves none.
+// writes it, atomically, only once all four record files are complete and on
+// disk, so a killed or failed import leaves none. Its last line is the
+// checksum of everything before it: a stamp that fails it (edited by hand,
+// cut short, added to, its lines mixed up), that another version wrote, or
+// that cannot be read, is no stamp, and nothing counts as imported.
 //
 // With it the store can tell whether the record files are a complete import of
 // the text files as they are now: the only state in which writing the record
@@ -45,7 +48,8 @@ struct ImportStamp {
 QString importStampName();
 
 // The stamp of the folder; nullopt when there is none, or one this version of
-// the import would not have written (another version's rules, a damaged file).
+// the import would not have written (another version's rules, a damaged file,
+// one whose checksum does not hold, a folder or a file that cannot be read).
 std::optional<ImportStamp> readImportStamp(const QString &dataFolder);
 // Written through a temporary file and a rename; IoError on failure.
 void writeImportStamp(const QString &dataFolder, const ImportStamp &stamp);

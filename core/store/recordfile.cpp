@@ -16,6 +16,8 @@ namespace movrek {
 namespace {
 
 constexpr std::size_t kFlushBytes = 4 << 20;
+// A rebuild sends what it wrote on to the disk in pieces of this size.
+constexpr std::size_t kSendBytes = std::size_t{8} << 20;
 
 QByteArray nativePath(const QString &path)
 {
@@ -79,6 +81,7 @@ void RecordFile::rebuild(std::size_t recordSize)
     size_ = recordSize;
     durable_ = 0;
     rebuilt_ = 0;
+    sent_ = 0;
 }
 
 void RecordFile::writeBytes(const std::uint8_t *bytes, std::size_t n)
@@ -89,6 +92,13 @@ void RecordFile::writeBytes(const std::uint8_t *bytes, std::size_t n)
     const WriteResult w = writeAll(fd_, bytes, n, static_cast<long long>(rebuilt_));
     rebuilt_ += w.written;
     durable_ = static_cast<std::int64_t>(rebuilt_ / size_);
+    // What is written goes on to the disk as the file grows, so that the
+    // fdatasync at the end finds little left to wait for; a failure is left
+    // for that fdatasync to find.
+    if (rebuilt_ - sent_ >= kSendBytes) {
+        ::sync_file_range(fd_, static_cast<off_t>(sent_), static_cast<off_t>(rebuilt_ - sent_), SYNC_FILE_RANGE_WRITE);
+        sent_ = rebuilt_;
+    }
     if (w.error) {
         // Keep only the records that reached the disk whole.
         rebuilt_ = static_cast<std::size_t>(durable_) * size_;
@@ -105,6 +115,11 @@ void RecordFile::finishRebuild(std::shared_ptr<ByteImage> image)
     const auto end = static_cast<std::size_t>(durable_) * size_;
     int err = 0;
     if (::ftruncate(fd_, static_cast<off_t>(end)) != 0)
+        err = errno;
+    // The records are on disk before anything vouches for them (the import
+    // stamp is written after this); a file that cannot be synced at all
+    // (EINVAL) has nothing to wait for.
+    if (!err && ::fdatasync(fd_) != 0 && errno != EINVAL)
         err = errno;
     struct stat st {};
     if (!err && image && image->size() == end && ::fstat(fd_, &st) == 0)

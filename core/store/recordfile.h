@@ -138,8 +138,10 @@ public:
     // disk to be written in part. durableRecords() counts the records whole
     // on disk; on a failure the file is cut back to them and the error raised.
     void writeBytes(const std::uint8_t *bytes, std::size_t n);
-    // Cuts the file to the records written and closes it. `image`, when given,
-    // holds exactly those records and is what the next open() takes.
+    // Cuts the file to the records written, waits until they are on disk
+    // (fdatasync) and closes it; IoError when any of that fails, close()
+    // included. `image`, when given, holds exactly those records and is what
+    // the next open() takes.
     void finishRebuild(std::shared_ptr<ByteImage> image);
 
     std::int64_t recordCount() const;
@@ -201,6 +203,7 @@ private:
     Written written_;
     std::size_t flushed_ = 0;          // bytes of image_ on disk (creating)
     std::size_t rebuilt_ = 0;          // bytes written (rebuilding)
+    std::size_t sent_ = 0;             // of them, sent on to the disk
     std::int64_t durable_ = 0;
 };
 

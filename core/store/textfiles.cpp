@@ -167,8 +167,6 @@ QString describe(TextFile file, const LineFault &fault)
         if (fault.columns == 0)
             return u"空の行です（%1列必要です）"_s.arg(neededColumns(file));
         return u"%1列しかありません（%2列必要です）"_s.arg(fault.columns).arg(neededColumns(file));
-    case LineFault::WriteFailed:
-        return u"%1 に書き込めません: %2"_s.arg(recordFileName(file), ioErrorText(fault.ioCode));
     case LineFault::EndMark:
         return u"^Z（1A、古いファイル終わりの印）があり、その後ろの %1 バイトは読まれません。"
                u"ファイルの途中の ^Z を消してください"_s.arg(fault.after);

@@ -43,12 +43,11 @@ QString columnName(TextFile f, int column);
 // What is wrong with a line that cannot be imported.
 struct LineFault {
     // EndMark: a Ctrl-Z byte (the old end-of-file mark) with more text after it.
-    enum Kind { NotInteger, TooFewColumns, WriteFailed, EndMark };
+    enum Kind { NotInteger, TooFewColumns, EndMark };
     Kind kind = NotInteger;
     int column = -1;         // NotInteger: the column (0 is the row number)
     std::string text;        // NotInteger: the column's text, Shift-JIS
     int columns = 0;         // TooFewColumns: the columns the line has
-    int ioCode = 0;          // WriteFailed: the I/O error's code
     std::int64_t after = 0;  // EndMark: the bytes after the mark
 };
 

@@ -246,6 +246,7 @@ public:
 
     int count() const { return count_; }
     std::optional<LineFailure> &failure() { return failure_; }
+    int writeError() const { return writeError_; }
     const ContentHash &recordHash() const { return recordHash_; }
 
 private:
@@ -427,7 +428,7 @@ private:
         Slot &s = at(w);
         write(s);
         nextWrite_.store(w + 1);
-        if (writeFailed_) {
+        if (writeError_) {
             written_.store(true);
             return;
         }
@@ -513,15 +514,10 @@ private:
             if (s.fault || s.last)
                 out_.flush();
         } catch (const IoError &e) {
-            // Only the records that reached the disk whole stay; the first
-            // one that did not is the failing line.
-            const auto durable = static_cast<int>(rf_.durableRecords());
-            LineFault fault;
-            fault.kind = LineFault::WriteFailed;
-            fault.ioCode = e.code();
-            failure_ = LineFailure{file, durable + 1, std::move(fault)};
-            count_ = durable + 1;
-            writeFailed_ = true;
+            // Only the records that reached the disk whole stay. No line is
+            // to blame: the record file could not be written.
+            count_ = static_cast<int>(rf_.durableRecords());
+            writeError_ = e.code();
             return;
         }
         if (s.fault) {
@@ -558,7 +554,7 @@ private:
 
     // Only the stage that holds them touches these.
     std::string carry_;                     // cut: the start of the line the last piece ended in
-    bool writeFailed_ = false;              // write
+    int writeError_ = 0;                    // write: the I/O code of a failed write
     int linesBefore_ = 0;                   // write: the lines of the pieces written
     int count_ = 0;                         // write
     std::optional<LineFailure> failure_;    // write
@@ -570,7 +566,6 @@ private:
 template <class R>
 TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImage, std::size_t chunkBytes)
 {
-    constexpr TextFile file = TextFileOf<R>::value;
     TextImport res;
     FileReader in(textPath);
     rf.rebuild(R::Size);
@@ -592,10 +587,11 @@ TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImag
         pipe.run(workers);
         res.count = pipe.count();
         res.failure = std::move(pipe.failure());
+        res.writeError = pipe.writeError();
         res.recordBytes = static_cast<std::int64_t>(pipe.recordHash().bytes());
         res.recordHash = pipe.recordHash().digest();
     }
-    if (res.failure && res.failure->fault.kind == LineFault::WriteFailed)
+    if (res.writeError)
         image.reset();
     // Whatever stopped the import, the rest of the text still counts in its checksum.
     if (!in.atEnd()) {
@@ -606,12 +602,11 @@ TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImag
     try {
         rf.finishRebuild(std::move(image));
     } catch (const IoError &e) {
-        if (!res.failure) {
-            LineFault fault;
-            fault.kind = LineFault::WriteFailed;
-            fault.ioCode = e.code();
-            res.failure = LineFailure{file, static_cast<int>(rf.durableRecords()) + 1, std::move(fault)};
-            res.count = res.failure->line;
+        // The records written are not known to be on disk, also when a line
+        // stopped the import before: that line is still the one to mend.
+        if (!res.writeError) {
+            res.writeError = e.code();
+            res.count = static_cast<int>(rf.durableRecords());
         }
     }
     return res;

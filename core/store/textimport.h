@@ -20,8 +20,9 @@
 namespace movrek {
 
 struct TextImport {
-    int count = 0;                       // lines read, the failing line included
+    int count = 0;                       // lines read, the failing line included; after a write error, the records written
     std::optional<LineFailure> failure;  // the line that stopped the import
+    int writeError = 0;                  // the I/O code of a record file that could not be written whole, or 0
     FileState source;                    // the text file as it was read
     std::int64_t recordBytes = 0;        // the record file as written
     std::uint64_t recordHash = 0;
@@ -31,8 +32,9 @@ struct TextImport {
 // rebuild); the record file is closed afterwards. With keepImage the records
 // are also kept in memory, for the record file's next open() to take. A text
 // file that cannot be read, or a record file that cannot be created, raises
-// IoError; a record file that cannot be written stops the import at the first
-// record not on disk (LineFault::WriteFailed).
+// IoError; a record file that cannot be written, synced or closed stops the
+// import there (writeError): the file keeps the records that reached it, and
+// is no complete import.
 // chunkBytes: the most text read and parsed as one piece (a small file is
 // read in smaller ones); only tests ask for other than the default.
 inline constexpr std::size_t DefaultChunkBytes = std::size_t{1} << 19;

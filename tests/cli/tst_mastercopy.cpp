@@ -44,7 +44,7 @@ std::size_t lineStart(const std::string &text, int n)
     return at;
 }
 
-enum Case { Stale, WriteFailed, Killed, Busy, ControlBytes, EndMark, Dangling };
+enum Case { Stale, WriteFailed, Killed, EditedStamp, Busy, ControlBytes, EndMark, Dangling };
 
 // What the user did, leaving the folder as the case has it; returns the
 // command that must then leave the master copy alone.
@@ -78,6 +78,33 @@ QStringList arrange(Case c, Db &db)
         QFile::remove(db.path(movrek::importStampName()));
         QFile mk(db.path(u"MK.Dat"_s));
         [&] { QVERIFY(mk.resize(mk.size() / 3 / 124 * 124)); }();
+        return {u"export"_s};
+    }
+    case EditedStamp: {
+        // The import stops at line 5 of MKT.TXT (4 of 400 matches stored);
+        // then the stamp is edited to say that it did not stop.
+        std::string bad = db.read(u"MKT.TXT"_s);
+        bad[lineStart(bad, 5)] = 'q';
+        db.write(u"MKT.TXT"_s, bad);
+        [&] { QCOMPARE(db.cli({u"import"_s}).exit, 1); }();
+        QByteArray stamp = QByteArray::fromStdString(db.read(movrek::importStampName()));
+        QList<QByteArray> lines = stamp.split('\n');
+        lines.removeIf([](const QByteArray &l) { return l.startsWith("stop MKT.TXT"); });
+        for (QByteArray &l : lines)
+            if (l.startsWith("text MKT.TXT")) {
+                QList<QByteArray> f = l.split(' ');
+                [&] { QCOMPARE(f[6], "5"_ba); }();
+                f[6] = "0";
+                l = f.join(' ');
+            }
+        db.write(movrek::importStampName(), lines.join('\n').toStdString());
+        // The views refuse too, and ask for an import.
+        const Run view = db.cli({u"matches"_s});
+        [&] {
+            QCOMPARE(view.exit, 2);
+            QVERIFY2(view.errText().contains(u"取り込みが最後まで終わっていません"_s), qPrintable(view.errText()));
+            QVERIFY2(view.errText().contains(u"movrek-cli import"_s), qPrintable(view.errText()));
+        }();
         return {u"export"_s};
     }
     case Busy:
@@ -149,6 +176,7 @@ void TestMasterCopy::neverCutShort_data()
     QTest::newRow("stale record files") << int(Stale) << 1 << u"MKT.TXT は取り込みの後で変更されています"_s;
     QTest::newRow("an import that could not write") << int(WriteFailed) << 1 << u"取り込みが最後まで終わっていません"_s;
     QTest::newRow("an import that was killed") << int(Killed) << 1 << u"取り込みが最後まで終わっていません"_s;
+    QTest::newRow("a stamp edited by hand") << int(EditedStamp) << 1 << u"取り込みが最後まで終わっていません"_s;
     QTest::newRow("an import running") << int(Busy) << 2 << u"データベースは使用中です"_s;
     QTest::newRow("a CR in a record") << int(ControlBytes) << 2 << u"RK.Dat のレコード 3: 所属名（列2）の 2 バイト目に CR（0D）"_s;
     QTest::newRow("a Ctrl-Z at a line's start") << int(EndMark) << 1

@@ -20,6 +20,19 @@
 //                       count, and the next write to the same descriptor fails
 //                       with the errno (a disk filling up).
 //
+// An editor saving a file while the run works, at a chosen call:
+//   MOVREK_EDIT_CALL    the kind of the call (as MOVREK_FAULT_CALL) ...
+//   MOVREK_EDIT_AT      ... and its number within the kind (from 1);
+//   MOVREK_EDIT_WHEN    "after" (the default): the edit is made once that call
+//                       has returned; "before": just before it is made.
+//   MOVREK_EDIT_FILE    the file the editor saves;
+//   MOVREK_EDIT_FROM    a file holding the bytes it saves;
+//   MOVREK_EDIT_HOW     "rename" (the default): the FROM file is renamed over
+//                       FILE, as most editors save; "append": its bytes are
+//                       appended to FILE in place.
+// The edit's own calls are not counted; the log gets a line "edit", the call
+// it came with, the outcome and FILE.
+//
 // The kinds: create is mkstemp and its kin, open/openat/creat with O_CREAT,
 // O_TRUNC or O_TMPFILE; write is write, pwrite and writev; sync is fsync and
 // fdatasync; close counts only descriptors that the run created or wrote to;
@@ -119,10 +132,26 @@ int failErrno = EIO;
 bool failShort = false;
 long counts[KindCount];
 
+int editKind = -1;
+long editAt = 0;
+bool editAfter = true;
+bool editAppend = false;
+char editFile[PATH_MAX];
+char editFrom[PATH_MAX];
+
 template <class F>
 void resolve(F &fn, const char *name)
 {
     fn = reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+// The kind of that name, or -1.
+int kindNamed(const char *name)
+{
+    for (int i = 0; name && i < KindCount; ++i)
+        if (strcmp(name, kKindNames[i]) == 0)
+            return i;
+    return -1;
 }
 
 void init()
@@ -164,11 +193,7 @@ void init()
     }
     if (const char *l = getenv("MOVREK_FAULT_LOG"); l && *l)
         logFd = real.open(l, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (const char *k = getenv("MOVREK_FAULT_CALL")) {
-        for (int i = 0; i < KindCount; ++i)
-            if (strcmp(k, kKindNames[i]) == 0)
-                failKind = i;
-    }
+    failKind = kindNamed(getenv("MOVREK_FAULT_CALL"));
     if (const char *n = getenv("MOVREK_FAULT_AT"))
         failAt = strtol(n, nullptr, 10);
     if (const char *e = getenv("MOVREK_FAULT_ERRNO")) {
@@ -181,6 +206,21 @@ void init()
     }
     if (const char *s = getenv("MOVREK_FAULT_SHORT"))
         failShort = strcmp(s, "1") == 0;
+    editKind = kindNamed(getenv("MOVREK_EDIT_CALL"));
+    if (const char *n = getenv("MOVREK_EDIT_AT"))
+        editAt = strtol(n, nullptr, 10);
+    if (const char *w = getenv("MOVREK_EDIT_WHEN"))
+        editAfter = strcmp(w, "before") != 0;
+    if (const char *h = getenv("MOVREK_EDIT_HOW"))
+        editAppend = strcmp(h, "append") == 0;
+    const char *file = getenv("MOVREK_EDIT_FILE");
+    const char *from = getenv("MOVREK_EDIT_FROM");
+    if (!file || !from || strlen(file) >= sizeof editFile || strlen(from) >= sizeof editFrom)
+        editKind = -1;
+    else {
+        strcpy(editFile, file);
+        strcpy(editFrom, from);
+    }
 }
 
 pthread_once_t once = PTHREAD_ONCE_INIT;
@@ -261,12 +301,52 @@ void fdPath(int fd, char *out, size_t size)
     pthread_mutex_unlock(&lock);
 }
 
+// The editor's save, with calls that go straight through.
+void edit(Kind kind, long n)
+{
+    bool ok = false;
+    if (!editAppend) {
+        ok = real.rename(editFrom, editFile) == 0;
+    } else {
+        const int in = real.open(editFrom, O_RDONLY | O_CLOEXEC);
+        const int out = real.open(editFile, O_WRONLY | O_APPEND | O_CLOEXEC);
+        ok = in >= 0 && out >= 0;
+        char buf[1 << 14];
+        for (ssize_t got = 0; ok && (got = read(in, buf, sizeof buf)) != 0;)
+            ok = got > 0 && real.write(out, buf, static_cast<size_t>(got)) == got;
+        if (in >= 0)
+            real.close(in);
+        if (out >= 0)
+            ok = real.close(out) == 0 && ok;
+    }
+    if (logFd < 0)
+        return;
+    char line[PATH_MAX + 64];
+    const int len = snprintf(line, sizeof line, "edit\t0\t%s\t%s\t%s#%ld\n", ok ? "ok" : "failed:", editFile,
+                             kKindNames[kind], n);
+    if (len > 0 && static_cast<size_t>(len) < sizeof line)
+        real.write(logFd, line, static_cast<size_t>(len));
+}
+
+// The edit made before or after a call, as the run asked for one.
+void editBefore(Kind kind, long n)
+{
+    if (kind == editKind && n == editAt && !editAfter)
+        edit(kind, n);
+}
+void editAfterCall(Kind kind, long n)
+{
+    if (kind == editKind && n == editAt && editAfter)
+        edit(kind, n);
+}
+
 // Counts a call; true when it is the one to fail.
 bool count(Kind kind, long &n)
 {
     pthread_mutex_lock(&lock);
     n = ++counts[kind];
     pthread_mutex_unlock(&lock);
+    editBefore(kind, n);
     return kind == failKind && n == failAt;
 }
 
@@ -323,8 +403,10 @@ int openCommon(int dirfd, const char *path, int flags, Call call)
     const int saved = errno;
     if (fd >= 0)
         remember(fd, inside ? abs : nullptr, creates);
-    if (creates)
+    if (creates) {
         logResult(Create, n, fd >= 0, saved, abs);
+        editAfterCall(Create, n);
+    }
     errno = saved;
     return fd;
 }
@@ -348,8 +430,10 @@ int mkstempCommon(char *templ, Call call)
     const bool named = inside && absolutePath(AT_FDCWD, templ, abs, sizeof abs);
     if (fd >= 0)
         remember(fd, named ? abs : nullptr, inside);
-    if (inside)
+    if (inside) {
         logResult(Create, n, fd >= 0, saved, abs);
+        editAfterCall(Create, n);
+    }
     errno = saved;
     return fd;
 }
@@ -385,6 +469,7 @@ ssize_t writeCommon(int fd, size_t bytes, Call call)
     } else {
         logResult(Write, n, done >= 0, saved, path);
     }
+    editAfterCall(Write, n);
     errno = saved;
     return done;
 }
@@ -407,6 +492,7 @@ int syncCommon(int fd, Call call)
     const int rc = call();
     const int saved = errno;
     logResult(Sync, n, rc == 0, saved, path);
+    editAfterCall(Sync, n);
     errno = saved;
     return rc;
 }
@@ -432,6 +518,7 @@ int renameCommon(int olddirfd, const char *from, int newdirfd, const char *to, C
     const int rc = call();
     const int saved = errno;
     logResult(Rename, n, rc == 0, saved, shownA, shownB);
+    editAfterCall(Rename, n);
     errno = saved;
     return rc;
 }
@@ -619,6 +706,7 @@ int close(int fd)
         return -1;
     }
     logResult(Close, n, rc == 0, saved, path);
+    editAfterCall(Close, n);
     errno = saved;
     return rc;
 }

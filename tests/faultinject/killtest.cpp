@@ -12,6 +12,12 @@
 // killed. The text files must be as they were, and a plain export must refuse
 // (exit 1) and write nothing, unless the import had finished before the kill;
 // then it must write what a complete import of the text files gives.
+//
+// Edit rounds: as an export round, but instead of the kill an editor saves
+// MKT.TXT or RKT.TXT at the random moment, by renaming a new file over it or
+// by appending a line in place. The edit must stand: the export stops before
+// that file (exit 1) or has replaced it already (exit 0); every other file is
+// its old bytes or the new ones.
 
 #include "textedits.h"
 
@@ -28,6 +34,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <fcntl.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -100,6 +107,7 @@ struct Options {
     QString preset = u"large"_s;
     QString dir;
     int kills = 30;
+    int edits = 30;
     quint32 seed = 1;
 };
 
@@ -143,6 +151,23 @@ public:
         return r;
     }
 
+    // Starts the export, makes the edit after the delay and waits for the
+    // export to end; its exit code, and whether it had ended before the edit.
+    int editDuring(const QString &dir, int delayUs, const std::function<void()> &edit, bool &endedFirst) const
+    {
+        QProcess p;
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start(program_, {u"--data"_s, dir, u"export"_s});
+        if (!p.waitForStarted())
+            die(u"cannot start "_s + program_);
+        ::usleep(static_cast<useconds_t>(delayUs));
+        endedFirst = p.state() == QProcess::NotRunning;
+        edit();
+        p.waitForFinished(-1);
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
     // The middle of three whole runs, in microseconds.
     qint64 measure(const QString &dir, const QString &command, const std::function<void()> &reset) const
     {
@@ -176,6 +201,8 @@ struct Tally {
     int leftStays = 0;     // a temporary file still there after the next export that wrote
     int refused = 0;       // import: the export after the killed import refused
     int complete = 0;      // import: killed, but the import was already complete
+    int stopped = 0;       // edit: the export stopped before the edited file (exit 1)
+    int editedAfter = 0;   // edit: the export had replaced the file already (exit 0)
 };
 
 void fail(Tally &t, const QString &why)
@@ -195,10 +222,11 @@ int main(int argc, char **argv)
         const QString &a = args[i];
         const QString value = i + 1 < args.size() ? args[i + 1] : QString();
         if (a == u"--help" || a == u"-h") {
-            say(u"usage: movrek-killtest [--preset large|ceiling] [--kills N] [--seed S] [--dir DIR]\n"
-                u"                      [--cli PATH] [--gendb PATH]\n"
+            say(u"usage: movrek-killtest [--preset large|ceiling] [--kills N] [--edits N] [--seed S]\n"
+                u"                      [--dir DIR] [--cli PATH] [--gendb PATH]\n"
                 u"Kills movrek-cli import and export N times each (default 30) on a generated\n"
-                u"database and counts files torn or lost. DIR (default: a temporary folder) must\n"
+                u"database, saves a text file as an editor would during N exports (--edits,\n"
+                u"default 30) and counts files torn or lost. DIR (default: a temporary folder) must\n"
                 u"be empty or absent. Exit status 0 when nothing was torn or lost and every\n"
                 u"check held, 1 otherwise."_s);
             return 0;
@@ -209,6 +237,8 @@ int main(int argc, char **argv)
             o.preset = value;
         else if (a == u"--kills")
             o.kills = value.toInt();
+        else if (a == u"--edits")
+            o.edits = value.toInt();
         else if (a == u"--seed")
             o.seed = value.toUInt();
         else if (a == u"--dir")
@@ -375,6 +405,60 @@ int main(int argc, char **argv)
         }
     }
 
+    // Edit rounds: an editor saves a text file at a random moment of an export.
+    Tally td;
+    const QString editFrom = work + u"/saved";
+    for (int round = 0; round < o.edits; ++round) {
+        resetExport();
+        const QString file = round % 4 < 2 ? u"MKT.TXT"_s : u"RKT.TXT"_s;
+        const bool append = round % 2 == 1;
+        const QString path = ex + u'/' + file;
+        const QByteArray old = oldExport.value(file);
+        const QByteArray line = movrek::test::repeatedLastLine(old);
+        writeFile(editFrom, old + line);
+        const int delay = static_cast<int>(rng.bounded(static_cast<quint32>(exportUs * 11 / 10 + 1)));
+        bool endedFirst = false;
+        const int exit = cli.editDuring(
+            ex, delay,
+            [&] {
+                if (!append) {
+                    if (::rename(QFile::encodeName(editFrom).constData(), QFile::encodeName(path).constData()) != 0)
+                        die(u"cannot save "_s + path);
+                    return;
+                }
+                const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
+                if (fd < 0 || ::write(fd, line.constData(), static_cast<size_t>(line.size())) != line.size() || ::close(fd) != 0)
+                    die(u"cannot append to "_s + path);
+            },
+            endedFirst);
+        ++td.rounds;
+        if (endedFirst)
+            ++td.finished;
+        const QByteArray now = readFile(path);
+        const bool stands = append ? (now == old + line || now == newExport.value(file) + line) : now == old + line;
+        if (!stands) {
+            ++td.lost;
+            say(u"  %1 %2 after %3 us: the edit is lost (export exit %4)"_s.arg(file, append ? u"appended to"_s : u"saved"_s)
+                    .arg(delay)
+                    .arg(exit));
+        }
+        for (const QString &n : kExportFiles) {
+            if (n == file)
+                continue;
+            const QByteArray b = readFile(ex + u'/' + n);
+            if (b != oldExport.value(n) && b != newExport.value(n))
+                ++td.torn;
+        }
+        if (exit == 1)
+            ++td.stopped;
+        else if (exit == 0)
+            ++td.editedAfter;
+        else
+            fail(td, u"the export during an edit exited %1"_s.arg(exit));
+        if (exit == 0 && !endedFirst && append && now == old + line)
+            fail(td, u"the export went on past an edit of %1"_s.arg(file));
+    }
+
     say(u"\nexport: %1 runs, %2 killed, %3 finished before the kill"_s.arg(te.rounds).arg(te.killed).arg(te.finished));
     QStringList spread;
     for (auto it = te.newFiles.begin(); it != te.newFiles.end(); ++it)
@@ -392,7 +476,15 @@ int main(int argc, char **argv)
             .arg(ti.lost)
             .arg(ti.refused)
             .arg(ti.complete));
-    const int bad = te.torn + te.lost + te.failures + te.leftStays + ti.torn + ti.lost + ti.failures;
+    say(u"edits during an export: %1, of them %2 with the export already ended; the export stopped before the "
+        u"edited file %3 times, had replaced it already %4 times; edits lost %5, other files torn %6"_s.arg(td.rounds)
+            .arg(td.finished)
+            .arg(td.stopped)
+            .arg(td.editedAfter)
+            .arg(td.lost)
+            .arg(td.torn));
+    const int bad = te.torn + te.lost + te.failures + te.leftStays + ti.torn + ti.lost + ti.failures + td.lost + td.torn
+        + td.failures;
     say(bad == 0 ? u"nothing torn or lost"_s : u"%1 problems"_s.arg(bad));
     return bad == 0 ? 0 : 1;
 }

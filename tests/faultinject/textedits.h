@@ -3,6 +3,7 @@
 // editing the master copy would.
 
 #include <QByteArray>
+#include <QList>
 
 namespace movrek::test {
 
@@ -21,6 +22,15 @@ inline QByteArray withAddedLine(const QByteArray &crlf)
     edited += QByteArray::number(crlf.count("\r\n"));
     edited += last.mid(last.indexOf(','));
     return edited;
+}
+
+// A line like the last one of the LF text, under the next row number, with
+// its LF: what an editor adds to a text file while an export runs.
+inline QByteArray repeatedLastLine(const QByteArray &lf)
+{
+    const QList<QByteArray> lines = lf.trimmed().split('\n');
+    const QByteArray &last = lines.back();
+    return QByteArray::number(lines.size()) + last.mid(last.indexOf(',')) + '\n';
 }
 
 } // namespace movrek::test

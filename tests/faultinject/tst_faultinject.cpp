@@ -9,6 +9,8 @@
 // the next start finishing the work once), and the failure was reported.
 
 #include "settings/inifile.h"
+#include "store/filereader.h"
+#include "store/importstamp.h"
 #include "store/ioerror.h"
 #include "support/links.h"
 #include "testutil.h"
@@ -27,14 +29,16 @@ using movrek::test::sj;
 
 namespace {
 
-enum class Op { Export, Import, Note, Settings, LinkedNote, LinkedSettings, Renumber };
-const Op kOps[] = {Op::Export, Op::Import, Op::Note, Op::Settings, Op::LinkedNote, Op::LinkedSettings, Op::Renumber};
+enum class Op { Export, Import, ImportStopped, Note, Settings, LinkedNote, LinkedSettings, Renumber };
+const Op kOps[] = {Op::Export,   Op::Import,     Op::ImportStopped,  Op::Note,
+                   Op::Settings, Op::LinkedNote, Op::LinkedSettings, Op::Renumber};
 
 QString opName(Op op)
 {
     switch (op) {
     case Op::Export: return u"export"_s;
     case Op::Import: return u"import"_s;
+    case Op::ImportStopped: return u"import-stopped"_s;
     case Op::Note: return u"note"_s;
     case Op::Settings: return u"settings"_s;
     case Op::LinkedNote: return u"linked note"_s;
@@ -78,6 +82,16 @@ struct Fault {
     int at = 0;
     QString errnoName;
     bool shortWrite = false;
+};
+
+// An editor's save at a chosen call of the run (see faultshim.cpp).
+struct Edit {
+    QString kind;
+    int at = 0;
+    bool before = false;   // just before the call; else once it returned
+    bool append = false;   // the line appended in place; else a new file renamed over
+    QString file;          // the text file saved
+    QString from;          // the bytes saved
 };
 
 struct Run {
@@ -175,7 +189,8 @@ std::pair<QString, QStringList> commandOf(Op op, const QString &dir)
 {
     switch (op) {
     case Op::Export: return {QStringLiteral(MOVREK_CLI), {u"--data"_s, dir, u"export"_s}};
-    case Op::Import: return {QStringLiteral(MOVREK_CLI), {u"--data"_s, dir, u"import"_s}};
+    case Op::Import:
+    case Op::ImportStopped: return {QStringLiteral(MOVREK_CLI), {u"--data"_s, dir, u"import"_s}};
     case Op::Note:
     case Op::LinkedNote: return {QStringLiteral(MOVREK_FAULT_SAVE), {u"note"_s, dir + u'/' + kNote, kNewNoteText}};
     case Op::Renumber: return {QStringLiteral(MOVREK_FAULT_SAVE), {u"renumber"_s, dir}};
@@ -191,7 +206,7 @@ std::pair<QString, QStringList> commandOf(Op op, const QString &dir)
 
 // Runs the operation under the fault library, counting its calls on the
 // folder's files and failing the one the fault names.
-Run runUnderShim(Op op, const QString &dir, const Fault *fault)
+Run runUnderShim(Op op, const QString &dir, const Fault *fault, const Edit *edit = nullptr)
 {
     QTemporaryDir logDir;
     const QString log = logDir.filePath(u"calls.log"_s);
@@ -210,6 +225,14 @@ Run runUnderShim(Op op, const QString &dir, const Fault *fault)
         env.insert(u"MOVREK_FAULT_AT"_s, QString::number(fault->at));
         env.insert(u"MOVREK_FAULT_ERRNO"_s, fault->errnoName);
         env.insert(u"MOVREK_FAULT_SHORT"_s, fault->shortWrite ? u"1"_s : u"0"_s);
+    }
+    if (edit) {
+        env.insert(u"MOVREK_EDIT_CALL"_s, edit->kind);
+        env.insert(u"MOVREK_EDIT_AT"_s, QString::number(edit->at));
+        env.insert(u"MOVREK_EDIT_WHEN"_s, edit->before ? u"before"_s : u"after"_s);
+        env.insert(u"MOVREK_EDIT_HOW"_s, edit->append ? u"append"_s : u"rename"_s);
+        env.insert(u"MOVREK_EDIT_FILE"_s, dir + u'/' + edit->file);
+        env.insert(u"MOVREK_EDIT_FROM"_s, edit->from);
     }
     const auto [program, args] = commandOf(op, dir);
     Run r = execute(program, args, env);
@@ -254,6 +277,12 @@ void prepare(Op op, const QString &dir)
         for (const QString &name : kTextFiles)
             edit(dir + u'/' + name, movrek::test::withAddedLine);
         break;
+    case Op::ImportStopped:
+        // The same, and a line of MKT.TXT that stops its import: the record
+        // files are written all the same, and the stamp says where it stopped.
+        prepare(Op::Import, dir);
+        edit(dir + u"/MKT.TXT"_s, [](const QByteArray &b) { return QByteArray(b + "x,0\r\n"); });
+        break;
     case Op::Note:
         QVERIFY(QDir(dir).mkpath(QFileInfo(kNote).path()));
         movrek::test::writeBytes(dir + u'/' + kNote, sj(u"前に書いた観戦記\r\n一行目のまま\r\n"));
@@ -288,7 +317,8 @@ QStringList replacedFiles(Op op)
 {
     switch (op) {
     case Op::Export: return kExportFiles;
-    case Op::Import: return {};
+    case Op::Import:
+    case Op::ImportStopped: return {};
     case Op::Note: return {kNote};
     case Op::Settings: return {kSettings};
     case Op::LinkedNote: return {kLinkedNote};
@@ -320,6 +350,20 @@ QString folderOf(const QTemporaryDir &d)
     return QDir(d.path()).canonicalPath();
 }
 
+// The editor's saves during an export: a new file renamed over the text file
+// (most editors), or a line appended in place; or a new file of as many bytes
+// as the export writes, which only its inode and times tell from the export's.
+enum class EditHow { Rename, Append, SameSize };
+
+// The export's bytes of a text file with one column changed (the first
+// line's flag), as many bytes as they are.
+QByteArray withFlagChanged(QByteArray crlf)
+{
+    crlf[2] = crlf[2] == '0' ? '1' : '0';
+    return crlf;
+}
+
+
 } // namespace
 
 Q_DECLARE_METATYPE(Op)
@@ -332,6 +376,8 @@ private slots:
     void counting();
     void faults_data();
     void faults();
+    void editsDuringExport_data();
+    void editsDuringExport();
 
 private:
     // Each operation's fault-free run: its calls, and the files before and after.
@@ -369,7 +415,8 @@ void TestFaultInject::counting_data()
     QTest::addColumn<Op>("op");
     QTest::addColumn<QStringList>("kinds");
     QTest::newRow("export") << Op::Export << kKinds;
-    QTest::newRow("import") << Op::Import << QStringList{u"create"_s, u"write"_s, u"close"_s};
+    QTest::newRow("import") << Op::Import << QStringList{u"create"_s, u"write"_s, u"sync"_s, u"close"_s};
+    QTest::newRow("import stopped by a line") << Op::ImportStopped << QStringList{u"create"_s, u"write"_s, u"sync"_s, u"close"_s};
     QTest::newRow("note") << Op::Note << kKinds;
     QTest::newRow("settings") << Op::Settings << kKinds;
     QTest::newRow("linked note") << Op::LinkedNote << kKinds;
@@ -384,10 +431,21 @@ void TestFaultInject::counting()
     QFETCH(Op, op);
     QFETCH(QStringList, kinds);
     const Counted &c = counted_.at(op);
-    QVERIFY2(c.run.exit == 0, c.run.err.constData());
+    QVERIFY2(c.run.exit == (op == Op::ImportStopped ? 1 : 0), c.run.err.constData());
     for (const QString &kind : kinds)
         QVERIFY2(std::any_of(c.run.calls.begin(), c.run.calls.end(), [&](const Call &call) { return call.kind == kind; }),
                  qPrintable(kind));
+    if (op == Op::Import || op == Op::ImportStopped) {
+        // Each record file is on disk and closed before the stamp that vouches for it is made.
+        const auto stamp = std::find_if(c.run.calls.begin(), c.run.calls.end(),
+                                        [](const Call &call) { return fileOf(call) == u"movrek-import.stamp"; });
+        QVERIFY(stamp != c.run.calls.end());
+        for (const QString &record : {u"RK.Dat"_s, u"SK.Dat"_s, u"TK.Dat"_s, u"MK.Dat"_s})
+            for (const QString &kind : {u"sync"_s, u"close"_s})
+                QVERIFY2(std::any_of(c.run.calls.begin(), stamp,
+                                     [&](const Call &call) { return call.kind == kind && fileOf(call) == record; }),
+                         qPrintable(record + u": no "_s + kind + u" before the stamp"_s));
+    }
     for (const QString &file : replacedFiles(op)) {
         QVERIFY2(c.after.value(file) != c.before.value(file), qPrintable(file));
         QVERIFY2(std::any_of(c.run.calls.begin(), c.run.calls.end(),
@@ -453,7 +511,11 @@ void TestFaultInject::faults()
         checkExport(r, file, dir, before);
         break;
     case Op::Import:
+    case Op::ImportStopped:
         QVERIFY2(r.errText().contains(errorText), qPrintable(r.errText()));
+        // A file that could not be written is no line of a text file to mend.
+        if (op == Op::Import)
+            QVERIFY2(!r.errText().contains(u"行目"_s), qPrintable(r.errText()));
         checkImport(r, dir, before);
         break;
     case Op::Note:
@@ -469,6 +531,110 @@ void TestFaultInject::faults()
     }
 }
 
+void TestFaultInject::editsDuringExport_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("at");
+    QTest::addColumn<bool>("before");
+    QTest::addColumn<int>("how");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<bool>("afterItsReplace");
+    const QList<Call> &calls = counted_[Op::Export].run.calls;
+    struct Saved {
+        EditHow how;
+        QString file;
+        const char *what;
+    };
+    // The first text file replaced and the last one.
+    const Saved saves[] = {{EditHow::Rename, u"MKT.TXT"_s, "MKT.TXT saved by rename"},
+                           {EditHow::Append, u"MKT.TXT"_s, "MKT.TXT appended to"},
+                           {EditHow::SameSize, u"MKT.TXT"_s, "MKT.TXT saved as long as the export's"},
+                           {EditHow::Rename, u"RKT.TXT"_s, "RKT.TXT saved by rename"}};
+    for (const Saved &save : saves) {
+        const auto replaced = std::find_if(calls.begin(), calls.end(), [&](const Call &c) {
+            return c.kind == u"rename" && fileOf(c) == save.file;
+        });
+        QVERIFY(replaced != calls.end());
+        // Once the export has read the text files, before it makes anything.
+        QTest::addRow("before create#1: %s", save.what)
+            << u"create"_s << 1 << true << int(save.how) << save.file << false;
+        // Once each call has returned: the one moment left out is the one
+        // between the export's last look at the file and its rename.
+        for (auto c = calls.begin(); c != calls.end(); ++c)
+            QTest::addRow("after %s#%d %s: %s", qPrintable(c->kind), c->n, qPrintable(fileOf(*c)), save.what)
+                << c->kind << c->n << false << int(save.how) << save.file << (c >= replaced);
+    }
+}
+
+// An editor saves a text file at a chosen moment of the export. The edit is
+// never lost: made before the export replaced that file, the export stops
+// there (exit 1) and names it, replacing nothing more; made after, it stands
+// as the editor left it. Every other file is its old bytes or the new ones,
+// and an import and an export then take the edit in.
+void TestFaultInject::editsDuringExport()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, at);
+    QFETCH(bool, before);
+    QFETCH(int, how);
+    QFETCH(QString, file);
+    QFETCH(bool, afterItsReplace);
+
+    QTemporaryDir d;
+    const QString dir = folderOf(d);
+    prepare(Op::Export, dir);
+    if (QTest::currentTestFailed())
+        return;
+    const Snapshot old = snapshot(dir);
+    const Snapshot &complete = counted_.at(Op::Export).after;
+    const QByteArray line = movrek::test::repeatedLastLine(old.value(file));
+    QTemporaryDir fromDir;
+    const QString from = fromDir.filePath(u"saved"_s);
+    const QByteArray saved = how == int(EditHow::Append)     ? line
+                             : how == int(EditHow::SameSize) ? withFlagChanged(complete.value(file))
+                                                             : old.value(file) + line;
+    movrek::test::writeBytes(from, saved.toStdString());
+    const Edit edit{kind, at, before, how == int(EditHow::Append), file, from};
+    const Run r = runUnderShim(Op::Export, dir, nullptr, &edit);
+    QVERIFY2(std::any_of(r.calls.begin(), r.calls.end(), [](const Call &c) { return c.kind == u"edit" && c.outcome == u"ok"; }),
+             "the edit was not made");
+
+    const Snapshot after = snapshot(dir);
+    // The edit stands.
+    if (how == int(EditHow::Append))
+        QVERIFY2(after.value(file) == old.value(file) + line || after.value(file) == complete.value(file) + line,
+                 qPrintable(file + u" lost the line appended"_s));
+    else
+        QVERIFY2(after.value(file) == saved, qPrintable(file + u" lost the editor's save"_s));
+    for (const QString &name : kExportFiles)
+        if (name != file)
+            QVERIFY2(after.value(name) == old.value(name) || after.value(name) == complete.value(name),
+                     qPrintable(name + u" is neither the old file nor the new one"_s));
+    if (afterItsReplace) {
+        QVERIFY2(r.exit == 0, qPrintable(r.errText()));
+        // Whatever moment the editor's file came in at, the stamp does not
+        // take it for the export's by its times: a start-up reads it.
+        const auto stamp = movrek::readImportStamp(dir);
+        QVERIFY(stamp);
+        const auto which = static_cast<movrek::TextFile>(kTextFiles.indexOf(file));
+        QVERIFY2(!movrek::untouchedSince(dir + u'/' + file, (*stamp)[which].text), "the stamp vouches for the editor's file");
+    } else {
+        QVERIFY2(r.exit == 1, qPrintable(u"exit %1: %2"_s.arg(r.exit).arg(r.errText())));
+        QVERIFY2(r.errText().contains(file + u" は出力の途中で変更されました"_s), qPrintable(r.errText()));
+        QVERIFY2(r.errText().contains(u"もう一度出力してください"_s), qPrintable(r.errText()));
+        // Nothing after the file is replaced.
+        QCOMPARE(after.value(u"TARSA.TXT"_s), old.value(u"TARSA.TXT"_s));
+    }
+    // An import takes the edit in, and the export after it writes it out.
+    const Run imported = cli(dir, u"import"_s);
+    QVERIFY2(imported.exit == 0, imported.err.constData());
+    const Run exported = cli(dir, u"export"_s);
+    QVERIFY2(exported.exit == 0, exported.err.constData());
+    const Snapshot last = snapshot(dir);
+    QCOMPARE(last.value(file).count("\r\n"), complete.value(file).count("\r\n") + (how == int(EditHow::SameSize) ? 0 : 1));
+    QVERIFY2(added(last, old).isEmpty(), qPrintable(u"left behind: "_s + added(last, old).join(u", ")));
+}
+
 void TestFaultInject::checkExport(const Run &r, const QString &file, const QString &dir, const Snapshot &before)
 {
     QCOMPARE(r.exit, 2);
@@ -476,12 +642,18 @@ void TestFaultInject::checkExport(const Run &r, const QString &file, const QStri
         QVERIFY2(r.errText().contains(file), qPrintable(r.errText()));
     const Snapshot &complete = counted_.at(Op::Export).after;
     const Snapshot after = snapshot(dir);
+    bool allWritten = true;
     for (const QString &name : kExportFiles) {
         QVERIFY2(after.contains(name), qPrintable(name + u" is gone"_s));
         QVERIFY2(after[name] == before.value(name) || after[name] == complete.value(name),
                  qPrintable(name + u" is neither the old file nor the new one"_s));
+        allWritten = allWritten && after[name] == complete.value(name);
     }
-    if (!added(after, before).isEmpty()) {
+    // Only the stamp's last write failed: the message says that the files
+    // were written, as well as what failed.
+    if (allWritten)
+        QVERIFY2(r.errText().contains(u"TARSA.TXT はすべて書き出しましたが"_s), qPrintable(r.errText()));
+    if (allWritten || !added(after, before).isEmpty()) {
         // The next export removes what the failed one left: the stamp knew
         // what each text file replaced on the way would hold, so the export
         // need not wait for a new import.
@@ -494,8 +666,10 @@ void TestFaultInject::checkExport(const Run &r, const QString &file, const QStri
 
 void TestFaultInject::checkImport(const Run &r, const QString &dir, const Snapshot &before)
 {
+    // Not the exit of a line that stopped the import: a file could not be written.
     QCOMPARE(r.exit, 2);
     const Snapshot after = snapshot(dir);
+    QVERIFY2(!after.contains(u"movrek-import.stamp"_s), "a failed import left a stamp");
     for (const QString &name : kTextFiles)
         QVERIFY2(after.value(name) == before.value(name), qPrintable(name));
     for (const QString &name : added(after, before))

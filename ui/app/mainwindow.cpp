@@ -187,6 +187,8 @@ void TfmMain::FormCreate()
                 all = importAndOpen(store());
             }
             startupReport_ = stoppedImportLines(all->failures);
+            // A record file that could not be written is an error, not a line to mend.
+            problems << recordWriteLines(*all);
         }
     } catch (const IoError &e) {
         const QString where = e.path().isEmpty() ? folder : e.path();
@@ -393,7 +395,7 @@ void TfmMain::mnReadClick()
     ExclusiveScope rebuilding(store().folderLock(), kLockWaitMs);
     const ImportAllResult all = importInBackground();
     QStringList lines = importMessageLines(all.counts);
-    const QStringList stopped = stoppedImportLines(all.failures);
+    const QStringList stopped = importProblemLines(all);
     if (!stopped.isEmpty())
         lines << QString() << stopped;
     msg::info(this, lines.join(u'\n'));
@@ -443,7 +445,10 @@ void TfmMain::mnWriteClick()
         throw MessageError(u"レコードファイルに、テキストファイルへ書き出せないものがあります。何も出力していません。\n\n"_s
                            + lines.join(u'\n'));
     }
-    msg::info(this, exportMessageLines(r.counts).join(u'\n'));
+    QStringList lines = exportMessageLines(r.counts);
+    if (r.stampError)
+        lines << QString() << stampNotWrittenText(r);
+    msg::info(this, lines.join(u'\n'));
 }
 
 void TfmMain::FormCloseQuery()

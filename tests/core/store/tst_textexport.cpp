@@ -1,8 +1,10 @@
 #include "store/datastore.h"
+#include "store/filereader.h"
 #include "filelimit.h"
 #include "testutil.h"
 
 #include <QTest>
+#include <QThread>
 
 #include <csignal>
 #include <map>
@@ -130,6 +132,10 @@ private slots:
     void failedWriteLeavesOldFilesWhole();
     void missingReferenceStopsTheResultList();
     void closedRecordFileCreatesNothing();
+    void fileStillAsSeen_data();
+    void fileStillAsSeen();
+    void anEditDuringTheExportStopsIt_data();
+    void anEditDuringTheExportStopsIt();
 };
 
 void TestTextExport::emptyRecordFilesGiveEmptyFiles()
@@ -380,6 +386,131 @@ void TestTextExport::closedRecordFileCreatesNothing()
     QCOMPARE(ioCodeOf([&] { exportAll(f.store, true); }), iocode::NotOpen);
     QCOMPARE(f.read(u"RKT.TXT"_s), std::string("0,1,keep\r\n"));
     QCOMPARE(f.strayFiles(), QStringList());
+}
+
+void TestTextExport::fileStillAsSeen_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("still");
+    QTest::newRow("untouched") << u"none"_s << true;
+    QTest::newRow("a line appended in place") << u"append"_s << false;
+    QTest::newRow("the same bytes renamed over it") << u"rename"_s << false;
+    QTest::newRow("as many other bytes written in place") << u"overwrite"_s << false;
+    QTest::newRow("cut short") << u"truncate"_s << false;
+    QTest::newRow("removed") << u"remove"_s << false;
+    QTest::newRow("missing, and missing still") << u"missing"_s << true;
+    QTest::newRow("missing, then made") << u"create"_s << false;
+}
+
+// What the export asks right before it replaces a text file: is it as its
+// check read it? A stat tells, without reading the file again.
+void TestTextExport::fileStillAsSeen()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, still);
+    Folder f;
+    const QString path = f.path(u"MKT.TXT"_s);
+    const std::string bytes = "0,1,a\r\n1,0,b\r\n";
+    FileState seen;
+    if (change == u"missing" || change == u"create") {
+        seen = currentFileState(path);
+        QCOMPARE(seen.size, std::int64_t{-1});
+    } else {
+        test::writeBytes(path, bytes);
+        seen = currentFileState(path);
+        QCOMPARE(seen.size, static_cast<std::int64_t>(bytes.size()));
+    }
+    // Past the clock tick the file was written in, so that its times can tell.
+    QThread::msleep(30);
+    if (change == u"append") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        QCOMPARE(file.write("2,1,c\r\n"), qint64(7));
+    } else if (change == u"rename") {
+        test::writeBytes(path + u".new"_s, bytes);
+        QVERIFY(::rename(QFile::encodeName(path + u".new"_s).constData(), QFile::encodeName(path).constData()) == 0);
+    } else if (change == u"overwrite") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QCOMPARE(file.write("0,1,z"), qint64(5));
+    } else if (change == u"truncate") {
+        QVERIFY(QFile::resize(path, 7));
+    } else if (change == u"remove") {
+        QVERIFY(QFile::remove(path));
+    } else if (change == u"create") {
+        test::writeBytes(path, bytes);
+    }
+    QCOMPARE(stillAsSeen(path, seen), still);
+}
+
+void TestTextExport::anEditDuringTheExportStopsIt_data()
+{
+    QTest::addColumn<bool>("rename");
+    QTest::newRow("a new file renamed over it") << true;
+    QTest::newRow("a line appended in place") << false;
+}
+
+// An editor saves MKT.TXT once RKT.TXT is in place: the export replaces
+// nothing more, says which file changed and that it is to be run again, and
+// the edit stays. The file in place is one the next export accepts; MKT.TXT
+// wants an import first.
+void TestTextExport::anEditDuringTheExportStopsIt()
+{
+    QFETCH(bool, rename);
+    Folder f;
+    test::copySample(f.dir.path());
+    // LF line ends: the export's CR LF bytes differ from the old ones.
+    std::map<QString, std::string> old;
+    for (const TextFile t : AllTextFiles) {
+        const QString n = textFileName(t);
+        old[n] = QByteArray::fromStdString(f.read(n)).replace("\r\n", "\n").toStdString();
+        f.text(t, old[n]);
+    }
+    f.importAllOk();
+    const std::string line = "400,0,0,1,2,3,0,0,10,0,0,KO,0,1,2,0,0,0,\n";
+    const std::string edited = old[u"MKT.TXT"_s] + line;
+    QString why;
+    try {
+        exportAll(f.store, false, [&](int file, int) {
+            if (file != 0)
+                return;
+            if (rename) {
+                test::writeBytes(f.path(u"MKT.new"_s), edited);
+                QVERIFY(::rename(QFile::encodeName(f.path(u"MKT.new"_s)).constData(),
+                                 QFile::encodeName(f.path(u"MKT.TXT"_s)).constData())
+                        == 0);
+            } else {
+                QFile mkt(f.path(u"MKT.TXT"_s));
+                QVERIFY(mkt.open(QIODevice::Append));
+                QCOMPARE(mkt.write(line.data(), static_cast<qint64>(line.size())), static_cast<qint64>(line.size()));
+            }
+        });
+        QFAIL("the export went on");
+    } catch (const TextChangedDuringExport &e) {
+        QCOMPARE(e.changed(), TextFile::MKT);
+        QCOMPARE(e.stoppedAt(), TextFile::SKT);
+        why = e.text();
+    }
+    QVERIFY2(why.startsWith(u"MKT.TXT は出力の途中で変更されました"_s), qPrintable(why));
+    QVERIFY2(why.contains(u"SKT.TXT・TKT.TXT・MKT.TXT・TARSA.TXT は置き換えていません（RKT.TXT は出力済みです）"_s), qPrintable(why));
+    QVERIFY2(why.endsWith(u"取り込み直してから、もう一度出力してください"_s), qPrintable(why));
+    QCOMPARE(f.read(u"MKT.TXT"_s), edited);
+    QVERIFY(f.read(u"RKT.TXT"_s) != old[u"RKT.TXT"_s]);
+    QCOMPARE(f.read(u"SKT.TXT"_s), old[u"SKT.TXT"_s]);
+    QCOMPARE(f.read(u"TKT.TXT"_s), old[u"TKT.TXT"_s]);
+    QVERIFY(!QFileInfo::exists(f.path(u"TARSA.TXT"_s)));
+    QCOMPARE(f.strayFiles(), QStringList());
+
+    // The next export takes RKT.TXT as the records' own, and asks for
+    // MKT.TXT to be imported; after the import it writes the edit out.
+    const ExportReadiness next = exportReadiness(f.store);
+    QCOMPARE(next.issues.size(), std::size_t{1});
+    QCOMPARE(next.issues[0].kind, ExportReadiness::TextChanged);
+    QCOMPARE(next.issues[0].file, TextFile::MKT);
+    f.store.closeAll();
+    f.importAllOk();
+    QVERIFY(exportAll(f.store).written);
+    QCOMPARE(f.store.MK().recordCount(), std::int64_t{401});
 }
 
 QTEST_APPLESS_MAIN(TestTextExport)

@@ -59,8 +59,8 @@ private slots:
     void failureIsDescribed();
     void menuModeReopens();
     void missingTextFileLeavesRecordFileClosedAndWhole();
-    void writeFailureStopsAtTheLine_data();
-    void writeFailureStopsAtTheLine();
+    void writeFailureKeepsWholeRecords_data();
+    void writeFailureKeepsWholeRecords();
     void messageLines();
     void startupOpensACurrentImport();
     void chunksReadAsOneFile_data();
@@ -110,8 +110,8 @@ void TestTextImport::failingLines_data()
     QTest::addColumn<QString>("where"); // line:column:kind (0 not an integer, 1 too few columns, 3 a Ctrl-Z with more after it)
     const QByteArray m0 = "0,0,0,1,0,1,0,0,30,x,x,KO,0,5,3,x,x,x,";
     QTest::newRow("empty line at the end") << 0 << QByteArray("0,1,a\r\n\r\n") << 2 << 1 << u"2:-1:1"_s;
-    QTest::newRow("Ctrl-Z with lines after it") << 0 << QByteArray("0,1,a\r\n\x1a" "1,0,b\r\n") << 2 << 1 << u"2:-1:3"_s;
-    QTest::newRow("Ctrl-Z inside a line") << 0 << QByteArray("0,1,ab\x1a" "cd\r\n") << 1 << 0 << u"1:-1:3"_s;
+    QTest::newRow("Ctrl-Z with lines after it") << 0 << QByteArray("0,1,a\r\n\x1a" "1,0,b\r\n") << 2 << 1 << u"2:-1:2"_s;
+    QTest::newRow("Ctrl-Z inside a line") << 0 << QByteArray("0,1,ab\x1a" "cd\r\n") << 1 << 0 << u"1:-1:2"_s;
     QTest::newRow("letter as row number") << 0 << QByteArray("0,1,a\r\nx,1,b\r\n2,1,c\r\n") << 2 << 1 << u"2:0:0"_s;
     QTest::newRow("line 5 of 6 fails") << 0 << QByteArray("0,1,a\r\n1,1,b\r\n2,1,c\r\n3,1,d\r\n4,1\r\n5,1,f\r\n") << 5 << 4
                                       << u"5:-1:1"_s;
@@ -312,23 +312,23 @@ void TestTextImport::missingTextFileLeavesRecordFileClosedAndWhole()
     QCOMPARE(code, iocode::NotOpen);
 }
 
-void TestTextImport::writeFailureStopsAtTheLine_data()
+void TestTextImport::writeFailureKeepsWholeRecords_data()
 {
     // The records go to disk in blocks of the file system; wherever the disk
-    // fills, the import stops at the first record not whole on it.
+    // fills, the record file keeps the records whole on it.
     QTest::addColumn<int>("lines");
     QTest::addColumn<int>("limit");
-    QTest::addColumn<int>("failingLine");
-    QTest::newRow("in the middle of the text") << 30000 << 52 * 10000 + 20 << 10001;
-    QTest::newRow("at the end of a block") << 30000 << 4096 * 100 << 409600 / 52 + 1;
-    QTest::newRow("in the records short of a block") << 50 << 52 * 20 + 10 << 21;
+    QTest::addColumn<int>("written");
+    QTest::newRow("in the middle of the text") << 30000 << 52 * 10000 + 20 << 10000;
+    QTest::newRow("at the end of a block") << 30000 << 4096 * 100 << 409600 / 52;
+    QTest::newRow("in the records short of a block") << 50 << 52 * 20 + 10 << 20;
 }
 
-void TestTextImport::writeFailureStopsAtTheLine()
+void TestTextImport::writeFailureKeepsWholeRecords()
 {
     QFETCH(int, lines);
     QFETCH(int, limit);
-    QFETCH(int, failingLine);
+    QFETCH(int, written);
     // A file size limit makes the system refuse writes past it, as a full disk does.
     Folder f;
     std::string text;
@@ -339,15 +339,18 @@ void TestTextImport::writeFailureStopsAtTheLine()
         const test::FileSizeLimit full(static_cast<rlim_t>(limit));
         return f.store.RKTRead(ImportMode::Startup);
     }();
-    QVERIFY(r.failure);
-    QCOMPARE(r.failure->fault.kind, LineFault::WriteFailed);
-    QCOMPARE(r.failure->fault.ioCode, iocode::DiskFull);
-    QCOMPARE(r.failure->line, failingLine);
-    QCOMPARE(r.count, failingLine);
-    QCOMPARE(f.store.RK().recordCount(), failingLine - 1);
-    QCOMPARE(QFileInfo(f.dir.filePath(u"RK.Dat"_s)).size(), 52 * (failingLine - 1));
-    QCOMPARE(describe(*r.failure),
-             u"RKT.TXT %1行目: RK.Dat に書き込めません: ﾃﾞｨｽｸがいっぱいです"_s.arg(failingLine));
+    // No line is to blame: the record file could not be written.
+    QVERIFY(!r.failure);
+    QCOMPARE(r.writeError, iocode::DiskFull);
+    QCOMPARE(r.count, written);
+    QCOMPARE(f.store.RK().recordCount(), written);
+    QCOMPARE(QFileInfo(f.dir.filePath(u"RK.Dat"_s)).size(), 52 * written);
+    ImportAllResult all;
+    all.writeErrors[0] = r.writeError;
+    QVERIFY(all.writeFailed());
+    QCOMPARE(importProblemLines(all),
+             QStringList{u"RK.Dat に書き込めません: ﾃﾞｨｽｸがいっぱいです（RKT.TXT の取り込みは終わっていません。"
+                         u"RKT.TXT はそのままです。書き込めるようにしてから、取り込み直してください）"_s});
 }
 
 void TestTextImport::messageLines()

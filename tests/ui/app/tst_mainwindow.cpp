@@ -7,6 +7,7 @@
 #include "review/logv.h"
 #include "search/batler.h"
 #include "settings/envdialog.h"
+#include "filelimit.h"
 #include "registry.h"
 #include "store/folderlock.h"
 #include "testutil.h"
@@ -59,6 +60,7 @@ private slots:
     void menus();
     void startupRebuildsAndOpens();
     void startupNamesAStoppedImport();
+    void startupTellsARecordFileItCouldNotWrite();
     void aCurrentImportOpensBesideAReader();
     void missingTextFileStopsStartupButTheWindowCloses();
     void menuImport();
@@ -189,6 +191,25 @@ void TestMainWindow::startupNamesAStoppedImport()
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, msg::Record::Info);
     QVERIFY2(shown[0].text.contains(u"SKT.TXT 2行目: 列5（所属番号）の「zz」は整数ではありません"_s), qPrintable(shown[0].text));
+}
+
+void TestMainWindow::startupTellsARecordFileItCouldNotWrite()
+{
+    // The disk fills while MK.Dat is rebuilt: an error that names the record
+    // file and why, not a line of MKT.TXT to mend.
+    Program p;
+    {
+        const test::FileSizeLimit full(20000); // RK.Dat, SK.Dat and TK.Dat fit, MK.Dat does not
+        p.start();
+    }
+    const auto shown = msg::takeRecords();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown[0].kind, msg::Record::Error);
+    QVERIFY2(shown[0].text.startsWith(u"MK.Dat に書き込めません: ﾃﾞｨｽｸがいっぱいです（MKT.TXT の取り込みは終わっていません"_s),
+             qPrintable(shown[0].text));
+    QVERIFY2(!shown[0].text.contains(u"行目"_s), qPrintable(shown[0].text));
+    p.main().showStartupReport(); // no line stopped an import
+    QCOMPARE(msg::takeRecords().size(), 0);
 }
 
 void TestMainWindow::missingTextFileStopsStartupButTheWindowCloses()
