@@ -39,6 +39,7 @@ struct RowsFile {
     std::int64_t chunkRows = 1;
     std::function<void(std::int64_t from, std::int64_t to, std::string &buf)> format;
     std::function<void(const FileState &)> beforeReplace; // as SaveFile's
+    std::function<void(const FileState &, const QString &)> checkReplaced; // as SaveFile's
     std::function<void(const SaveFile &)> replaced;       // once it replaced the old file
 };
 
@@ -160,6 +161,8 @@ private:
             out_[f] = std::make_unique<SaveFile>(files_[f].path);
             if (files_[f].beforeReplace)
                 out_[f]->beforeReplace(files_[f].beforeReplace);
+            if (files_[f].checkReplaced)
+                out_[f]->checkReplaced(files_[f].checkReplaced);
         }
         return *out_[f];
     }
@@ -498,6 +501,8 @@ int DataStore::exportFile()
     std::vector<RowsFile> rows{textRows<R>(filePath(textFileName(file)), records)};
     if (beforeReplace_)
         rows[0].beforeReplace = [this](const FileState &s) { beforeReplace_(file, s); };
+    if (checkReplaced_)
+        rows[0].checkReplaced = [this](const FileState &old, const QString &where) { checkReplaced_(file, old, where); };
     rows[0].replaced = [&state](const SaveFile &out) { state = out.state(); };
     writeFiles(rows);
     return static_cast<int>(records.count());
@@ -546,6 +551,10 @@ std::array<int, 5> DataStore::writeAll(const std::function<void(int, int)> &prog
         counts[i] = static_cast<int>(rows[i].rows);
         if (i < 4 && beforeReplace_)
             rows[i].beforeReplace = [this, i](const FileState &s) { beforeReplace_(AllTextFiles[i], s); };
+        if (i < 4 && checkReplaced_)
+            rows[i].checkReplaced = [this, i](const FileState &old, const QString &where) {
+                checkReplaced_(AllTextFiles[i], old, where);
+            };
         rows[i].replaced = [this, i, &counts, &progress](const SaveFile &out) {
             if (i < 4)
                 written_[i] = out.state();
@@ -875,15 +884,19 @@ struct SeenText {
     bool racy = false;  // changed in the clock tick the check began in
 };
 
-// Whether the text file is still as the check saw it: a stat, and, for one
-// whose times could not tell a change made in the tick they were taken in,
-// when `thorough`, its bytes read again.
-bool unchangedSince(const SeenText &s, bool thorough)
+// Whether the text file that a new one has just taken the place of (`old`,
+// lying at `where`) is the one the check saw: the same inode, size and
+// modification time (the swap itself sets the change time); for one whose
+// times could not tell a change made in the tick they were taken in, its
+// bytes read again.
+bool replacedAsSeen(const SeenText &s, const FileState &old, const QString &where)
 {
-    if (!stillAsSeen(s.path, s.state))
+    if (s.state.size < 0)
+        return old.size == -1;
+    if (old.size != s.state.size || old.inode != s.state.inode || old.mtimeNs != s.state.mtimeNs)
         return false;
-    if (thorough && s.read && s.racy)
-        return currentFileState(s.path) == s.state;
+    if (s.read && s.racy)
+        return currentFileState(where) == s.state;
     return true;
 }
 
@@ -1256,12 +1269,23 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
         }
         const auto k = static_cast<std::size_t>(f);
         for (std::size_t j = seen.size(); j-- > k;)
-            if (!unchangedSince(seen[j], j == k))
+            if (!stillAsSeen(seen[j].path, seen[j].state))
                 throw TextChangedDuringExport(AllTextFiles[j], f);
+    });
+    // The look that leaves no gap: the new file and the old swap places in
+    // one step, and what came back must be the file the check read; else the
+    // two swap back and the edit stays.
+    store.setCheckReplaced([&](TextFile f, const FileState &old, const QString &where) {
+        if (!replacedAsSeen(seen[static_cast<std::size_t>(f)], old, where))
+            throw TextChangedDuringExport(f, f);
     });
     struct Reset {
         DataStore &s;
-        ~Reset() { s.setBeforeReplace({}); }
+        ~Reset()
+        {
+            s.setBeforeReplace({});
+            s.setCheckReplaced({});
+        }
     } reset{store};
     res.counts = store.writeAll(progress);
     res.written = true;

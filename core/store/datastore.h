@@ -102,6 +102,12 @@ public:
     // Called by RKTWrite..MKTWrite when a new text file is whole on disk and
     // about to replace the old one.
     void setBeforeReplace(std::function<void(TextFile, const FileState &)> hook) { beforeReplace_ = std::move(hook); }
+    // Called by them with the old text file the new one has just taken the
+    // place of (SaveFile::checkReplaced); an exception puts the old one back.
+    void setCheckReplaced(std::function<void(TextFile, const FileState &old, const QString &where)> hook)
+    {
+        checkReplaced_ = std::move(hook);
+    }
 
 private:
     template <class R>
@@ -116,6 +122,7 @@ private:
     std::array<std::optional<LineFailure>, 4> lastFailure_;
     std::array<FileState, 4> written_;
     std::function<void(TextFile, const FileState &)> beforeReplace_;
+    std::function<void(TextFile, const FileState &, const QString &)> checkReplaced_;
 };
 
 // The lines of the menu import's message: "所属管理ファイル　12件取り込み" ...

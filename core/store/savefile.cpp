@@ -8,6 +8,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdio>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
@@ -196,6 +197,62 @@ void SaveFile::startWriteback(std::int64_t offset, std::int64_t bytes) const
         ::sync_file_range(fd_, offset, bytes, SYNC_FILE_RANGE_WRITE);
 }
 
+bool SaveFile::exchangeChecked(const QByteArray &target)
+{
+    FileState old;
+    if (::renameat2(AT_FDCWD, tempName_.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0) {
+        // The old file now lies at the temporary name.
+        struct stat st {};
+        if (::lstat(tempName_.constData(), &st) == 0) {
+            old.size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : -2;
+            takeIdentity(st, old);
+        }
+        try {
+            checkReplaced_(old, QFile::decodeName(tempName_));
+        } catch (...) {
+            // Put it back where it was; the new file goes.
+            if (::renameat2(AT_FDCWD, tempName_.constData(), AT_FDCWD, target.constData(), RENAME_EXCHANGE) == 0)
+                ::unlink(tempName_.constData());
+            throw;
+        }
+        ::unlink(tempName_.constData());
+        return true;
+    }
+    const int err = errno;
+    if (err == ENOENT) {
+        // No file to swap with: the new one goes in only where none has come
+        // meanwhile, and only when none was expected there.
+        try {
+            checkReplaced_(old, QString());
+        } catch (...) {
+            ::unlink(tempName_.constData());
+            throw;
+        }
+        if (::renameat2(AT_FDCWD, tempName_.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+            return true;
+        if (errno == EEXIST)
+            return exchangeChecked(target);
+    }
+    if (err == EINVAL || err == ENOSYS || err == ENOENT) {
+        // A file system without the exchange: the check sees the file at the
+        // name, then the plain rename follows.
+        struct stat st {};
+        if (::stat(target.constData(), &st) == 0) {
+            old.size = S_ISREG(st.st_mode) ? static_cast<std::int64_t>(st.st_size) : -2;
+            takeIdentity(st, old);
+        }
+        try {
+            checkReplaced_(old, QFile::decodeName(target));
+        } catch (...) {
+            ::unlink(tempName_.constData());
+            throw;
+        }
+        return false;
+    }
+    ::unlink(tempName_.constData());
+    throwErrno(err, path_);
+}
+
 void SaveFile::commit()
 {
     if (fd_ < 0)
@@ -225,10 +282,12 @@ void SaveFile::commit()
         }
     }
     const QByteArray target = QFile::encodeName(target_);
-    if (::rename(tempName_.constData(), target.constData()) != 0) {
-        const int err = errno;
-        ::unlink(tempName_.constData());
-        throwErrno(err, path_);
+    if (!checkReplaced_ || !exchangeChecked(target)) {
+        if (::rename(tempName_.constData(), target.constData()) != 0) {
+            const int err = errno;
+            ::unlink(tempName_.constData());
+            throwErrno(err, path_);
+        }
     }
     // The rename sets the file's change time: its identity as it now stands.
     takeIdentity(target_, done);

@@ -37,6 +37,16 @@ public:
     // disk and before it replaces the old one; an exception from it keeps the
     // old file.
     void beforeReplace(std::function<void(const FileState &)> hook) { beforeReplace_ = std::move(hook); }
+    // Called by commit() with the file that the new one has just taken the
+    // place of (size -1: there was none), as it then was: its size, times and
+    // inode, and the path where it still lies, to be read if need be. The
+    // two swap places in one step (renameat2 RENAME_EXCHANGE), so a file an
+    // editor saved at the last moment comes back here rather than being lost
+    // unseen. An exception from it puts that file back and keeps it.
+    void checkReplaced(std::function<void(const FileState &old, const QString &where)> hook)
+    {
+        checkReplaced_ = std::move(hook);
+    }
 
     // For a writer that checksums on another thread: bytes that go to the
     // file at once, unbuffered and not counted into the checksum, and the same
@@ -57,6 +67,9 @@ public:
     const FileState &state() const { return state_; }
 
 private:
+    // The exchange with the old file and the check of what came back; false
+    // when the file system cannot exchange and the plain rename is to follow.
+    bool exchangeChecked(const QByteArray &target);
     void flushBuffer();
     void discard() noexcept;
 
@@ -68,6 +81,7 @@ private:
     ContentHash hash_;
     FileState state_;
     std::function<void(const FileState &)> beforeReplace_;
+    std::function<void(const FileState &, const QString &)> checkReplaced_;
 };
 
 // IoError when the file is there and may not be written (read-only, or a

@@ -558,8 +558,12 @@ void TestFaultInject::editsDuringExport_data()
         // Once the export has read the text files, before it makes anything.
         QTest::addRow("before create#1: %s", save.what)
             << u"create"_s << 1 << true << int(save.how) << save.file << false;
-        // Once each call has returned: the one moment left out is the one
-        // between the export's last look at the file and its rename.
+        // Right before the file's own rename, after the export's last look
+        // at it by its times: the swap with the old file brings the edit
+        // back to be seen.
+        QTest::addRow("before its rename %s#%d: %s", qPrintable(replaced->kind), replaced->n, save.what)
+            << replaced->kind << replaced->n << true << int(save.how) << save.file << false;
+        // Once each call has returned.
         for (auto c = calls.begin(); c != calls.end(); ++c)
             QTest::addRow("after %s#%d %s: %s", qPrintable(c->kind), c->n, qPrintable(fileOf(*c)), save.what)
                 << c->kind << c->n << false << int(save.how) << save.file << (c >= replaced);
