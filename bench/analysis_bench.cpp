@@ -3,16 +3,16 @@
 // most matches and the organisation's records, in the core, in their windows
 // (filled, shown and painted, offscreen) and as whole movrek-cli processes.
 
-#include "analysis/analysis.h"
-#include "analysis/records.h"
-#include "app/forms.h"
-#include "app/mainwindow.h"
-#include "kit/fonts.h"
-#include "kit/messages.h"
-#include "store/datastore.h"
-#include "views/analysis.h"
-#include "benchjobs.h"
-#include "generator.h"
+#include "ui/analysis/analysis.h"
+#include "ui/analysis/records.h"
+#include "ui/app/forms.h"
+#include "ui/app/mainwindow.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/messages.h"
+#include "core/store/datastore.h"
+#include "core/views/analysis.h"
+#include "bench/benchjobs.h"
+#include "tools/generator.h"
 
 #include <QApplication>
 #include <QDir>

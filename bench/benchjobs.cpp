@@ -1,6 +1,6 @@
-#include "benchjobs.h"
+#include "bench/benchjobs.h"
 
-#include "store/textfiles.h"
+#include "core/store/textfiles.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 // movrek-bench-opendata: how long the CSV and SQLite exports take on a large
 // database, in the core and as the whole movrek-cli command.
 
-#include "opendata/csv.h"
-#include "opendata/sqlite.h"
-#include "store/datastore.h"
-#include "benchjobs.h"
-#include "generator.h"
+#include "core/opendata/csv.h"
+#include "core/opendata/sqlite.h"
+#include "core/store/datastore.h"
+#include "bench/benchjobs.h"
+#include "tools/generator.h"
 
 #include <QDir>
 #include <QDirIterator>

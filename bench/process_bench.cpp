@@ -5,9 +5,9 @@
 // and against the floor of moving the same bytes. Prints the figures, the
 // peak memory of each job, and the ratios the aims are set in.
 
-#include "benchjobs.h"
-#include "generator.h"
-#include "store/textfiles.h"
+#include "bench/benchjobs.h"
+#include "tools/generator.h"
+#include "core/store/textfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,17 +3,17 @@
 // the fighter search shown, the all-matches grid's filters, and the
 // command-line tool's filtered views.
 
-#include "app/forms.h"
-#include "app/mainwindow.h"
-#include "kit/fonts.h"
-#include "kit/messages.h"
-#include "search/batler.h"
-#include "search/zenkeng.h"
-#include "store/datastore.h"
-#include "views/matchfilter.h"
-#include "views/namelists.h"
-#include "benchjobs.h"
-#include "generator.h"
+#include "ui/app/forms.h"
+#include "ui/app/mainwindow.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/messages.h"
+#include "ui/search/batler.h"
+#include "ui/search/zenkeng.h"
+#include "core/store/datastore.h"
+#include "core/views/matchfilter.h"
+#include "core/views/namelists.h"
+#include "bench/benchjobs.h"
+#include "tools/generator.h"
 
 #include <QApplication>
 #include <QDir>

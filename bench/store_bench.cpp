@@ -2,11 +2,11 @@
 // text files and writes them back out, against sqlite3 importing the same files
 // and against the bare cost of moving the same bytes.
 
-#include "store/datastore.h"
-#include "store/ioerror.h"
-#include "store/textfiles.h"
-#include "benchjobs.h"
-#include "generator.h"
+#include "core/store/datastore.h"
+#include "core/base/ioerror.h"
+#include "core/store/textfiles.h"
+#include "bench/benchjobs.h"
+#include "tools/generator.h"
 
 #include <QDir>
 #include <QFile>

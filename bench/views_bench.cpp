@@ -4,18 +4,18 @@
 // column's edge takes to fit the column of a million rows, and how long the
 // program takes to start and how much memory the all-matches grid costs.
 
-#include "app/forms.h"
-#include "app/mainwindow.h"
-#include "kit/fonts.h"
-#include "kit/messages.h"
-#include "detail/batlerd.h"
-#include "search/batlerg.h"
-#include "views/details.h"
-#include "views/resultgrids.h"
-#include "search/zenkeng.h"
-#include "store/datastore.h"
-#include "benchjobs.h"
-#include "generator.h"
+#include "ui/app/forms.h"
+#include "ui/app/mainwindow.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/messages.h"
+#include "ui/detail/batlerd.h"
+#include "ui/search/batlerg.h"
+#include "core/views/details.h"
+#include "core/views/resultgrids.h"
+#include "ui/search/zenkeng.h"
+#include "core/store/datastore.h"
+#include "bench/benchjobs.h"
+#include "tools/generator.h"
 
 #include <QApplication>
 #include <QDir>

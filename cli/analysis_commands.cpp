@@ -2,11 +2,11 @@
 // matches of two fighters (h2h) and the organisation's records (records).
 // Sections are separated by one empty line, as in the other views.
 
-#include "cli.h"
+#include "cli/cli.h"
 
-#include "views/analysis.h"
-#include "views/resultgrids.h"
-#include "wording/kana.h"
+#include "core/views/analysis.h"
+#include "core/views/resultgrids.h"
+#include "core/wording/kana.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,8 @@
-#include "cli.h"
+#include "cli/cli.h"
 
-#include "store/datafolder.h"
-#include "version.h"
+#include "core/store/datafolder.h"
+#include "core/version.h"
+#include "core/store/export.h"
 
 #include <QDir>
 

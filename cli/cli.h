@@ -1,10 +1,10 @@
 #pragma once
 // The command-line tool's commands.
 
-#include "options.h"
-#include "output.h"
-#include "store/datastore.h"
-#include "store/ioerror.h"
+#include "cli/options.h"
+#include "cli/output.h"
+#include "core/store/datastore.h"
+#include "core/base/ioerror.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 // movrek-cli: the database of one data folder from the command line.
 
-#include "cli.h"
+#include "cli/cli.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>

@@ -1,11 +1,12 @@
 // The review notes of a match or an event.
 
-#include "cli.h"
+#include "cli/cli.h"
 
-#include "review/notes.h"
-#include "store/codec.h"
-#include "store/ioerror.h"
-#include "store/textfiles.h"
+#include "core/review/notes.h"
+#include "core/base/codec.h"
+#include "core/base/ioerror.h"
+#include "core/store/textfiles.h"
+#include "core/base/wholefile.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,9 +1,9 @@
 // The database for other programs: export-csv and export-sqlite.
 
-#include "cli.h"
+#include "cli/cli.h"
 
-#include "opendata/csv.h"
-#include "opendata/sqlite.h"
+#include "core/opendata/csv.h"
+#include "core/opendata/sqlite.h"
 
 using namespace Qt::StringLiterals;
 

@@ -1,7 +1,7 @@
-#include "output.h"
+#include "cli/output.h"
 
-#include "store/codec.h"
-#include "store/ioerror.h"
+#include "core/base/codec.h"
+#include "core/base/ioerror.h"
 
 #include <cerrno>
 

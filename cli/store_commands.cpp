@@ -1,7 +1,8 @@
-#include "cli.h"
+#include "cli/cli.h"
 
-#include "store/check.h"
-#include "store/datastore.h"
+#include "core/store/check.h"
+#include "core/store/datastore.h"
+#include "core/store/export.h"
 
 using namespace Qt::StringLiterals;
 

@@ -2,15 +2,15 @@
 // (the header row first, the hidden record numbers after the visible cells)
 // and the detail windows' texts.
 
-#include "cli.h"
+#include "cli/cli.h"
 
-#include "views/details.h"
-#include "views/matchfilter.h"
-#include "views/namelists.h"
-#include "views/resultgrids.h"
-#include "settings/usersettings.h"
-#include "store/codec.h"
-#include "store/parallel.h"
+#include "core/views/details.h"
+#include "core/views/matchfilter.h"
+#include "core/views/namelists.h"
+#include "core/views/resultgrids.h"
+#include "core/settings/usersettings.h"
+#include "core/base/codec.h"
+#include "core/base/parallel.h"
 
 #include <QDir>
 #include <QLocale>

@@ -19,8 +19,8 @@
 //   reads back as the same text, in either byte order, when the text holds no
 //   surrogate without its pair.
 
-#include "support.h"
-#include "store/codec.h"
+#include "fuzz/support.h"
+#include "core/base/codec.h"
 
 #include <QString>
 

@@ -10,9 +10,9 @@
 // - a parsed record formatted as a line, read back as a line of a text file,
 //   split and parsed again is the same record.
 
-#include "support.h"
-#include "store/columns.h"
-#include "store/textfiles.h"
+#include "fuzz/support.h"
+#include "core/base/columns.h"
+#include "core/store/textfiles.h"
 
 #include <cstdint>
 #include <optional>

@@ -12,11 +12,11 @@
 // - the all-matches filter by event keeps exactly the matches of the events
 //   whose name or short name holds it, in file order.
 
-#include "support.h"
-#include "store/codec.h"
-#include "views/matchfilter.h"
-#include "views/namelists.h"
-#include "wording/textfold.h"
+#include "fuzz/support.h"
+#include "core/base/codec.h"
+#include "core/views/matchfilter.h"
+#include "core/views/namelists.h"
+#include "core/wording/textfold.h"
 
 #include <QLocale>
 #include <QString>

@@ -11,9 +11,9 @@
 //   text Shift-JIS can hold, as only such text is stored there;
 // - every other key reads as it did before the write.
 
-#include "support.h"
-#include "settings/inifile.h"
-#include "store/codec.h"
+#include "fuzz/support.h"
+#include "core/settings/inifile.h"
+#include "core/base/codec.h"
 
 #include <QString>
 

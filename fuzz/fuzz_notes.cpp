@@ -8,9 +8,9 @@
 //   and loads as the same text, whether the text saved had LF or the file's own
 //   line ends.
 
-#include "support.h"
-#include "review/notes.h"
-#include "store/codec.h"
+#include "fuzz/support.h"
+#include "core/review/notes.h"
+#include "core/base/codec.h"
 
 #include <QString>
 

@@ -8,11 +8,11 @@
 //   and a look-up outside them raises IoError 131 (negative) or 100 (at or
 //   past the end).
 
-#include "support.h"
-#include "store/byteimage.h"
-#include "store/ioerror.h"
-#include "store/recordfile.h"
-#include "store/records.h"
+#include "fuzz/support.h"
+#include "core/base/byteimage.h"
+#include "core/base/ioerror.h"
+#include "core/store/recordfile.h"
+#include "core/base/records.h"
 
 #include <array>
 #include <cstdint>

@@ -17,12 +17,13 @@
 //   IoError 100 for the missing record); and the written text files imported
 //   into a new DataStore of the folder give the same records, field for field.
 
-#include "support.h"
-#include "store/check.h"
-#include "store/datastore.h"
-#include "store/ioerror.h"
-#include "store/parallel.h"
-#include "store/textimport.h"
+#include "fuzz/support.h"
+#include "core/store/check.h"
+#include "core/store/datastore.h"
+#include "core/store/export.h"
+#include "core/base/ioerror.h"
+#include "core/base/parallel.h"
+#include "core/store/textimport.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // not hold, and a scratch folder of the process's own for the files the code
 // under test reads and writes.
 
-#include "store/records.h"
+#include "core/base/records.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 // movrek-gendb: writes a generated database as the four text files.
 
-#include "store/ioerror.h"
-#include "store/textfiles.h"
-#include "generator.h"
+#include "core/base/ioerror.h"
+#include "core/store/textfiles.h"
+#include "tools/generator.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,12 +1,12 @@
-#include "generator.h"
+#include "tools/generator.h"
 
-#include "store/codec.h"
-#include "store/columns.h"
-#include "store/format.h"
-#include "store/records.h"
-#include "store/savefile.h"
-#include "store/textfiles.h"
-#include "wordlists.h"
+#include "core/base/codec.h"
+#include "core/base/columns.h"
+#include "core/base/format.h"
+#include "core/base/records.h"
+#include "core/base/savefile.h"
+#include "core/store/textfiles.h"
+#include "tools/wordlists.h"
 
 #include <QDate>
 

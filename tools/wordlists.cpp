@@ -1,6 +1,6 @@
-#include "wordlists.h"
+#include "tools/wordlists.h"
 
-#include "store/codec.h"
+#include "core/base/codec.h"
 
 #include <QString>
 #include <QStringList>

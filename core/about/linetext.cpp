@@ -1,6 +1,6 @@
-#include "about/linetext.h"
+#include "core/about/linetext.h"
 
-#include "store/codec.h"
+#include "core/base/codec.h"
 
 namespace movrek {
 

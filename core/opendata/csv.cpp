@@ -1,12 +1,12 @@
-#include "opendata/csv.h"
+#include "core/opendata/csv.h"
 
-#include "opendata/datapackage.h"
-#include "opendata/folderswap.h"
-#include "store/codec.h"
-#include "store/ioerror.h"
-#include "store/parallel.h"
-#include "store/savefile.h"
-#include "wording/timeedit.h"
+#include "core/opendata/datapackage.h"
+#include "core/opendata/folderswap.h"
+#include "core/base/codec.h"
+#include "core/base/ioerror.h"
+#include "core/base/parallel.h"
+#include "core/base/savefile.h"
+#include "core/wording/timeedit.h"
 
 #include <QDir>
 #include <QFile>

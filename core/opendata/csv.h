@@ -9,7 +9,7 @@
 // a double quote, CR or LF, each double quote in it doubled. Numbers are plain
 // decimal, Booleans 0 or 1, strings the records' text.
 
-#include "opendata/opendata.h"
+#include "core/opendata/opendata.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
-#include "opendata/datapackage.h"
+#include "core/opendata/datapackage.h"
 
-#include "opendata/csv.h"
-#include "opendata/opendata.h"
-#include "version.h"
+#include "core/opendata/csv.h"
+#include "core/opendata/opendata.h"
+#include "core/version.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,6 +1,6 @@
-#include "opendata/folderswap.h"
+#include "core/opendata/folderswap.h"
 
-#include "store/savefile.h"
+#include "core/base/savefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -10,7 +10,7 @@
 // files a killed write of one of them left) is replaced: the swap would take
 // any other file away with the old folder.
 
-#include "store/ioerror.h"
+#include "core/base/ioerror.h"
 
 #include <QString>
 #include <QStringList>

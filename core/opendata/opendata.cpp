@@ -1,8 +1,9 @@
-#include "opendata/opendata.h"
+#include "core/opendata/opendata.h"
 
-#include "store/format.h"
-#include "store/importstamp.h"
-#include "wording/timeedit.h"
+#include "core/base/format.h"
+#include "core/store/importstamp.h"
+#include "core/wording/timeedit.h"
+#include "core/store/export.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -7,10 +7,11 @@
 //
 // Neither writes into the database: the record files are only read.
 
-#include "store/datastore.h"
-#include "store/ioerror.h"
-#include "store/recordfile.h"
-#include "store/textfiles.h"
+#include "core/store/datastore.h"
+#include "core/store/export.h"
+#include "core/base/ioerror.h"
+#include "core/store/recordfile.h"
+#include "core/store/textfiles.h"
 
 #include <QString>
 #include <QStringList>

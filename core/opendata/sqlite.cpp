@@ -1,11 +1,11 @@
-#include "opendata/sqlite.h"
+#include "core/opendata/sqlite.h"
 
-#include "opendata/folderswap.h"
-#include "store/codec.h"
-#include "store/ioerror.h"
-#include "store/parallel.h"
-#include "store/savefile.h"
-#include "version.h"
+#include "core/opendata/folderswap.h"
+#include "core/base/codec.h"
+#include "core/base/ioerror.h"
+#include "core/base/parallel.h"
+#include "core/base/savefile.h"
+#include "core/version.h"
 
 #include <QFile>
 #include <QFileInfo>

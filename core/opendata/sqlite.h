@@ -6,7 +6,7 @@
 // row lacks is NULL) and the view results, which gives the rows of
 // results.csv.
 
-#include "opendata/opendata.h"
+#include "core/opendata/opendata.h"
 
 #include <QString>
 

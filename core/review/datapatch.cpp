@@ -1,10 +1,10 @@
-#include "review/datapatch.h"
+#include "core/review/datapatch.h"
 
-#include "review/notes.h"
-#include "store/codec.h"
-#include "store/filereader.h"
-#include "store/ioerror.h"
-#include "store/savefile.h"
+#include "core/review/notes.h"
+#include "core/base/codec.h"
+#include "core/base/filereader.h"
+#include "core/base/ioerror.h"
+#include "core/base/savefile.h"
 
 #include <QDir>
 #include <QFile>

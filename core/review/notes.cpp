@@ -1,10 +1,11 @@
-#include "review/notes.h"
+#include "core/review/notes.h"
 
-#include "store/codec.h"
-#include "store/format.h"
-#include "store/ioerror.h"
-#include "store/savefile.h"
-#include "store/textfiles.h"
+#include "core/base/codec.h"
+#include "core/base/format.h"
+#include "core/base/ioerror.h"
+#include "core/base/savefile.h"
+#include "core/store/textfiles.h"
+#include "core/base/wholefile.h"
 
 #include <QDir>
 #include <QFile>

@@ -8,7 +8,7 @@
 // events of the same number share the folder; the letter keeps them apart. A
 // note is Shift-JIS text with CR LF lines.
 
-#include "store/error.h"
+#include "core/base/error.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "settings/columnwidths.h"
+#include "core/settings/columnwidths.h"
 
 #include <QList>
 #include <QStringList>

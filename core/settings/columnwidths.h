@@ -13,7 +13,7 @@
 // at another: a new list font size (or screen density) keeps every column in
 // proportion, and a designed width stays exactly the designed one.
 
-#include "settings/inifile.h"
+#include "core/settings/inifile.h"
 
 #include <QString>
 #include <QStringView>

@@ -1,11 +1,11 @@
-#include "settings/inifile.h"
+#include "core/settings/inifile.h"
 
-#include "store/codec.h"
-#include "store/columns.h"
-#include "store/format.h"
-#include "store/ioerror.h"
-#include "store/savefile.h"
-#include "store/textfiles.h"
+#include "core/base/codec.h"
+#include "core/base/columns.h"
+#include "core/base/format.h"
+#include "core/base/ioerror.h"
+#include "core/base/savefile.h"
+#include "core/base/wholefile.h"
 
 using namespace Qt::StringLiterals;
 

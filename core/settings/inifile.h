@@ -18,7 +18,7 @@
 // - Every write goes to the file at once, through a temporary file and a rename,
 //   so a failed write never leaves the file half-written.
 
-#include "store/error.h"
+#include "core/base/error.h"
 
 #include <QString>
 #include <QStringView>

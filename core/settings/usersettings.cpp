@@ -1,6 +1,6 @@
-#include "settings/usersettings.h"
+#include "core/settings/usersettings.h"
 
-#include "store/codec.h"
+#include "core/base/codec.h"
 
 #include <QDir>
 

@@ -2,8 +2,8 @@
 // What the program remembers between runs, apart from the database: the
 // settings file's keys, their defaults, and the window-position convention.
 
-#include "settings/inifile.h"
-#include "store/records.h"
+#include "core/settings/inifile.h"
+#include "core/base/records.h"
 
 #include <QString>
 

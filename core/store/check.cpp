@@ -1,6 +1,7 @@
-#include "store/check.h"
+#include "core/store/check.h"
 
-#include "store/ioerror.h"
+#include "core/base/ioerror.h"
+#include "core/base/wholefile.h"
 
 #include <QDir>
 

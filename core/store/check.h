@@ -2,7 +2,7 @@
 // A check of the four text files that writes nothing: every line that the
 // import would refuse, and every reference that points past the end of its file.
 
-#include "store/textfiles.h"
+#include "core/store/textfiles.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "store/datafolder.h"
+#include "core/store/datafolder.h"
 
-#include "store/textfiles.h"
+#include "core/store/textfiles.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "store/folderlock.h"
+#include "core/store/folderlock.h"
 
-#include "store/error.h"
-#include "store/ioerror.h"
+#include "core/base/error.h"
+#include "core/base/ioerror.h"
 
 #include <QFile>
 

@@ -1,8 +1,9 @@
-#include "store/importstamp.h"
+#include "core/store/importstamp.h"
 
-#include "store/hash.h"
-#include "store/ioerror.h"
-#include "store/savefile.h"
+#include "core/base/hash.h"
+#include "core/base/ioerror.h"
+#include "core/base/savefile.h"
+#include "core/base/wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -175,6 +176,12 @@ void removeImportStamp(const QString &dataFolder)
     const QByteArray p = QFile::encodeName(stampPath(dataFolder));
     if (::unlink(p.constData()) != 0 && errno != ENOENT)
         throwErrno(errno, stampPath(dataFolder));
+}
+
+void recordEntry(StampEntry &e, const RecordImage &img)
+{
+    e.recordBytes = static_cast<std::int64_t>(img.bytes().size());
+    e.recordHash = contentHash(img.bytes());
 }
 
 } // namespace movrek

@@ -14,8 +14,9 @@
 // the text files as they are now: the only state in which writing the record
 // files out as text gives the text files back and cuts nothing short.
 
-#include "store/hash.h"
-#include "store/textfiles.h"
+#include "core/base/hash.h"
+#include "core/store/recordfile.h"
+#include "core/store/textfiles.h"
 
 #include <QString>
 
@@ -43,6 +44,9 @@ struct ImportStamp {
     StampEntry &operator[](TextFile f) { return files[static_cast<std::size_t>(f)]; }
     const StampEntry &operator[](TextFile f) const { return files[static_cast<std::size_t>(f)]; }
 };
+
+// A record file's part of its entry: its size and checksum as written.
+void recordEntry(StampEntry &e, const RecordImage &img);
 
 // The stamp's file name in the data folder.
 QString importStampName();

@@ -1,7 +1,8 @@
-#include "store/recordfile.h"
+#include "core/store/recordfile.h"
 
-#include "store/parallel.h"
-#include "store/textfiles.h"
+#include "core/base/parallel.h"
+#include "core/store/textfiles.h"
+#include "core/base/wholefile.h"
 
 #include <QFile>
 

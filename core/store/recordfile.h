@@ -6,9 +6,9 @@
 // IoError with its code: 103 on a file that is not open, 100 for a record at or
 // past the end, the system's code otherwise.
 
-#include "store/byteimage.h"
-#include "store/ioerror.h"
-#include "store/records.h"
+#include "core/base/byteimage.h"
+#include "core/base/ioerror.h"
+#include "core/base/records.h"
 
 #include <QString>
 

@@ -2,9 +2,9 @@
 // The four text files of the database: their names, their columns, and what an
 // import found wrong in a line.
 
-#include "store/byteimage.h"
-#include "store/columns.h"
-#include "store/records.h"
+#include "core/base/byteimage.h"
+#include "core/base/columns.h"
+#include "core/base/records.h"
 
 #include <QString>
 
@@ -154,11 +154,5 @@ int readLines(std::string_view bytes, R &rec, OnRecord &&onRecord, OnFault &&onF
     return n;
 }
 
-// The whole content of a file; IoError when it cannot be read, or when it is
-// larger than a whole-file read may take (FileTooLarge). With mtimeNs, the
-// file's modification time in nanoseconds as it was read.
-ByteImage readWholeFile(const QString &path, std::int64_t *mtimeNs = nullptr);
-// IoError FileTooLarge for a file of that many bytes, when it is too large to read whole.
-void checkWholeFileSize(std::uint64_t bytes, const QString &path);
 
 } // namespace movrek

@@ -1,8 +1,8 @@
-#include "store/textimport.h"
+#include "core/store/textimport.h"
 
-#include "store/filereader.h"
-#include "store/ioerror.h"
-#include "store/parallel.h"
+#include "core/base/filereader.h"
+#include "core/base/ioerror.h"
+#include "core/base/parallel.h"
 
 #include <algorithm>
 #include <atomic>

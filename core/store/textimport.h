@@ -8,9 +8,9 @@
 // its line number are those of reading the file from its first byte to its
 // last.
 
-#include "store/hash.h"
-#include "store/recordfile.h"
-#include "store/textfiles.h"
+#include "core/base/hash.h"
+#include "core/store/recordfile.h"
+#include "core/store/textfiles.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "views/analysis.h"
+#include "core/views/analysis.h"
 
-#include "store/codec.h"
-#include "views/details.h"
-#include "store/format.h"
-#include "wording/kana.h"
-#include "wording/texts.h"
-#include "wording/timeedit.h"
+#include "core/base/codec.h"
+#include "core/views/details.h"
+#include "core/base/format.h"
+#include "core/wording/kana.h"
+#include "core/wording/texts.h"
+#include "core/wording/timeedit.h"
 
 #include <algorithm>
 #include <map>

@@ -14,7 +14,7 @@
 // - A technique is WinCD with its ASCII blanks trimmed at both ends; an empty
 //   one is "（記録なし）". Draws count under no technique.
 
-#include "views/resultgrids.h"
+#include "core/views/resultgrids.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "views/details.h"
+#include "core/views/details.h"
 
-#include "wording/timeedit.h"
-#include "wording/texts.h"
-#include "store/codec.h"
-#include "store/format.h"
+#include "core/wording/timeedit.h"
+#include "core/wording/texts.h"
+#include "core/base/codec.h"
+#include "core/base/format.h"
 
 namespace movrek {
 

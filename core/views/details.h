@@ -1,8 +1,8 @@
 #pragma once
 // The texts of the three detail windows: one match, one fighter, one event.
 
-#include "views/resultgrids.h"
-#include "store/records.h"
+#include "core/views/resultgrids.h"
+#include "core/base/records.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "views/matchfilter.h"
+#include "core/views/matchfilter.h"
 
-#include "store/parallel.h"
+#include "core/base/parallel.h"
 
 #include <QDate>
 

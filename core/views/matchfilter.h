@@ -5,8 +5,8 @@
 // fighter search finds names (wording/textfold.h); an empty field keeps every
 // match.
 
-#include "views/resultgrids.h"
-#include "wording/textfold.h"
+#include "core/views/resultgrids.h"
+#include "core/wording/textfold.h"
 
 #include <QString>
 #include <QStringView>

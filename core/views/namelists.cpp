@@ -1,8 +1,8 @@
-#include "views/namelists.h"
+#include "core/views/namelists.h"
 
-#include "wording/texts.h"
-#include "store/codec.h"
-#include "store/parallel.h"
+#include "core/wording/texts.h"
+#include "core/base/codec.h"
+#include "core/base/parallel.h"
 
 #include <QCollator>
 #include <QCollatorSortKey>

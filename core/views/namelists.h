@@ -1,8 +1,8 @@
 #pragma once
 // The lists of the two searches: fighters by name, events by date.
 
-#include "store/recordfile.h"
-#include "wording/textfold.h"
+#include "core/store/recordfile.h"
+#include "core/wording/textfold.h"
 
 #include <QHash>
 #include <QLocale>

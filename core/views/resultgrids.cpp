@@ -1,8 +1,8 @@
-#include "views/resultgrids.h"
+#include "core/views/resultgrids.h"
 
-#include "wording/timeedit.h"
-#include "wording/kana.h"
-#include "wording/texts.h"
+#include "core/wording/timeedit.h"
+#include "core/wording/kana.h"
+#include "core/wording/texts.h"
 
 using namespace Qt::StringLiterals;
 

@@ -4,8 +4,8 @@
 // cells); its texts are formed when asked for, from the records as they were
 // when the grid was filled.
 
-#include "store/datastore.h"
-#include "store/recordfile.h"
+#include "core/store/datastore.h"
+#include "core/store/recordfile.h"
 
 #include <QString>
 #include <QStringList>

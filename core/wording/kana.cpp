@@ -1,4 +1,4 @@
-#include "wording/kana.h"
+#include "core/wording/kana.h"
 
 #include <algorithm>
 

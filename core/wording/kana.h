@@ -1,7 +1,7 @@
 #pragma once
 // The name under which the result grids show a fighter.
 
-#include "store/records.h"
+#include "core/base/records.h"
 
 #include <array>
 #include <cstdint>

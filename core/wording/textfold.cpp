@@ -1,7 +1,7 @@
-#include "wording/textfold.h"
+#include "core/wording/textfold.h"
 
-#include "store/codec.h"
-#include "store/parallel.h"
+#include "core/base/codec.h"
+#include "core/base/parallel.h"
 
 #include <unicode/ucol.h>
 #include <unicode/ucoleitr.h>

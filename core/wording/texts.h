@@ -1,7 +1,7 @@
 #pragma once
 // Texts shared by the searches and the result grids.
 
-#include "store/records.h"
+#include "core/base/records.h"
 
 #include <string>
 #include <string_view>

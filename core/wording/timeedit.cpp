@@ -1,7 +1,7 @@
-#include "wording/timeedit.h"
+#include "core/wording/timeedit.h"
 
-#include "store/codec.h"
-#include "store/format.h"
+#include "core/base/codec.h"
+#include "core/base/format.h"
 
 namespace movrek {
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // The wording of a match's scheduled length and end time.
 
-#include "store/records.h"
+#include "core/base/records.h"
 
 #include <cstdint>
 #include <string>

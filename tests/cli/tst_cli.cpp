@@ -1,9 +1,9 @@
 // movrek-cli run as scripts run it: a separate process, its exit status and the
 // bytes it writes.
 
-#include "clirun.h"
-#include "testutil.h"
-#include "version.h"
+#include "tests/support/clirun.h"
+#include "tests/support/testutil.h"
+#include "core/version.h"
 
 #include <QTest>
 

@@ -1,8 +1,8 @@
 // movrek-cli stats, h2h and records on the database of analysisdb.h, whose
 // every figure is known by hand, as a separate process.
 
-#include "analysisdb.h"
-#include "clirun.h"
+#include "tests/support/analysisdb.h"
+#include "tests/support/clirun.h"
 
 #include <QTest>
 

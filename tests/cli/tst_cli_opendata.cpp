@@ -1,14 +1,14 @@
 // movrek-cli export-csv and export-sqlite, as a separate process, and what
 // the sqlite3 command and Python's csv module make of what they write.
 
-#include "clirun.h"
-#include "faultshim.h"
-#include "filelimit.h"
-#include "store/folderlock.h"
-#include "store/ioerror.h"
-#include "tablereaders.h"
-#include "testutil.h"
-#include "wording/kana.h"
+#include "tests/support/clirun.h"
+#include "tests/support/faultshim.h"
+#include "tests/support/filelimit.h"
+#include "core/store/folderlock.h"
+#include "core/base/ioerror.h"
+#include "tests/support/tablereaders.h"
+#include "tests/support/testutil.h"
+#include "core/wording/kana.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,9 +1,9 @@
 // movrek-cli's views of the database, as a separate process.
 
-#include "review/datapatch.h"
-#include "review/notes.h"
-#include "clirun.h"
-#include "testutil.h"
+#include "core/review/datapatch.h"
+#include "core/review/notes.h"
+#include "tests/support/clirun.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 

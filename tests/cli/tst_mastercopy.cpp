@@ -2,11 +2,11 @@
 // meets it with movrek-cli: after each, the four text files are byte for byte
 // what they were, and the message names the cause.
 
-#include "clirun.h"
-#include "store/folderlock.h"
-#include "store/importstamp.h"
-#include "filelimit.h"
-#include "testutil.h"
+#include "tests/support/clirun.h"
+#include "core/store/folderlock.h"
+#include "core/store/importstamp.h"
+#include "tests/support/filelimit.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 

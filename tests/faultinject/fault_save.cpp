@@ -10,9 +10,9 @@
 // (NoteError, IniWriteError), its text on standard error, or the renumbering
 // told something (each line on standard error); 2 any other error; 3 bad usage.
 
-#include "review/datapatch.h"
-#include "review/notes.h"
-#include "settings/inifile.h"
+#include "core/review/datapatch.h"
+#include "core/review/notes.h"
+#include "core/settings/inifile.h"
 
 #include <QString>
 

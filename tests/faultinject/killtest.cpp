@@ -19,7 +19,7 @@
 // that file (exit 1) or has replaced it already (exit 0); every other file is
 // its old bytes or the new ones.
 
-#include "textedits.h"
+#include "tests/faultinject/textedits.h"
 
 #include <QByteArray>
 #include <QCoreApplication>

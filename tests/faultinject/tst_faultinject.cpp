@@ -8,13 +8,13 @@
 // complete export writes it; for the renumbering: every note still there, and
 // the next start finishing the work once), and the failure was reported.
 
-#include "settings/inifile.h"
-#include "store/filereader.h"
-#include "store/importstamp.h"
-#include "store/ioerror.h"
-#include "support/links.h"
-#include "testutil.h"
-#include "textedits.h"
+#include "core/settings/inifile.h"
+#include "core/base/filereader.h"
+#include "core/store/importstamp.h"
+#include "core/base/ioerror.h"
+#include "tests/support/links.h"
+#include "tests/support/testutil.h"
+#include "tests/faultinject/textedits.h"
 
 #include <QDirIterator>
 #include <QProcess>

@@ -4,7 +4,7 @@
 // sample, makes the user's data folder and shows no error box; a copy of the
 // program kept with a database, or a data folder given, uses that database.
 
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 #include <QImage>
 #include <QProcess>

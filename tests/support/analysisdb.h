@@ -28,7 +28,7 @@
 // unbeaten run the last five with a draw inside (m7..m11), the losses m5, m6;
 // opponents 1 and 2 both met four times (2-1-1), 3 three times.
 
-#include "testutil.h"
+#include "tests/support/testutil.h"
 
 #include <QString>
 

@@ -3,11 +3,11 @@
 // as the program imports it, or records made in memory with any bytes in
 // them; and the rows every table must have, made from the records.
 
-#include "opendata/opendata.h"
-#include "store/codec.h"
-#include "tablereaders.h"
-#include "testutil.h"
-#include "views/resultgrids.h"
+#include "core/opendata/opendata.h"
+#include "core/base/codec.h"
+#include "tests/support/tablereaders.h"
+#include "tests/support/testutil.h"
+#include "core/views/resultgrids.h"
 
 #include <QDate>
 #include <QDir>

@@ -3,15 +3,15 @@
 // share: the set-up, the windows over a copy of the sample database, and a
 // window saved as a picture.
 
-#include "app/forms.h"
-#include "app/mainwindow.h"
-#include "detail/batlerd.h"
-#include "detail/matchd.h"
-#include "detail/taikaid.h"
-#include "kit/fonts.h"
-#include "search/batlerg.h"
-#include "search/taikaig.h"
-#include "testutil.h"
+#include "ui/app/forms.h"
+#include "ui/app/mainwindow.h"
+#include "ui/detail/batlerd.h"
+#include "ui/detail/matchd.h"
+#include "ui/detail/taikaid.h"
+#include "ui/kit/fonts.h"
+#include "ui/search/batlerg.h"
+#include "ui/search/taikaig.h"
+#include "tests/support/testutil.h"
 
 #include <QDir>
 #include <QLocale>

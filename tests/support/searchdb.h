@@ -2,8 +2,8 @@
 // A small database for the search tests, written as the four text files in a
 // temporary folder and imported as the program does at start-up.
 
-#include "store/datastore.h"
-#include "testutil.h"
+#include "core/store/datastore.h"
+#include "tests/support/testutil.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

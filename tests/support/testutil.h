@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers shared by the tests.
 
-#include "store/codec.h"
+#include "core/base/codec.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 // The generator: the sample database is what it writes for its seed, and what
 // it writes imports whole with every reference in range.
 
-#include "store/check.h"
-#include "testutil.h"
-#include "generator.h"
+#include "core/store/check.h"
+#include "tests/support/testutil.h"
+#include "tools/generator.h"
 
 #include <QTest>
 

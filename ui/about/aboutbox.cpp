@@ -1,11 +1,11 @@
-#include "about/aboutbox.h"
-#include "version.h"
+#include "ui/about/aboutbox.h"
+#include "core/version.h"
 
-#include "about/marquee.h"
-#include "kit/glyphs.h"
-#include "kit/buttons.h"
-#include "kit/centre.h"
-#include "kit/fonts.h"
+#include "ui/about/marquee.h"
+#include "ui/kit/glyphs.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/centre.h"
+#include "ui/kit/fonts.h"
 
 #include <QFrame>
 #include <QGuiApplication>

@@ -3,7 +3,7 @@
 // list of thanks over the inner panel. Opened modally by the main window, closed
 // with OK. It keeps no position: it is centred on the screen whenever shown.
 
-#include "kit/form.h"
+#include "ui/kit/form.h"
 
 #include <QDialog>
 #include <QStringList>

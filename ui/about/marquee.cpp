@@ -1,6 +1,6 @@
-#include "about/marquee.h"
+#include "ui/about/marquee.h"
 
-#include "about/linetext.h"
+#include "core/about/linetext.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -1,14 +1,14 @@
-#include "analysis/analysis.h"
+#include "ui/analysis/analysis.h"
 
-#include "analysis/textgrid.h"
-#include "analysis/yearchart.h"
-#include "kit/buttons.h"
-#include "kit/fittext.h"
-#include "kit/fonts.h"
-#include "kit/stringgrid.h"
-#include "store/codec.h"
-#include "store/datastore.h"
-#include "views/analysis.h"
+#include "ui/analysis/textgrid.h"
+#include "ui/analysis/yearchart.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/fittext.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/stringgrid.h"
+#include "core/base/codec.h"
+#include "core/store/datastore.h"
+#include "core/views/analysis.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

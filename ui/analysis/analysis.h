@@ -5,7 +5,7 @@
 // by technique) and 対戦相手別 (a row per opponent, from which the
 // head-to-head opens).
 
-#include "kit/form.h"
+#include "ui/kit/form.h"
 
 class QLabel;
 class QLineEdit;

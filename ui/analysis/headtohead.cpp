@@ -1,12 +1,12 @@
-#include "analysis/headtohead.h"
+#include "ui/analysis/headtohead.h"
 
-#include "kit/buttons.h"
-#include "kit/fittext.h"
-#include "kit/fonts.h"
-#include "kit/gridmodel.h"
-#include "kit/stringgrid.h"
-#include "store/codec.h"
-#include "store/datastore.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/fittext.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/gridmodel.h"
+#include "ui/kit/stringgrid.h"
+#include "core/base/codec.h"
+#include "core/store/datastore.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // 対戦成績: every match between two fighters in record order, seen from the
 // first, with the wins of each side and the draws above it.
 
-#include "kit/form.h"
-#include "views/analysis.h"
+#include "ui/kit/form.h"
+#include "core/views/analysis.h"
 
 #include <optional>
 

@@ -1,10 +1,10 @@
-#include "analysis/records.h"
+#include "ui/analysis/records.h"
 
-#include "analysis/textgrid.h"
-#include "kit/buttons.h"
-#include "kit/stringgrid.h"
-#include "settings/inifile.h"
-#include "store/datastore.h"
+#include "ui/analysis/textgrid.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/stringgrid.h"
+#include "core/settings/inifile.h"
+#include "core/store/datastore.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -3,8 +3,8 @@
 // tab per table, the top 20 of each; counted in one pass over the matches
 // each time the window is opened from the main window.
 
-#include "kit/form.h"
-#include "views/analysis.h"
+#include "ui/kit/form.h"
+#include "core/views/analysis.h"
 
 #include <array>
 #include <optional>

@@ -1,7 +1,7 @@
-#include "analysis/textgrid.h"
+#include "ui/analysis/textgrid.h"
 
-#include "kit/gridmodel.h"
-#include "kit/stringgrid.h"
+#include "ui/kit/gridmodel.h"
+#include "ui/kit/stringgrid.h"
 
 #include <QHeaderView>
 #include <QItemSelectionModel>

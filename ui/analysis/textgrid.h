@@ -3,7 +3,7 @@
 // records): the list font, the row height and the table's column widths; the
 // record numbers behind the current row.
 
-#include "views/analysis.h"
+#include "core/views/analysis.h"
 
 #include <QFont>
 #include <QTableView>

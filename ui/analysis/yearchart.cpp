@@ -1,4 +1,4 @@
-#include "analysis/yearchart.h"
+#include "ui/analysis/yearchart.h"
 
 #include <QPainter>
 

@@ -4,7 +4,7 @@
 // match counts, with the years below and a legend above. Painted here rather
 // than with Qt Charts, which Debian has only under the GPL 3.
 
-#include "views/analysis.h"
+#include "core/views/analysis.h"
 
 #include <QWidget>
 

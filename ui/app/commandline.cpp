@@ -1,6 +1,6 @@
-#include "app/commandline.h"
+#include "ui/app/commandline.h"
 
-#include "version.h"
+#include "core/version.h"
 
 using namespace Qt::StringLiterals;
 

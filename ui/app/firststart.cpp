@@ -1,10 +1,10 @@
-#include "app/firststart.h"
+#include "ui/app/firststart.h"
 
-#include "app/places.h"
-#include "kit/messages.h"
-#include "store/error.h"
-#include "store/folderlock.h"
-#include "store/textfiles.h"
+#include "ui/app/places.h"
+#include "ui/kit/messages.h"
+#include "core/base/error.h"
+#include "core/store/folderlock.h"
+#include "core/store/textfiles.h"
 
 #include <QDir>
 #include <QFile>

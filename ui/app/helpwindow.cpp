@@ -1,8 +1,8 @@
-#include "app/helpwindow.h"
+#include "ui/app/helpwindow.h"
 
-#include "kit/fittext.h"
-#include "kit/fonts.h"
-#include "kit/keys.h"
+#include "ui/kit/fittext.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/keys.h"
 
 #include <QFile>
 #include <QHBoxLayout>

@@ -2,7 +2,7 @@
 // The help window: the help document that ships beside the program, with its
 // list of topics.
 
-#include "kit/form.h"
+#include "ui/kit/form.h"
 
 class QListWidget;
 class QSplitter;

@@ -6,17 +6,17 @@
 // on the command line, else the executable's own folder when it holds the text
 // files (a copy of the program kept with its data), else the user's folder.
 
-#include "app/commandline.h"
-#include "app/firststart.h"
-#include "app/forms.h"
-#include "app/places.h"
-#include "version.h"
-#include "kit/glyphs.h"
-#include "app/mainwindow.h"
-#include "kit/fonts.h"
-#include "kit/messages.h"
-#include "kit/singleinstance.h"
-#include "settings/usersettings.h"
+#include "ui/app/commandline.h"
+#include "ui/app/firststart.h"
+#include "ui/app/forms.h"
+#include "ui/app/places.h"
+#include "core/version.h"
+#include "ui/kit/glyphs.h"
+#include "ui/app/mainwindow.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/messages.h"
+#include "ui/kit/singleinstance.h"
+#include "core/settings/usersettings.h"
 
 #include <QApplication>
 #include <QDir>

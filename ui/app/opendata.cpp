@@ -1,13 +1,14 @@
 // The main window's commands that write the database for other programs:
 // ファイル → CSV ファイル出力 and SQLite ファイル出力.
 
-#include "app/mainwindow.h"
+#include "ui/app/mainwindow.h"
 
-#include "kit/background.h"
-#include "kit/filedialogs.h"
-#include "kit/messages.h"
-#include "opendata/csv.h"
-#include "opendata/sqlite.h"
+#include "ui/kit/background.h"
+#include "ui/kit/filedialogs.h"
+#include "ui/kit/messages.h"
+#include "core/opendata/csv.h"
+#include "core/opendata/sqlite.h"
+#include "core/store/export.h"
 
 #include <QDir>
 

@@ -1,4 +1,4 @@
-#include "app/places.h"
+#include "ui/app/places.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 // here looks at the process: main() passes in the executable's folder and the
 // user's folder, so every rule can be tried on temporary folders.
 
-#include "store/datafolder.h"
+#include "core/store/datafolder.h"
 
 #include <QString>
 

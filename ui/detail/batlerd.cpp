@@ -1,11 +1,11 @@
-#include "detail/batlerd.h"
+#include "ui/detail/batlerd.h"
 
-#include "kit/buttons.h"
-#include "kit/fittext.h"
-#include "kit/fonts.h"
-#include "detail/detailparts.h"
-#include "views/details.h"
-#include "detail/gauge.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/fittext.h"
+#include "ui/kit/fonts.h"
+#include "ui/detail/detailparts.h"
+#include "core/views/details.h"
+#include "ui/detail/gauge.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,10 +1,10 @@
-#include "detail/detailparts.h"
+#include "ui/detail/detailparts.h"
 
-#include "kit/buttons.h"
-#include "kit/fittext.h"
-#include "kit/fonts.h"
-#include "kit/keys.h"
-#include "store/codec.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/fittext.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/keys.h"
+#include "core/base/codec.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #pragma once
 // The pieces the three detail windows are made of.
 
-#include "kit/form.h"
+#include "ui/kit/form.h"
 
 #include <QColor>
 #include <QRect>

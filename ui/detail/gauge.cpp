@@ -1,4 +1,4 @@
-#include "detail/gauge.h"
+#include "ui/detail/gauge.h"
 
 #include <QPainter>
 

@@ -1,9 +1,9 @@
-#include "detail/matchd.h"
+#include "ui/detail/matchd.h"
 
-#include "kit/fonts.h"
-#include "detail/detailparts.h"
-#include "views/details.h"
-#include "views/resultgrids.h"
+#include "ui/kit/fonts.h"
+#include "ui/detail/detailparts.h"
+#include "core/views/details.h"
+#include "core/views/resultgrids.h"
 
 #include <QLabel>
 #include <QLineEdit>

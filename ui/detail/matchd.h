@@ -1,7 +1,7 @@
 #pragma once
 // 試合内容: one match in detail.
 
-#include "kit/form.h"
+#include "ui/kit/form.h"
 
 class QLabel;
 class QLineEdit;

@@ -1,8 +1,8 @@
-#include "detail/taikaid.h"
+#include "ui/detail/taikaid.h"
 
-#include "kit/fonts.h"
-#include "detail/detailparts.h"
-#include "views/details.h"
+#include "ui/kit/fonts.h"
+#include "ui/detail/detailparts.h"
+#include "core/views/details.h"
 
 #include <QFrame>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // 大会データ詳細: one event's date, venue and name.
 
-#include "kit/form.h"
+#include "ui/kit/form.h"
 
 class QLabel;
 class QToolButton;

@@ -1,4 +1,4 @@
-#include "kit/buttons.h"
+#include "ui/kit/buttons.h"
 
 #include <QKeyEvent>
 

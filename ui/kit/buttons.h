@@ -11,7 +11,7 @@
 // Tab reaches it and Enter runs it, as a bitmap button; a click leaves the
 // focus where it was, so the keyboard stays where the user was.
 
-#include "kit/glyphs.h"
+#include "ui/kit/glyphs.h"
 
 #include <QPushButton>
 #include <QRect>

@@ -1,4 +1,4 @@
-#include "kit/centre.h"
+#include "ui/kit/centre.h"
 
 #include <QApplication>
 #include <QEvent>

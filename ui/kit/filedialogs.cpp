@@ -1,6 +1,6 @@
-#include "kit/filedialogs.h"
+#include "ui/kit/filedialogs.h"
 
-#include "kit/messages.h"
+#include "ui/kit/messages.h"
 
 #include <QFileDialog>
 #include <QStringList>

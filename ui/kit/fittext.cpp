@@ -1,4 +1,4 @@
-#include "kit/fittext.h"
+#include "ui/kit/fittext.h"
 
 #include <QEvent>
 #include <QHelpEvent>

@@ -1,4 +1,4 @@
-#include "kit/fonts.h"
+#include "ui/kit/fonts.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>

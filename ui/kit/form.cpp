@@ -1,4 +1,4 @@
-#include "kit/form.h"
+#include "ui/kit/form.h"
 
 #include <QGuiApplication>
 #include <QLayout>

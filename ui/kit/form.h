@@ -3,9 +3,9 @@
 // FormClose) run under the guard, and its place on the screen is read from the
 // settings file when it is created and written back when it is destroyed.
 
-#include "kit/registry.h"
-#include "kit/guard.h"
-#include "settings/usersettings.h"
+#include "ui/kit/registry.h"
+#include "ui/kit/guard.h"
+#include "core/settings/usersettings.h"
 
 #include <QAbstractButton>
 #include <QAction>

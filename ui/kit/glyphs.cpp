@@ -1,4 +1,4 @@
-#include "kit/glyphs.h"
+#include "ui/kit/glyphs.h"
 
 #include <QPainter>
 #include <QPainterPath>

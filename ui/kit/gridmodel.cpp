@@ -1,7 +1,7 @@
-#include "kit/gridmodel.h"
+#include "ui/kit/gridmodel.h"
 
-#include "kit/fittext.h"
-#include "store/codec.h"
+#include "ui/kit/fittext.h"
+#include "core/base/codec.h"
 
 #include <QFontMetrics>
 

@@ -1,8 +1,8 @@
-#include "kit/guard.h"
+#include "ui/kit/guard.h"
 
-#include "kit/messages.h"
-#include "store/error.h"
-#include "store/ioerror.h"
+#include "ui/kit/messages.h"
+#include "core/base/error.h"
+#include "core/base/ioerror.h"
 
 #include <QDebug>
 #include <QSet>

@@ -1,6 +1,6 @@
-#include "kit/keys.h"
+#include "ui/kit/keys.h"
 
-#include "kit/guard.h"
+#include "ui/kit/guard.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,4 +1,4 @@
-#include "kit/messages.h"
+#include "ui/kit/messages.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,6 +1,6 @@
-#include "kit/panel.h"
+#include "ui/kit/panel.h"
 
-#include "kit/fittext.h"
+#include "ui/kit/fittext.h"
 
 #include <QAbstractButton>
 #include <QEvent>

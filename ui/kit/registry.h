@@ -4,9 +4,9 @@
 // registry answers; a window never reaches another window itself, so no
 // window needs to know another's class.
 
-#include "views/resultgrids.h"
-#include "review/notes.h"
-#include "settings/usersettings.h"
+#include "core/views/resultgrids.h"
+#include "core/review/notes.h"
+#include "core/settings/usersettings.h"
 
 #include <QChar>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "kit/singleinstance.h"
+#include "ui/kit/singleinstance.h"
 
-#include "store/ioerror.h"
+#include "core/base/ioerror.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "kit/stringgrid.h"
+#include "ui/kit/stringgrid.h"
 
-#include "kit/fittext.h"
-#include "kit/fonts.h"
-#include "kit/gridmodel.h"
-#include "kit/guard.h"
-#include "settings/columnwidths.h"
+#include "ui/kit/fittext.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/gridmodel.h"
+#include "ui/kit/guard.h"
+#include "core/settings/columnwidths.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -4,7 +4,7 @@
 // the bottom panel of bitmap buttons, double-clicks anywhere on a control, and
 // the popup menu of a grid.
 
-#include "kit/registry.h"
+#include "ui/kit/registry.h"
 
 #include <QFont>
 #include <QString>

@@ -1,13 +1,13 @@
-#include "review/logv.h"
+#include "ui/review/logv.h"
 
-#include "kit/buttons.h"
-#include "kit/fonts.h"
-#include "kit/keys.h"
-#include "kit/messages.h"
-#include "kit/panel.h"
-#include "review/notes.h"
-#include "wording/texts.h"
-#include "store/codec.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/keys.h"
+#include "ui/kit/messages.h"
+#include "ui/kit/panel.h"
+#include "core/review/notes.h"
+#include "core/wording/texts.h"
+#include "core/base/codec.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // time in an editable memo, with paging, new notes and deletion. The files
 // themselves are handled by review/notes.h.
 
-#include "kit/form.h"
-#include "kit/panel.h"
+#include "ui/kit/form.h"
+#include "ui/kit/panel.h"
 
 #include <QStringList>
 

@@ -1,10 +1,10 @@
-#include "search/batler.h"
+#include "ui/search/batler.h"
 
-#include "kit/buttons.h"
-#include "kit/fittext.h"
-#include "kit/keys.h"
-#include "kit/messages.h"
-#include "kit/stringgrid.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/fittext.h"
+#include "ui/kit/keys.h"
+#include "ui/kit/messages.h"
+#include "ui/kit/stringgrid.h"
 
 #include <QAbstractListModel>
 #include <QApplication>

@@ -2,8 +2,8 @@
 // 選手名検索: pick a fighter by name, optionally within one affiliation, and
 // narrow the list by typing any part of any of a fighter's names.
 
-#include "kit/form.h"
-#include "views/namelists.h"
+#include "ui/kit/form.h"
+#include "core/views/namelists.h"
 
 #include <array>
 #include <future>

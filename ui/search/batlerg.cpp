@@ -1,7 +1,7 @@
-#include "search/batlerg.h"
+#include "ui/search/batlerg.h"
 
-#include "kit/gridmodel.h"
-#include "search/gridwindow.h"
+#include "ui/kit/gridmodel.h"
+#include "ui/search/gridwindow.h"
 
 #include <QMenu>
 #include <QPushButton>

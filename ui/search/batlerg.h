@@ -1,7 +1,7 @@
 #pragma once
 // 選手別戦績: one fighter's matches, seen from that fighter.
 
-#include "search/gridwindow.h"
+#include "ui/search/gridwindow.h"
 
 class QPushButton;
 

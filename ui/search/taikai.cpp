@@ -1,10 +1,10 @@
-#include "search/taikai.h"
+#include "ui/search/taikai.h"
 
-#include "search/gridwindow.h"
-#include "kit/keys.h"
-#include "kit/messages.h"
-#include "views/namelists.h"
-#include "store/codec.h"
+#include "ui/search/gridwindow.h"
+#include "ui/kit/keys.h"
+#include "ui/kit/messages.h"
+#include "core/views/namelists.h"
+#include "core/base/codec.h"
 
 #include <QLayout>
 #include <QListWidget>

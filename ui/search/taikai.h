@@ -1,7 +1,7 @@
 #pragma once
 // 大会名検索: every event by date and short name.
 
-#include "kit/form.h"
+#include "ui/kit/form.h"
 
 class QListWidget;
 class QPushButton;

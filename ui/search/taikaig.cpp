@@ -1,7 +1,7 @@
-#include "search/taikaig.h"
+#include "ui/search/taikaig.h"
 
-#include "kit/gridmodel.h"
-#include "search/gridwindow.h"
+#include "ui/kit/gridmodel.h"
+#include "ui/search/gridwindow.h"
 
 #include <QMenu>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #pragma once
 // 大会結果一覧: one event's matches.
 
-#include "search/gridwindow.h"
+#include "ui/search/gridwindow.h"
 
 class QPushButton;
 

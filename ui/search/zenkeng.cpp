@@ -1,8 +1,8 @@
-#include "search/zenkeng.h"
+#include "ui/search/zenkeng.h"
 
-#include "kit/gridmodel.h"
-#include "kit/keys.h"
-#include "search/gridwindow.h"
+#include "ui/kit/gridmodel.h"
+#include "ui/kit/keys.h"
+#include "ui/search/gridwindow.h"
 
 #include <QComboBox>
 #include <QFutureWatcher>

@@ -2,8 +2,8 @@
 // 全試合検索: every match in file order, narrowed by the filter bar above the
 // grid.
 
-#include "search/gridwindow.h"
-#include "views/matchfilter.h"
+#include "ui/search/gridwindow.h"
+#include "core/views/matchfilter.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,11 +1,11 @@
-#include "settings/envdialog.h"
+#include "ui/settings/envdialog.h"
 
-#include "kit/buttons.h"
-#include "kit/messages.h"
-#include "kit/centre.h"
-#include "kit/fonts.h"
-#include "settings/usersettings.h"
-#include "store/codec.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/messages.h"
+#include "ui/kit/centre.h"
+#include "ui/kit/fonts.h"
+#include "core/settings/usersettings.h"
+#include "core/base/codec.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -4,7 +4,7 @@
 // its controls from the file each time it opens, and OK writes all thirteen
 // user settings back.
 
-#include "kit/form.h"
+#include "ui/kit/form.h"
 
 #include <QDialog>
 

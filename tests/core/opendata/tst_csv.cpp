@@ -1,12 +1,12 @@
 // The CSV export, read back as other programs read it: Python's csv module,
 // the sqlite3 command's .import, and datapackage.json, which describes them.
 
-#include "opendata/csv.h"
-#include "opendata/datapackage.h"
-#include "opendata/folderswap.h"
-#include "asuser.h"
-#include "filelimit.h"
-#include "opendatadb.h"
+#include "core/opendata/csv.h"
+#include "core/opendata/datapackage.h"
+#include "core/opendata/folderswap.h"
+#include "tests/support/asuser.h"
+#include "tests/support/filelimit.h"
+#include "tests/support/opendatadb.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -651,3 +651,4 @@ void TestCsv::mountPointIsRefused()
 
 QTEST_GUILESS_MAIN(TestCsv)
 #include "tst_csv.moc"
+#include "core/store/export.h"

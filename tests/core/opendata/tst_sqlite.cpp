@@ -1,10 +1,10 @@
 // The SQLite export, opened with the sqlite3 command.
 
-#include "opendata/csv.h"
-#include "opendata/sqlite.h"
-#include "filelimit.h"
-#include "version.h"
-#include "opendatadb.h"
+#include "core/opendata/csv.h"
+#include "core/opendata/sqlite.h"
+#include "tests/support/filelimit.h"
+#include "core/version.h"
+#include "tests/support/opendatadb.h"
 
 #include <QCoreApplication>
 #include <QDir>

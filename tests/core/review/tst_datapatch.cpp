@@ -1,6 +1,6 @@
-#include "review/datapatch.h"
-#include "support/asuser.h"
-#include "testutil.h"
+#include "core/review/datapatch.h"
+#include "tests/support/asuser.h"
+#include "tests/support/testutil.h"
 
 #include <QDirIterator>
 #include <QTest>

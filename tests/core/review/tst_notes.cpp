@@ -1,7 +1,7 @@
-#include "review/notes.h"
-#include "filelimit.h"
-#include "support/links.h"
-#include "testutil.h"
+#include "core/review/notes.h"
+#include "tests/support/filelimit.h"
+#include "tests/support/links.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 

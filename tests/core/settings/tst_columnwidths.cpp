@@ -1,5 +1,5 @@
-#include "settings/columnwidths.h"
-#include "testutil.h"
+#include "core/settings/columnwidths.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 

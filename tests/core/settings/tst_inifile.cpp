@@ -1,6 +1,6 @@
-#include "settings/inifile.h"
-#include "support/links.h"
-#include "testutil.h"
+#include "core/settings/inifile.h"
+#include "tests/support/links.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "settings/usersettings.h"
-#include "testutil.h"
+#include "core/settings/usersettings.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "store/check.h"
-#include "testutil.h"
+#include "core/store/check.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 

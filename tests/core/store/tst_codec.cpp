@@ -1,5 +1,5 @@
-#include "store/codec.h"
-#include "testutil.h"
+#include "core/base/codec.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "store/columns.h"
-#include "testutil.h"
+#include "core/base/columns.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "store/hash.h"
+#include "core/base/hash.h"
 
 #include <QTest>
 

@@ -4,10 +4,11 @@
 // as a good one. The views and the export then refuse and ask for an import,
 // and the program's start rebuilds.
 
-#include "store/datastore.h"
-#include "store/importstamp.h"
-#include "asuser.h"
-#include "testutil.h"
+#include "core/store/datastore.h"
+#include "core/store/export.h"
+#include "core/store/importstamp.h"
+#include "tests/support/asuser.h"
+#include "tests/support/testutil.h"
 
 #include <QRandomGenerator>
 #include <QTest>

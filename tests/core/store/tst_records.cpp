@@ -1,6 +1,6 @@
-#include "store/recordfile.h"
-#include "store/records.h"
-#include "testutil.h"
+#include "core/store/recordfile.h"
+#include "core/base/records.h"
+#include "tests/support/testutil.h"
 
 #include <QFileInfo>
 #include <QTest>

@@ -2,13 +2,14 @@
 // stays, the file it leads to gets the new bytes and keeps its mode), what it
 // refuses, and the texts of the I/O errors it raises.
 
-#include "store/datastore.h"
-#include "store/ioerror.h"
-#include "store/savefile.h"
-#include "faultinject/textedits.h"
-#include "support/asuser.h"
-#include "support/links.h"
-#include "testutil.h"
+#include "core/store/datastore.h"
+#include "core/store/export.h"
+#include "core/base/ioerror.h"
+#include "core/base/savefile.h"
+#include "tests/faultinject/textedits.h"
+#include "tests/support/asuser.h"
+#include "tests/support/links.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 

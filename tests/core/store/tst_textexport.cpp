@@ -1,7 +1,8 @@
-#include "store/datastore.h"
-#include "store/filereader.h"
-#include "filelimit.h"
-#include "testutil.h"
+#include "core/store/datastore.h"
+#include "core/store/export.h"
+#include "core/base/filereader.h"
+#include "tests/support/filelimit.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 #include <QThread>

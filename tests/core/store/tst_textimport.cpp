@@ -1,8 +1,8 @@
-#include "store/datastore.h"
-#include "store/parallel.h"
-#include "store/textimport.h"
-#include "filelimit.h"
-#include "testutil.h"
+#include "core/store/datastore.h"
+#include "core/base/parallel.h"
+#include "core/store/textimport.h"
+#include "tests/support/filelimit.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 

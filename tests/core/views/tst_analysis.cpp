@@ -1,9 +1,9 @@
 // A fighter's analysis, the head-to-head and the records, on databases whose
 // every figure is known by hand (analysisdb.h).
 
-#include "views/analysis.h"
-#include "analysisdb.h"
-#include "searchdb.h"
+#include "core/views/analysis.h"
+#include "tests/support/analysisdb.h"
+#include "tests/support/searchdb.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "views/details.h"
-#include "store/ioerror.h"
-#include "testutil.h"
+#include "core/views/details.h"
+#include "core/base/ioerror.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 

@@ -3,10 +3,10 @@
 // the size and the number of worker threads (CTest runs this with 1, 2 and
 // many), and a fault in the cut shows only at some sizes.
 
-#include "store/parallel.h"
-#include "views/matchfilter.h"
-#include "views/namelists.h"
-#include "testutil.h"
+#include "core/base/parallel.h"
+#include "core/views/matchfilter.h"
+#include "core/views/namelists.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
-#include "views/matchfilter.h"
-#include "searchdb.h"
-#include "wording/texts.h"
+#include "core/views/matchfilter.h"
+#include "tests/support/searchdb.h"
+#include "core/wording/texts.h"
 
 #include <QTest>
 

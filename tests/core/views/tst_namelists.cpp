@@ -1,5 +1,5 @@
-#include "views/namelists.h"
-#include "searchdb.h"
+#include "core/views/namelists.h"
+#include "tests/support/searchdb.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "views/resultgrids.h"
-#include "searchdb.h"
+#include "core/views/resultgrids.h"
+#include "tests/support/searchdb.h"
 
 #include <QTest>
 

@@ -1,5 +1,5 @@
-#include "wording/kana.h"
-#include "testutil.h"
+#include "core/wording/kana.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 

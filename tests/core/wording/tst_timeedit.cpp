@@ -1,5 +1,5 @@
-#include "wording/timeedit.h"
-#include "testutil.h"
+#include "core/wording/timeedit.h"
+#include "tests/support/testutil.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 // Saves pictures of the About box for the documentation: plain, and with the
 // credits rolling. Run under an X display:
 //   xvfb-run -a about_screenshot docs/screenshots
-#include "about/aboutbox.h"
-#include "app/forms.h"
-#include "about/marquee.h"
-#include "kit/fonts.h"
+#include "ui/about/aboutbox.h"
+#include "ui/app/forms.h"
+#include "ui/about/marquee.h"
+#include "ui/kit/fonts.h"
 
 #include <QApplication>
 #include <QDir>

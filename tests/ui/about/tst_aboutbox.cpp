@@ -1,8 +1,8 @@
-#include "about/aboutbox.h"
-#include "version.h"
-#include "app/forms.h"
-#include "about/marquee.h"
-#include "kit/fonts.h"
+#include "ui/about/aboutbox.h"
+#include "core/version.h"
+#include "ui/app/forms.h"
+#include "ui/about/marquee.h"
+#include "ui/kit/fonts.h"
 
 #include <QApplication>
 #include <QFontInfo>

@@ -1,6 +1,6 @@
-#include "about/linetext.h"
-#include "about/marquee.h"
-#include "kit/fonts.h"
+#include "core/about/linetext.h"
+#include "ui/about/marquee.h"
+#include "ui/kit/fonts.h"
 
 #include <QApplication>
 #include <QFontInfo>

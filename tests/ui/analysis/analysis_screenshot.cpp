@@ -1,11 +1,11 @@
 // Saves pictures of the analysis windows on the sample database for the
 // documentation. Run under an X display:
 //   xvfb-run -a analysis_screenshot docs/screenshots
-#include "analysis/analysis.h"
-#include "analysis/headtohead.h"
-#include "analysis/records.h"
-#include "screenshot.h"
-#include "views/analysis.h"
+#include "ui/analysis/analysis.h"
+#include "ui/analysis/headtohead.h"
+#include "ui/analysis/records.h"
+#include "tests/support/screenshot.h"
+#include "core/views/analysis.h"
 
 #include <QApplication>
 #include <QTabWidget>

@@ -3,13 +3,13 @@
 // head-to-head reached from its opponent list and from the match rows of the
 // grids, the records from the main window's menu, and the year chart.
 
-#include "analysis/textgrid.h"
-#include "analysis/yearchart.h"
-#include "analysisdb.h"
-#include "kit/fonts.h"
-#include "kit/messages.h"
-#include "kit/stringgrid.h"
-#include "registry.h"
+#include "ui/analysis/textgrid.h"
+#include "ui/analysis/yearchart.h"
+#include "tests/support/analysisdb.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/messages.h"
+#include "ui/kit/stringgrid.h"
+#include "tests/support/registry.h"
 
 #include <QApplication>
 #include <QHeaderView>

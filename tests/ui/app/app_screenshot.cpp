@@ -3,12 +3,12 @@
 // app_screenshot OUTPUT_FOLDER (run under a display, e.g. xvfb-run; with a
 // window manager running, the box is taken with its frame).
 
-#include "app/firststart.h"
-#include "app/forms.h"
-#include "app/mainwindow.h"
-#include "kit/fonts.h"
-#include "kit/messages.h"
-#include "settings/envdialog.h"
+#include "ui/app/firststart.h"
+#include "ui/app/forms.h"
+#include "ui/app/mainwindow.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/messages.h"
+#include "ui/settings/envdialog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,17 +3,18 @@
 // notes and export files, a read-only data folder. The cases about file modes
 // run as an ordinary user (see support/asuser.h).
 
-#include "app/forms.h"
-#include "app/mainwindow.h"
-#include "review/logv.h"
-#include "search/taikai.h"
-#include "search/zenkeng.h"
-#include "kit/messages.h"
-#include "review/notes.h"
-#include "store/datastore.h"
-#include "support/asuser.h"
-#include "registry.h"
-#include "testutil.h"
+#include "ui/app/forms.h"
+#include "ui/app/mainwindow.h"
+#include "ui/review/logv.h"
+#include "ui/search/taikai.h"
+#include "ui/search/zenkeng.h"
+#include "ui/kit/messages.h"
+#include "core/review/notes.h"
+#include "core/store/datastore.h"
+#include "core/store/export.h"
+#include "tests/support/asuser.h"
+#include "tests/support/registry.h"
+#include "tests/support/testutil.h"
 
 #include <QDateTime>
 #include <QListWidget>

@@ -2,11 +2,11 @@
 // and the keys Qt programs have (F1 at the window's topic, Ctrl+F, Ctrl+W,
 // Ctrl+Q) and the windows' own keys (記, ◀ ▶) do what they say.
 
-#include "app/helpwindow.h"
-#include "kit/messages.h"
-#include "review/notes.h"
-#include "registry.h"
-#include "testutil.h"
+#include "ui/app/helpwindow.h"
+#include "ui/kit/messages.h"
+#include "core/review/notes.h"
+#include "tests/support/registry.h"
+#include "tests/support/testutil.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>

@@ -1,11 +1,11 @@
 // The main window's ファイル → CSV ファイル出力 and SQLite ファイル出力.
 
-#include "kit/filedialogs.h"
-#include "kit/messages.h"
-#include "filelimit.h"
-#include "registry.h"
-#include "tablereaders.h"
-#include "testutil.h"
+#include "ui/kit/filedialogs.h"
+#include "ui/kit/messages.h"
+#include "tests/support/filelimit.h"
+#include "tests/support/registry.h"
+#include "tests/support/tablereaders.h"
+#include "tests/support/testutil.h"
 
 #include <QAction>
 #include <QTest>

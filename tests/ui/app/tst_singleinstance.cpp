@@ -1,9 +1,9 @@
 // Two real copies of the program: the second must not run beside the first;
 // and a copy that cannot take the lock says why and runs all the same.
 
-#include "support/asuser.h"
-#include "testutil.h"
-#include "virtualdisplay.h"
+#include "tests/support/asuser.h"
+#include "tests/support/testutil.h"
+#include "tests/support/virtualdisplay.h"
 
 #include <QLockFile>
 #include <QProcess>

@@ -1,14 +1,14 @@
 // Where the program finds its database and what it ships with, its command
 // line, and the first start in a folder without text files.
 
-#include "app/commandline.h"
-#include "app/firststart.h"
-#include "app/places.h"
-#include "kit/messages.h"
-#include "settings/inifile.h"
-#include "asuser.h"
-#include "registry.h"
-#include "testutil.h"
+#include "ui/app/commandline.h"
+#include "ui/app/firststart.h"
+#include "ui/app/places.h"
+#include "ui/kit/messages.h"
+#include "core/settings/inifile.h"
+#include "tests/support/asuser.h"
+#include "tests/support/registry.h"
+#include "tests/support/testutil.h"
 
 #include <QDirIterator>
 #include <QTest>

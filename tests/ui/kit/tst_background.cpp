@@ -1,4 +1,4 @@
-#include "kit/background.h"
+#include "ui/kit/background.h"
 
 #include <QApplication>
 #include <QLabel>

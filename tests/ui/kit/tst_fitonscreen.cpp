@@ -3,10 +3,10 @@
 // screens of the offscreen platform; the dialogs that keep no place open on
 // the screen too.
 
-#include "kit/centre.h"
-#include "kit/form.h"
-#include "kit/messages.h"
-#include "registry.h"
+#include "ui/kit/centre.h"
+#include "ui/kit/form.h"
+#include "ui/kit/messages.h"
+#include "tests/support/registry.h"
 
 #include <QApplication>
 #include <QScreen>

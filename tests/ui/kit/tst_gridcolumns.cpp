@@ -3,15 +3,15 @@
 // kept in the settings file across a restart, with the column switches, at
 // another font size, and from bad keys; the fit of a million-row grid.
 
-#include "analysisdb.h"
-#include "kit/fittext.h"
-#include "kit/fonts.h"
-#include "kit/gridmodel.h"
-#include "kit/messages.h"
-#include "kit/stringgrid.h"
-#include "registry.h"
-#include "searchdb.h"
-#include "settings/columnwidths.h"
+#include "tests/support/analysisdb.h"
+#include "ui/kit/fittext.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/gridmodel.h"
+#include "ui/kit/messages.h"
+#include "ui/kit/stringgrid.h"
+#include "tests/support/registry.h"
+#include "tests/support/searchdb.h"
+#include "core/settings/columnwidths.h"
 
 #include <QCheckBox>
 #include <QHeaderView>

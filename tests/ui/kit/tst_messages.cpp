@@ -1,7 +1,7 @@
 // The question boxes as a person meets them: the buttons in their order,
 // Enter, Escape and the close box.
 
-#include "kit/messages.h"
+#include "ui/kit/messages.h"
 
 #include <QApplication>
 #include <QMessageBox>

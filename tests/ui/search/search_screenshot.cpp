@@ -1,10 +1,10 @@
 // Saves pictures of the searches and the result grids on the sample database
 // for the documentation. Run under an X display:
 //   xvfb-run -a search_screenshot docs/screenshots
-#include "screenshot.h"
-#include "search/batler.h"
-#include "search/taikai.h"
-#include "search/zenkeng.h"
+#include "tests/support/screenshot.h"
+#include "ui/search/batler.h"
+#include "ui/search/taikai.h"
+#include "ui/search/zenkeng.h"
 
 #include <QApplication>
 #include <QAction>

@@ -1,8 +1,8 @@
-#include "app/forms.h"
-#include "kit/fonts.h"
-#include "kit/messages.h"
-#include "settings/envdialog.h"
-#include "testutil.h"
+#include "ui/app/forms.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/messages.h"
+#include "ui/settings/envdialog.h"
+#include "tests/support/testutil.h"
 
 #include <QApplication>
 #include <QCheckBox>

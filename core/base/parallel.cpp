@@ -1,4 +1,4 @@
-#include "store/parallel.h"
+#include "core/base/parallel.h"
 
 #include <sched.h>
 

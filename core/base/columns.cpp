@@ -1,6 +1,6 @@
-#include "store/columns.h"
+#include "core/base/columns.h"
 
-#include "store/format.h"
+#include "core/base/format.h"
 
 #include <array>
 #include <cstring>

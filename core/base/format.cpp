@@ -1,4 +1,4 @@
-#include "store/format.h"
+#include "core/base/format.h"
 
 #include <charconv>
 

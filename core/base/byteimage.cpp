@@ -1,4 +1,4 @@
-#include "store/byteimage.h"
+#include "core/base/byteimage.h"
 
 #include <sys/mman.h>
 

@@ -1,4 +1,4 @@
-#include "store/ioerror.h"
+#include "core/base/ioerror.h"
 
 #include <cerrno>
 #include <unistd.h>

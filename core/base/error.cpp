@@ -1,4 +1,4 @@
-#include "store/error.h"
+#include "core/base/error.h"
 
 namespace movrek {
 

@@ -1,4 +1,4 @@
-#include "store/codec.h"
+#include "core/base/codec.h"
 
 #include <QStringDecoder>
 #include <QStringEncoder>

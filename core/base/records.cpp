@@ -1,4 +1,4 @@
-#include "store/records.h"
+#include "core/base/records.h"
 
 namespace movrek {
 namespace {

@@ -1,6 +1,6 @@
-#include "store/hash.h"
+#include "core/base/hash.h"
 
-#include "store/parallel.h"
+#include "core/base/parallel.h"
 
 #include <algorithm>
 #include <cstring>

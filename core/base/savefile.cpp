@@ -1,7 +1,7 @@
-#include "store/savefile.h"
+#include "core/base/savefile.h"
 
-#include "store/filereader.h"
-#include "store/ioerror.h"
+#include "core/base/filereader.h"
+#include "core/base/ioerror.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "store/filereader.h"
+#include "core/base/filereader.h"
 
-#include "store/ioerror.h"
-#include "store/textfiles.h"
+#include "core/base/ioerror.h"
+#include "core/base/wholefile.h"
 
 #include <QFile>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The I/O error of the record and text files, carrying its code.
 
-#include "store/error.h"
+#include "core/base/error.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 // temporary file is made beside the file the link leads to and renamed over
 // that file, so the link stays and keeps leading to the new content.
 
-#include "store/hash.h"
+#include "core/base/hash.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // into its checksum: the text files as the import reads them, and as the
 // export's check reads them again.
 
-#include "store/hash.h"
+#include "core/base/hash.h"
 
 #include <QString>
 
