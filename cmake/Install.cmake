@@ -16,7 +16,6 @@ include(GNUInstallDirs)
 set(MOVREK_APP_ID jp.example.movrek)
 set(MOVREK_DATA_DIR ${CMAKE_INSTALL_DATADIR}/movrek)
 set(MOVREK_DOC_DIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/movrek)
-set(MOVREK_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(MOVREK_SAMPLE_FILES
     ${PROJECT_SOURCE_DIR}/sample/RKT.TXT ${PROJECT_SOURCE_DIR}/sample/SKT.TXT
     ${PROJECT_SOURCE_DIR}/sample/TKT.TXT ${PROJECT_SOURCE_DIR}/sample/MKT.TXT)
@@ -41,71 +40,9 @@ if(CMAKE_OBJCOPY)
 endif()
 install(FILES ${PROJECT_SOURCE_DIR}/help/movrek-help.html DESTINATION ${MOVREK_DATA_DIR})
 install(FILES ${MOVREK_SAMPLE_FILES} DESTINATION ${MOVREK_DATA_DIR}/sample)
-install(FILES ${MOVREK_PACKAGING_DIR}/${MOVREK_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${MOVREK_PACKAGING_DIR}/${MOVREK_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-install(FILES ${PROJECT_SOURCE_DIR}/icons/movrek.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-foreach(size 16 22 24 32 48 64 128 256)
-    install(FILES ${PROJECT_SOURCE_DIR}/icons/movrek-${size}.png
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME movrek.png)
-endforeach()
 
-# The manual pages: in Japanese, as the programs are, each made at build time
-# from the built program's own --help (the tool's also from every command's),
-# so that they say what the programs say; and a short English one each, its
-# synopsis and command names from the same help, the rest from
-# packaging/man/PROGRAM.en.
-find_program(MOVREK_GZIP gzip REQUIRED)
-set(man_pages_ja)
-set(man_pages_en)
-foreach(program movrek movrek-cli)
-    if(program STREQUAL "movrek")
-        set(options -DSEE_ALSO=movrek-cli)
-    else()
-        set(options -DCOMMANDS=ON -DSEE_ALSO=movrek)
-    endif()
-    foreach(lang ja en)
-        set(page ${CMAKE_BINARY_DIR}/man/${lang}/${program}.1)
-        set(english)
-        if(lang STREQUAL "en")
-            set(english -DENGLISH=${MOVREK_PACKAGING_DIR}/man/${program}.en)
-        endif()
-        add_custom_command(OUTPUT ${page} ${page}.gz
-            COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:${program}> -DNAME=${program} -DVERSION=${PROJECT_VERSION}
-                    ${options} ${english} -DOUTPUT=${page} -DGZIP=${MOVREK_GZIP}
-                    -P ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake
-            DEPENDS ${program} ${PROJECT_SOURCE_DIR}/cmake/ManPage.cmake ${MOVREK_PACKAGING_DIR}/man/${program}.en
-            COMMENT "Manual page of ${program} (${lang}) from its --help"
-            VERBATIM)
-        list(APPEND man_pages_${lang} ${page}.gz)
-    endforeach()
-endforeach()
-# The tool's bash completion, made by the tool from its own list of commands
-# and options, where bash-completion looks for it.
-set(movrek_completion ${CMAKE_BINARY_DIR}/completion/movrek-cli)
-add_custom_command(OUTPUT ${movrek_completion}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/completion
-    COMMAND ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 $<TARGET_FILE:movrek-cli> --bash-completion
-            > ${movrek_completion}
-    DEPENDS movrek-cli
-    COMMENT "Bash completion of movrek-cli from its list of options"
-    VERBATIM)
-add_custom_target(movrek_man_pages ALL DEPENDS ${man_pages_ja} ${man_pages_en} ${movrek_completion})
-install(FILES ${man_pages_ja} DESTINATION ${CMAKE_INSTALL_MANDIR}/ja/man1)
-install(FILES ${man_pages_en} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${movrek_completion} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
-
-# The package's copyright file and its changelog, an entry for this version.
-string(TIMESTAMP movrek_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
-file(WRITE ${CMAKE_BINARY_DIR}/packaging/changelog
-    "movrek (${PROJECT_VERSION}) unstable; urgency=medium\n\n"
-    "  * Movrek ${PROJECT_VERSION}, built from its source with CMake and CPack.\n\n"
-    " -- 風車工房 <kazaguruma@example.jp>  ${movrek_changelog_date}\n")
-execute_process(COMMAND ${MOVREK_GZIP} -9 -n -c ${CMAKE_BINARY_DIR}/packaging/changelog
-                OUTPUT_FILE ${CMAKE_BINARY_DIR}/packaging/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
-install(FILES ${MOVREK_PACKAGING_DIR}/copyright ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${MOVREK_DOC_DIR})
-# What lintian says of the package that is so by design, and why.
-install(FILES ${MOVREK_PACKAGING_DIR}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides
-        RENAME movrek)
+# The package's own files.
+add_subdirectory(${PROJECT_SOURCE_DIR}/packaging ${CMAKE_BINARY_DIR}/packaging)
 
 # The Debian package. Its dependencies are those of the binaries, found by
 # dpkg-shlibdeps, and what Qt does not know the program needs: a Japanese

@@ -9,6 +9,13 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh dpkg-dev file
 
 builddir="${MOVREK_BUILD_DIR:-build-deb}"
+# A reproducible build: every time stamp the build and the package write (the
+# changelog's date, the files in the package) is that of the last commit, so
+# the same source gives the same package bytes.
+if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
+    SOURCE_DATE_EPOCH=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+fi
+export SOURCE_DATE_EPOCH
 source scripts/release-flags.sh
 cmake -S . -B "$builddir" "${release_cmake_args[@]}" -DMOVREK_BUILD_TESTS=OFF
 # MOVREK_JOBS caps the compile jobs on a shared machine; by default, all cores.

@@ -120,7 +120,7 @@ void TestInstall::layout_data()
         QTest::newRow(qPrintable(u"sample "_s + name)) << u"share/movrek/sample/"_s + name << u"sample/"_s + name;
     QTest::newRow("desktop entry") << u"share/applications/%1.desktop"_s.arg(kAppId) << u"packaging/%1.desktop"_s.arg(kAppId);
     QTest::newRow("metainfo") << u"share/metainfo/%1.metainfo.xml"_s.arg(kAppId) << u"packaging/%1.metainfo.xml"_s.arg(kAppId);
-    QTest::newRow("scalable icon") << u"share/icons/hicolor/scalable/apps/movrek.svg"_s << u"icons/movrek.svg"_s;
+    QTest::newRow("scalable icon") << u"share/icons/hicolor/scalable/apps/movrek.svg"_s << u"packaging/icons/movrek.svg"_s;
     QTest::newRow("copyright") << u"share/doc/movrek/copyright"_s << u"packaging/copyright"_s;
     QTest::newRow("changelog") << u"share/doc/movrek/changelog.gz"_s << QString();
     QTest::newRow("manual page") << u"share/man/ja/man1/movrek.1.gz"_s << QString();
@@ -146,14 +146,14 @@ void TestInstall::iconsHaveTheSizeOfTheirFolder()
     QDir hicolor(installed(u"share/icons/hicolor"_s));
     const QStringList sizes = hicolor.entryList({u"*x*"_s}, QDir::Dirs);
     // Each size the repository draws is installed.
-    const QStringList drawn = QDir(kSource + u"/icons"_s).entryList({u"movrek-*.png"_s}, QDir::Files);
+    const QStringList drawn = QDir(kSource + u"/packaging/icons"_s).entryList({u"movrek-*.png"_s}, QDir::Files);
     QCOMPARE(sizes.size(), drawn.size());
     for (const QString &size : sizes) {
         const QImage icon(hicolor.filePath(size + u"/apps/movrek.png"_s));
         QVERIFY2(!icon.isNull(), qPrintable(size));
         QCOMPARE(u"%1x%2"_s.arg(icon.width()).arg(icon.height()), size);
         QCOMPARE(contents(hicolor.filePath(size + u"/apps/movrek.png"_s)),
-                 contents(kSource + u"/icons/movrek-%1.png"_s.arg(icon.width())));
+                 contents(kSource + u"/packaging/icons/movrek-%1.png"_s.arg(icon.width())));
     }
 }
 
