@@ -17,6 +17,7 @@ if [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
 fi
 export SOURCE_DATE_EPOCH
 source scripts/release-flags.sh
+release_args "$builddir"
 cmake -S . -B "$builddir" "${release_cmake_args[@]}" -DMOVREK_BUILD_TESTS=OFF
 # MOVREK_JOBS caps the compile jobs on a shared machine; by default, all cores.
 # Only what the package holds: the two programs and their manual pages.
