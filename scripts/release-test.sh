@@ -7,8 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh dpkg-dev
 source scripts/release-flags.sh
-release_args "$builddir"
 builddir="${MOVREK_BUILD_DIR:-build-release}"
+release_args "$builddir"
 cmake -S . -B "$builddir" "${release_cmake_args[@]}" -DMOVREK_BUILD_TESTS=ON -DMOVREK_WERROR="${MOVREK_WERROR:-OFF}"
 cmake --build "$builddir" --parallel "${MOVREK_JOBS:-$(nproc)}"
 ctest --test-dir "$builddir" --output-on-failure --parallel "$(nproc)"
