@@ -5,8 +5,8 @@
 #include "ui/kit/keys.h"
 #include "ui/kit/messages.h"
 #include "ui/kit/panel.h"
+#include "core/review/caption.h"
 #include "core/review/notes.h"
-#include "core/wording/texts.h"
 #include "core/base/codec.h"
 
 #include <QDir>
@@ -24,22 +24,6 @@ namespace movrek::ui {
 
 namespace {
 constexpr int kPanelHeight = 33;
-
-// "%4.4d/%2.2d/%2.2d %-10.10s" of an event: one blank between date and name.
-std::string eventCaption(const TTaikaiRec &e)
-{
-    std::string out;
-    appendEventLine(out, e, " ");
-    return out;
-}
-
-std::string matchCaption(const TBatlerRec &a, const TBatlerRec &b)
-{
-    std::string out(a.IndexName.view());
-    out += " VS ";
-    out += b.IndexName.view();
-    return out;
-}
 
 // The note a question names: its file name and its first line that is not
 // blank, cut to a line of the box.
@@ -193,13 +177,7 @@ void TfmLogV::CapSet(int n, NoteKind kind)
 QString TfmLogV::captionText(int n, NoteKind kind) const
 {
     DataStore &store = forms().store();
-    if (kind == NoteKind::Event)
-        return codec::toDisplay(eventCaption(store.TK().snapshot().at<TTaikaiRec>(n)));
-    const TMatchRec m = store.MK().snapshot().at<TMatchRec>(n);
-    const RecordImage sk = store.SK().snapshot();
-    const TBatlerRec a = sk.at<TBatlerRec>(m.BatlerA);
-    const TBatlerRec b = sk.at<TBatlerRec>(m.BatlerB);
-    return codec::toDisplay(matchCaption(a, b));
+    return codec::toDisplay(noteCaption(kind, n, store.TK().snapshot(), store.MK().snapshot(), store.SK().snapshot()));
 }
 
 QString TfmLogV::notePath(int i) const

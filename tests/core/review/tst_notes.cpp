@@ -1,3 +1,4 @@
+#include "core/review/caption.h"
 #include "core/review/notes.h"
 #include "tests/support/filelimit.h"
 #include "tests/support/links.h"
@@ -33,6 +34,7 @@ private slots:
     void createNeverOverwrites();
     void staysInsideTheDataFolder_data();
     void staysInsideTheDataFolder();
+    void caption();
 };
 
 void TestNotes::names_data()
@@ -367,6 +369,26 @@ void TestNotes::staysInsideTheDataFolder()
         QVERIFY2(e.text().startsWith(full + u" はデータフォルダの外"_s), qPrintable(e.text()));
     }
     QCOMPARE(refused, !allowed);
+}
+
+void TestNotes::caption()
+{
+    TTaikaiRec e;
+    e.Year = 2021;
+    e.Month = 2;
+    e.Day = 13;
+    e.ShortName.assign(test::sj(u"A水戸市民体育館"));
+    TBatlerRec a, b;
+    a.IndexName.assign(test::sj(u"ヤマダ"));
+    b.IndexName.assign(test::sj(u"スズキ"));
+    TMatchRec m;
+    m.BatlerA = 1;
+    m.BatlerB = 0;
+    const RecordImage tk = imageOf(std::vector{e}), mk = imageOf(std::vector{m}), sk = imageOf(std::vector{b, a});
+    // The event's date and the ten bytes of its short name, without the half character.
+    QCOMPARE(codec::toDisplay(noteCaption(NoteKind::Event, 0, tk, mk, sk)), u"2021/02/13 A水戸市民 "_s);
+    QCOMPARE(codec::toDisplay(noteCaption(NoteKind::Match, 0, tk, mk, sk)), u"ヤマダ VS スズキ"_s);
+    QVERIFY_THROWS_EXCEPTION(IoError, noteCaption(NoteKind::Match, 1, tk, mk, sk));
 }
 
 QTEST_APPLESS_MAIN(TestNotes)
