@@ -21,6 +21,12 @@
 #include "ui/settings/envdialog.h"
 #include "tests/support/testutil.h"
 
+#include <QAbstractItemModelTester>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -33,6 +39,24 @@ namespace movrek::test {
 enum class Window {
     About, ZenkenG, Batler, BatlerD, BatlerG, Taikai, TaikaiD, TaikaiG, MatchD, LogV, Env, Analysis, HeadToHead, Records
 };
+
+// Qt's model tester on every model of our own that the item views of the
+// program's windows show, from now on and for as long as the model lives: a
+// wrong answer of a model (a row that is not there, a reset out of turn)
+// fails the test that caused it. (The item widgets' own models are Qt's, and
+// one of them answers while its list is being destroyed.)
+inline void watchModels()
+{
+    for (QWidget *w : QApplication::allWidgets()) {
+        auto *view = qobject_cast<QAbstractItemView *>(w);
+        if (qobject_cast<QListWidget *>(w) || qobject_cast<QTableWidget *>(w) || qobject_cast<QTreeWidget *>(w))
+            continue;
+        QAbstractItemModel *model = view ? view->model() : nullptr;
+        if (!model || model->findChild<QAbstractItemModelTester *>(QString(), Qt::FindDirectChildrenOnly))
+            continue;
+        new QAbstractItemModelTester(model, QAbstractItemModelTester::FailureReportingMode::QtTest, model);
+    }
+}
 
 // The main window (with its start-up) and the windows asked for.
 inline std::unique_ptr<ui::Forms> startWindows(ui::AppPaths paths, std::initializer_list<Window> windows)
@@ -69,6 +93,7 @@ inline std::unique_ptr<ui::Forms> startWindows(ui::AppPaths paths, std::initiali
         f->adopt(f->fmHeadToHead, new TfmHeadToHead(*f));
     if (want(Window::Records))
         f->adopt(f->fmRecords, new TfmRecords(*f));
+    watchModels();
     return f;
 }
 
@@ -89,6 +114,7 @@ struct SampleProgram {
         forms = std::make_unique<ui::Forms>(
             ui::AppPaths{dir.path(), settings.isEmpty() ? ini : settings, QStringLiteral(MOVREK_HELP)});
         forms->createAll();
+        watchModels();
     }
     ui::TfmMain &main() { return *forms->fmMain; }
 };
