@@ -123,6 +123,14 @@ std::int64_t fileClockNs()
     return nanoseconds(now);
 }
 
+void waitForClockPast(std::int64_t ns)
+{
+    while (fileClockNs() <= ns) {
+        struct timespec pause {0, 500000};
+        ::nanosleep(&pause, nullptr);
+    }
+}
+
 void takeIdentity(const struct ::stat &st, FileState &state)
 {
     state.mtimeNs = nanoseconds(st.st_mtim);

@@ -78,6 +78,9 @@ std::int64_t fileClockNs();
 // The identity part of a file's state as the file is now, or as stat() or
 // fstat() gave it.
 void takeIdentity(const QString &path, FileState &state);
+// Returns once the coarse clock that file times are taken from reads past
+// `ns` (a few milliseconds at most): a change from then on gets a later time.
+void waitForClockPast(std::int64_t ns);
 void takeIdentity(const struct ::stat &st, FileState &state);
 
 } // namespace movrek

@@ -215,6 +215,16 @@ ImportAllResult importAll(DataStore &store, ImportMode mode, const FileProgress 
     }
     if (all.writeFailed())
         return all; // not a complete import: no stamp
+    // The record files' identities, once the coarse clock the file system
+    // stamps change times with has passed the last of them: a write to a
+    // record file from then on changes its change time, so that a view can
+    // trust a file that still has its identity without reading it all.
+    std::int64_t latest = 0;
+    for (const TextFile f : AllTextFiles) {
+        recordIdentity(stamp[f], store.recordFile(f).path());
+        latest = std::max(latest, stamp[f].recordCtimeNs);
+    }
+    waitForClockPast(latest);
     writeImportStamp(store.dataFolder(), stamp);
     return all;
 }

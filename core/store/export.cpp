@@ -62,8 +62,12 @@ void checkRecords(DataStore &store, const ImportStamp &stamp, ExportReadiness &r
 {
     for (const TextFile f : AllTextFiles) {
         const StampEntry &e = stamp[f];
+        // A file that still has the identity the import recorded holds what
+        // it wrote; only another one is read to be checked.
+        if (recordUntouched(e, store.recordFile(f).path()))
+            continue;
         StampEntry now;
-        recordEntry(now, store.recordFile(f).snapshot());
+        recordEntry(now, store.recordFile(f).snapshot(), store.recordFile(f).path());
         if (now.recordBytes != e.recordBytes || now.recordHash != e.recordHash)
             r.issues.push_back({ExportReadiness::RecordsChanged, f});
     }
@@ -649,8 +653,11 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
         if (stamp) {
             e.recordBytes = (*stamp)[f].recordBytes;
             e.recordHash = (*stamp)[f].recordHash;
+            e.recordInode = (*stamp)[f].recordInode;
+            e.recordMtimeNs = (*stamp)[f].recordMtimeNs;
+            e.recordCtimeNs = (*stamp)[f].recordCtimeNs;
         } else {
-            recordEntry(e, store.recordFile(f).snapshot());
+            recordEntry(e, store.recordFile(f).snapshot(), store.recordFile(f).path());
         }
     }
     try {

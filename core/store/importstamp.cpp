@@ -1,5 +1,6 @@
 #include "core/store/importstamp.h"
 
+#include "core/base/filereader.h"
 #include "core/base/hash.h"
 #include "core/base/ioerror.h"
 #include "core/base/savefile.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -19,7 +21,7 @@ namespace {
 
 // The first line names the rules of the import that wrote the stamp: a stamp
 // of other rules says nothing about what this import would make of the text.
-constexpr std::string_view kHeader = "Movrek import stamp 4";
+constexpr std::string_view kHeader = "Movrek import stamp 5";
 // The last line holds the checksum of every byte before it: a stamp edited,
 // cut short, added to or mixed up is none.
 constexpr std::string_view kSum = "sum ";
@@ -124,9 +126,12 @@ std::optional<ImportStamp> readImportStamp(const QString &dataFolder)
             e.exported.hash = hex(4);
             e.exported.inode = static_cast<std::uint64_t>(num(5));
             e.exported.ctimeNs = num(6);
-        } else if (f[0] == "record" && f.size() == 4 && once(2)) {
+        } else if (f[0] == "record" && f.size() == 7 && once(2)) {
             e.recordBytes = num(2);
             e.recordHash = hex(3);
+            e.recordInode = static_cast<std::uint64_t>(num(4));
+            e.recordMtimeNs = num(5);
+            e.recordCtimeNs = num(6);
         } else if (f[0] == "stop" && once(8)) {
             e.stopReason = QString::fromUtf8(line.mid(f[0].size() + f[1].size() + 2));
         } else {
@@ -161,7 +166,9 @@ void writeImportStamp(const QString &dataFolder, const ImportStamp &st)
             out += "exported " + name + ' ' + std::to_string(e.exported.size) + ' ' + std::to_string(e.exported.mtimeNs)
                 + ' ' + hex(e.exported.hash) + ' ' + std::to_string(e.exported.inode) + ' '
                 + std::to_string(e.exported.ctimeNs) + '\n';
-        out += "record " + recordFileName(f).toStdString() + ' ' + std::to_string(e.recordBytes) + ' ' + hex(e.recordHash) + '\n';
+        out += "record " + recordFileName(f).toStdString() + ' ' + std::to_string(e.recordBytes) + ' ' + hex(e.recordHash)
+            + ' ' + std::to_string(e.recordInode) + ' ' + std::to_string(e.recordMtimeNs) + ' '
+            + std::to_string(e.recordCtimeNs) + '\n';
         if (e.stopLine)
             out += "stop " + name + ' ' + QString(e.stopReason).replace(u'\n', u' ').toStdString() + '\n';
     }
@@ -178,10 +185,39 @@ void removeImportStamp(const QString &dataFolder)
         throwErrno(errno, stampPath(dataFolder));
 }
 
-void recordEntry(StampEntry &e, const RecordImage &img)
+void recordEntry(StampEntry &e, const RecordImage &img, const QString &path)
 {
     e.recordBytes = static_cast<std::int64_t>(img.bytes().size());
     e.recordHash = contentHash(img.bytes());
+    recordIdentity(e, path);
+}
+
+void recordIdentity(StampEntry &e, const QString &path)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)
+        || static_cast<std::int64_t>(st.st_size) != e.recordBytes) {
+        e.recordInode = 0;
+        return;
+    }
+    FileState s;
+    takeIdentity(st, s);
+    e.recordInode = s.inode;
+    e.recordMtimeNs = s.mtimeNs;
+    e.recordCtimeNs = s.ctimeNs;
+}
+
+bool recordUntouched(const StampEntry &e, const QString &path)
+{
+    if (e.recordInode == 0)
+        return false;
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    FileState s;
+    takeIdentity(st, s);
+    return static_cast<std::int64_t>(st.st_size) == e.recordBytes && s.inode == e.recordInode
+        && s.mtimeNs == e.recordMtimeNs && s.ctimeNs == e.recordCtimeNs;
 }
 
 } // namespace movrek

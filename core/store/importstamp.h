@@ -37,6 +37,14 @@ struct StampEntry {
     QString stopReason;           // what was wrong with it, as the messages say
     std::int64_t recordBytes = 0; // the record file as written
     std::uint64_t recordHash = 0;
+    // The record file's identity once written (inode, modification and change
+    // time; inode 0: not known): a file that still has it holds the bytes
+    // the checksum is of, so a view need not read it all to know. The import
+    // writes the stamp only once the clock has passed the files' change
+    // times, so that any later write to them shows in their change time.
+    std::uint64_t recordInode = 0;
+    std::int64_t recordMtimeNs = 0;
+    std::int64_t recordCtimeNs = 0;
 };
 
 struct ImportStamp {
@@ -45,8 +53,13 @@ struct ImportStamp {
     const StampEntry &operator[](TextFile f) const { return files[static_cast<std::size_t>(f)]; }
 };
 
-// A record file's part of its entry: its size and checksum as written.
-void recordEntry(StampEntry &e, const RecordImage &img);
+// A record file's part of its entry: its size and checksum as written, and
+// its identity as the file at `path` now has it.
+void recordEntry(StampEntry &e, const RecordImage &img, const QString &path);
+// Its identity alone, of the file at `path`.
+void recordIdentity(StampEntry &e, const QString &path);
+// Whether the file at `path` has the identity and size the entry recorded.
+bool recordUntouched(const StampEntry &e, const QString &path);
 
 // The stamp's file name in the data folder.
 QString importStampName();

@@ -13,6 +13,7 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 using namespace movrek;
@@ -137,6 +138,8 @@ private slots:
     void attacked_data();
     void attacked();
     void roundTrip();
+    void recordFileChangedInPlace_data();
+    void recordFileChangedInPlace();
 };
 
 void TestImportStamp::attacked_data()
@@ -236,6 +239,9 @@ void TestImportStamp::roundTrip()
         e.lines = static_cast<int>(10 + i);
         e.recordBytes = 52 * (10 + i);
         e.recordHash = 0x0123456789abcdefull ^ static_cast<std::uint64_t>(i);
+        e.recordInode = static_cast<std::uint64_t>(9000 + i);
+        e.recordMtimeNs = 1700000000555555555 + i;
+        e.recordCtimeNs = 1700000000666666666 + i;
     }
     st[TextFile::SKT].exported = {99, 5, 0x00000000000000ffull, 77, 6};
     st[TextFile::MKT].stopLine = 13;
@@ -258,7 +264,55 @@ void TestImportStamp::roundTrip()
         QCOMPARE(b.stopReason, a.stopReason);
         QCOMPARE(b.recordBytes, a.recordBytes);
         QCOMPARE(b.recordHash, a.recordHash);
+        QCOMPARE(b.recordInode, a.recordInode);
+        QCOMPARE(b.recordMtimeNs, a.recordMtimeNs);
+        QCOMPARE(b.recordCtimeNs, a.recordCtimeNs);
     }
+}
+
+void TestImportStamp::recordFileChangedInPlace_data()
+{
+    QTest::addColumn<bool>("timesPutBack");
+    QTest::newRow("a byte changed") << false;
+    QTest::newRow("a byte changed, its modification time put back") << true;
+}
+
+// The views trust a record file by the identity the import recorded (size,
+// inode, modification and change time) instead of reading it all: a write to
+// it in place, even one that puts its modification time back, changes its
+// change time, and the file is read and found changed.
+void TestImportStamp::recordFileChangedInPlace()
+{
+    QFETCH(bool, timesPutBack);
+    QTemporaryDir dir;
+    test::copySample(dir.path());
+    {
+        DataStore s(dir.path());
+        QVERIFY(!importAll(s, ImportMode::Startup).stoppedEarly());
+    }
+    {
+        DataStore s(dir.path());
+        s.openAll();
+        QCOMPARE(recordsIncomplete(s), QString());
+    }
+    const QString mk = dir.filePath(u"MK.Dat"_s);
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(mk).constData(), &before), 0);
+    std::string bytes = test::readBytes(mk);
+    bytes[TMatchRec::Size * 7 + TMatchRec::At::MatchNo] ^= 1;
+    {
+        QFile f(mk);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        QCOMPARE(f.write(bytes.data(), static_cast<qint64>(bytes.size())), static_cast<qint64>(bytes.size()));
+    }
+    if (timesPutBack) {
+        const struct timespec times[2] = {before.st_atim, before.st_mtim};
+        QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(mk).constData(), times, 0), 0);
+    }
+    DataStore s(dir.path());
+    s.openAll();
+    QVERIFY2(recordsIncomplete(s).contains(u"MK.Dat は MKT.TXT の取り込みで書いたものと違います"_s),
+             qPrintable(recordsIncomplete(s)));
 }
 
 QTEST_GUILESS_MAIN(TestImportStamp)
