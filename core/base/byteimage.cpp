@@ -29,7 +29,9 @@ ByteImage::Block ByteImage::Block::allocate(std::size_t bytes)
 ByteImage::Block ByteImage::Block::map(int fd, std::size_t bytes)
 {
     Block b;
-    void *m = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    // Pages come in as they are read: a question about one fighter reads a
+    // few of them, not the whole file.
+    void *m = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE, fd, 0);
     if (m != MAP_FAILED) {
         b.p_ = static_cast<std::uint8_t *>(m);
         b.mapped_ = bytes;
