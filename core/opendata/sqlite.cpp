@@ -34,6 +34,12 @@ class Connection {
 public:
     Connection(const QByteArray &path, QString shownAs) : shown_(std::move(shownAs))
     {
+        // Connections on several threads at once: SQLite's count of the
+        // memory it holds would have them all wait on one lock at every
+        // allocation. Set before the library is first used (else refused, and
+        // it keeps counting).
+        static const bool uncounted = [] { return sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK; }();
+        static_cast<void>(uncounted);
         errno = 0;
         const int rc = sqlite3_open_v2(path.constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK)
@@ -192,8 +198,10 @@ std::vector<std::string> createIndexSql(Table t)
     return out;
 }
 
+// Records [from, to) as rows of the table, through one prepared INSERT.
 template <class R>
-void insertAll(Connection &db, Table t, const RecordImage &records, Replacements &replaced)
+void insertRows(Connection &db, Table t, const RecordImage &records, std::int64_t from, std::int64_t to,
+                Replacements &replaced)
 {
     const std::span<const Column> cols = columns(t);
     std::string sql = "INSERT INTO " + name(t) + " VALUES (";
@@ -203,12 +211,18 @@ void insertAll(Connection &db, Table t, const RecordImage &records, Replacements
     const Connection::Statement st = db.prepare(sql);
     std::vector<std::string> texts(cols.size() + 1);
     R rec{};
-    for (std::int64_t n = 0; n < records.count(); ++n) {
+    for (std::int64_t n = from; n < to; ++n) {
         load(rec, records.raw(n));
         BindSink sink{db, st.get(), texts, replaced, TextFileOf<R>::value, n};
         visitRow(sink, n, rec);
         db.step(st.get());
     }
+}
+
+template <class R>
+void insertAll(Connection &db, Table t, const RecordImage &records, Replacements &replaced)
+{
+    insertRows<R>(db, t, records, 0, records.count(), replaced);
 }
 
 // The table meta: what wrote the file, in which form, when.
@@ -242,11 +256,58 @@ std::string quoted(std::string_view s)
 struct TempFile {
     QByteArray path;
     bool renamed = false;
+    TempFile() = default;
+    TempFile(TempFile &&o) noexcept : path(std::exchange(o.path, {})), renamed(o.renamed) {}
+    TempFile &operator=(TempFile &&o) noexcept
+    {
+        std::swap(path, o.path);
+        std::swap(renamed, o.renamed);
+        return *this;
+    }
+    TempFile(const TempFile &) = delete;
     ~TempFile()
     {
         if (!renamed && !path.isEmpty())
             ::unlink(path.constData());
     }
+    // Made beside `file`, named after it as removeLeftovers() knows the
+    // names; IoError (for `file`) when it cannot be.
+    static TempFile beside(const QString &file)
+    {
+        const QFileInfo info(file);
+        TempFile t;
+        t.path = QFile::encodeName(info.path() + u"/." + info.fileName() + u".XXXXXX");
+        const int fd = ::mkstemp(t.path.data());
+        if (fd < 0) {
+            const int err = errno;
+            t.path.clear();
+            throwErrno(err, file);
+        }
+        ::close(fd);
+        return t;
+    }
+};
+
+// A connection for a file that counts for nothing until it is renamed, and
+// that a failure removes: no rollback journal, no syncs, pages of 16 KB and a
+// cache that holds what goes in.
+void buildingPragmas(Connection &db)
+{
+    db.exec("PRAGMA page_size = 16384; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
+            "PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -262144");
+}
+
+// The rows of the matches, the one large table, are put in side by side: each
+// range of them into a database file of its own, with a connection of its
+// own on its own core. The ranges are then copied into the database in record
+// order by SQLite's transfer of whole records (INSERT INTO t SELECT * FROM a
+// table like t), which costs a fraction of the inserts.
+constexpr std::int64_t kRowsPerPart = 65536;
+
+struct MatchPart {
+    TempFile file;
+    std::int64_t from = 0, to = 0;
+    Replacements replaced;
 };
 
 } // namespace
@@ -425,37 +486,61 @@ void build(const Source &src, const QString &file, Written &w)
     removeLeftovers(file);
 
     // The new file gets the old one's permissions, or those of a newly made file.
-    TempFile temp;
-    temp.path = QFile::encodeName(info.path() + u"/." + info.fileName() + u".XXXXXX");
-    const int fd = ::mkstemp(temp.path.data());
-    if (fd < 0) {
-        const int err = errno;
-        temp.path.clear();
-        throwErrno(err, file);
-    }
+    TempFile temp = TempFile::beside(file);
     struct stat st {};
-    ::fchmod(fd, ::stat(QFile::encodeName(file).constData(), &st) == 0 ? (st.st_mode & 07777) : newMode(0666));
-    ::close(fd);
+    ::chmod(temp.path.constData(),
+            ::stat(QFile::encodeName(file).constData(), &st) == 0 ? (st.st_mode & 07777) : newMode(0666));
 
+    std::vector<MatchPart> parts;
+    for (std::int64_t from = 0; from < src.mk.count(); from += kRowsPerPart) {
+        MatchPart &p = parts.emplace_back();
+        p.file = TempFile::beside(file); // named as the database's own, so that a killed run's are removed too
+        p.from = from;
+        p.to = std::min(src.mk.count(), from + kRowsPerPart);
+    }
     {
         Connection db(temp.path, file);
-        // The file counts for nothing until it is renamed, and a failure
-        // removes it: no rollback journal, no syncs before the one at the end.
-        // Pages of 16 KB and a cache that holds the whole database while the
-        // rows go in.
-        db.exec("PRAGMA page_size = 16384; PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF;"
-                "PRAGMA locking_mode = EXCLUSIVE; PRAGMA cache_size = -262144");
+        buildingPragmas(db);
+        // The small tables in the database itself, the ranges of the matches
+        // in their own files, side by side.
+        Replacements small;
+        parallelFor(parts.size() + 1, [&](std::size_t i) {
+            if (i == 0) {
+                db.exec("BEGIN");
+                db.exec("PRAGMA user_version = " + std::to_string(FormatMajor) +
+                        "; PRAGMA application_id = " + std::to_string(SqliteApplicationId));
+                writeMeta(db);
+                for (const Table t : AllTables)
+                    if (t != Table::Results)
+                        db.exec(createTableSql(t));
+                insertAll<TTarsaRec>(db, Table::Affiliations, src.rk, small);
+                insertAll<TBatlerRec>(db, Table::Fighters, src.sk, small);
+                insertAll<TTaikaiRec>(db, Table::Events, src.tk, small);
+                db.exec("COMMIT");
+                return;
+            }
+            MatchPart &p = parts[i - 1];
+            Connection part(p.file.path, file);
+            buildingPragmas(part);
+            part.exec("BEGIN");
+            part.exec(createTableSql(Table::Matches));
+            insertRows<TMatchRec>(part, Table::Matches, src.mk, p.from, p.to, p.replaced);
+            part.exec("COMMIT");
+            part.close();
+        });
+        w.replaced.append(small);
+        for (const MatchPart &p : parts)
+            w.replaced.append(p.replaced);
+        for (MatchPart &p : parts) {
+            const Connection::Statement attach = db.prepare("ATTACH DATABASE ?1 AS part");
+            db.bind(sqlite3_bind_text(attach.get(), 1, p.file.path.constData(), -1, SQLITE_STATIC));
+            db.step(attach.get());
+            db.exec("INSERT INTO matches SELECT * FROM part.matches");
+            db.exec("DETACH DATABASE part");
+            ::unlink(p.file.path.constData());
+            p.file.path.clear();
+        }
         db.exec("BEGIN");
-        db.exec("PRAGMA user_version = " + std::to_string(FormatMajor) +
-                "; PRAGMA application_id = " + std::to_string(SqliteApplicationId));
-        writeMeta(db);
-        for (const Table t : AllTables)
-            if (t != Table::Results)
-                db.exec(createTableSql(t));
-        insertAll<TTarsaRec>(db, Table::Affiliations, src.rk, w.replaced);
-        insertAll<TBatlerRec>(db, Table::Fighters, src.sk, w.replaced);
-        insertAll<TTaikaiRec>(db, Table::Events, src.tk, w.replaced);
-        insertAll<TMatchRec>(db, Table::Matches, src.mk, w.replaced);
         // Made after the rows: one sort instead of a million insertions. The
         // sorts run in runs of a few megabytes on several threads, merged
         // through temporary files (SQLite sorts on one thread in memory).
