@@ -96,14 +96,49 @@ TfmRecords::~TfmRecords()
     });
 }
 
+void TfmRecords::prepare()
+{
+    counted_.prepare(GridSource::of(forms().store()));
+}
+
 void TfmRecords::DataSet()
 {
-    Records counted = Records::compute(GridSource::of(forms().store()));
-    records_ = std::move(counted);
+    answered_ = false;
+    counted_.whenReady(
+        this, GridSource::of(forms().store()),
+        [this](std::shared_ptr<const Records> r) {
+            // Shown already while they were counted: it keeps its place among the windows.
+            const bool late = waiting_;
+            answered_ = true;
+            waiting_ = false;
+            records_ = std::move(r);
+            setWindowTitle(u"歴代記録"_s);
+            fill();
+            if (!late)
+                showInFront(this);
+        },
+        [this](std::exception_ptr e) {
+            answered_ = true;
+            waiting_ = false;
+            close();
+            guarded(this, [e] { std::rethrow_exception(e); });
+        });
+    if (!answered_) {
+        waiting_ = true;
+        // Still being counted: the window says so, and fills once they are.
+        records_.reset();
+        setWindowTitle(u"歴代記録（集計中…）"_s);
+        for (const RecordTable t : AllRecordTables)
+            grid(t)->setTable({});
+        showInFront(this);
+    }
+    FormActivate();
+}
+
+void TfmRecords::fill()
+{
     for (const RecordTable t : AllRecordTables)
         grid(t)->setTable(records_->textTable(t, DefaultRecordTop, edMinDecided->value()));
-    showInFront(this);
-    FormActivate();
 }
 
 void TfmRecords::FormActivate()

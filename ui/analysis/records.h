@@ -1,13 +1,15 @@
 #pragma once
 // 歴代記録: the organisation's all-time records over the whole database, a
 // tab per table, the top 20 of each; counted in one pass over the matches
-// each time the window is opened from the main window.
+// off the window's thread once the records are imported, and kept until the
+// next import.
 
 #include "ui/kit/form.h"
+#include "ui/kit/kept.h"
 #include "core/views/analysis.h"
 
 #include <array>
-#include <optional>
+#include <memory>
 
 class QPushButton;
 class QSpinBox;
@@ -23,9 +25,13 @@ public:
     explicit TfmRecords(Registry &forms);
     ~TfmRecords() override;
 
-    // Counts the records and shows the window in front. IoError for a match
-    // naming a fighter that does not exist; the window then stays as it was.
+    // Shows the records in the window in front: at once when they are
+    // counted, else as soon as they are. A match naming a fighter that does
+    // not exist is told in the error box (IoError), and the window closes.
     void DataSet();
+    // Starts counting the records of the record files as they are now, off
+    // the window's thread (after the start-up's and every menu import).
+    void prepare();
 
     // The least number of decided matches for 最高勝率: the table is chosen again.
     void edMinDecidedChange();
@@ -51,7 +57,11 @@ protected:
 
 private:
     void tabChanged();
-    std::optional<Records> records_;
+    void fill();
+    Kept<Records> counted_{[](const GridSource &src) { return Records::compute(src); }};
+    std::shared_ptr<const Records> records_;
+    bool answered_ = false; // DataSet's call has had its records, or its error
+    bool waiting_ = false;  // shown while they are counted, to be filled
 };
 
 } // namespace movrek::ui

@@ -66,6 +66,9 @@ void Forms::createAll()
     adopt(fmAnalysis, new TfmAnalysis(*this));
     adopt(fmHeadToHead, new TfmHeadToHead(*this));
     adopt(fmRecords, new TfmRecords(*this));
+    // The records are counted meanwhile, so that 歴代記録 opens at once.
+    if (opened)
+        recordsImported();
 }
 
 void Forms::destroyAll()
@@ -138,6 +141,12 @@ void Forms::openRecords()
 {
     if (fmRecords)
         fmRecords->DataSet();
+}
+
+void Forms::recordsImported()
+{
+    if (fmRecords)
+        fmRecords->prepare();
 }
 
 void Forms::closeFighterDetail()

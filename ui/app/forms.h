@@ -77,6 +77,7 @@ public:
     void openAnalysis(int n) override;
     void openHeadToHead(int a, int b) override;
     void openRecords() override;
+    void recordsImported() override;
     void closeFighterDetail() override;
     void closeFighterResults() override;
     void closeEventDetail() override;

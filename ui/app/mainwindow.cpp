@@ -380,6 +380,7 @@ ImportAllResult TfmMain::importInBackground()
             report(progressLine(importMessageLines(counts), i));
         });
     });
+    forms().recordsImported();
     return all;
 }
 

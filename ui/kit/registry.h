@@ -51,6 +51,9 @@ public:
     virtual void openHeadToHead(int a, int b) = 0;
     // The organisation's all-time records.
     virtual void openRecords() = 0;
+    // The record files were imported again: what is kept of the old ones
+    // (the records' counts) is made again off the window's thread.
+    virtual void recordsImported() = 0;
 
     // The windows that close with another.
     virtual void closeFighterDetail() = 0;
