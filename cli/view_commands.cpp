@@ -172,7 +172,14 @@ int matchesCommand(Context &c)
         const ZenkenGrid all = ZenkenGrid::fill(src);
         // Filtered, the rows are the grid's of the matches kept, as the window
         // shows them; written the same way.
-        writeMatches(c.out, filter.empty() ? all : all.only(MatchFinder(src).keep(filter)), src.sk);
+        if (filter.empty()) {
+            writeMatches(c.out, all, src.sk);
+            return;
+        }
+        MatchFinder finder(src);
+        if (!filter.fighter.isEmpty())
+            finder.useFighterNames(keptNameKeys(c.dataFolder, src.sk, collationLocale()).folded);
+        writeMatches(c.out, all.only(finder.keep(filter)), src.sk);
     });
 }
 
@@ -272,11 +279,16 @@ int fightersCommand(Context &c)
     DataStore store(c.dataFolder);
     return view(c, store, [&] {
         const RecordImage sk = store.SK().snapshot();
-        const FighterNames names = FighterNames::ListSet(sk);
-        const FighterList list = FighterList::build(sk, *order, collationLocale());
-        const FighterLookup lookup(names, *order);
-        for (const int e : list.entries(filter, FoldedNeedle(find)))
-            c.out.field(list.name(e)).tab().raw(std::to_string(lookup.find(list.name(e)))).endl();
+        const NameKeys keys = keptNameKeys(c.dataFolder, sk, collationLocale());
+        const auto o = static_cast<std::size_t>(*order);
+        for (const int e : keys.entries(*order, sk, filter, FoldedNeedle(find))) {
+            const auto at = static_cast<std::size_t>(e);
+            const TBatlerRec b = sk.at<TBatlerRec>(keys.order[o][at]);
+            c.out.field(codec::toDisplay(*order == NameOrder::IndexName ? b.IndexName.view() : b.NipName.view()))
+                .tab()
+                .raw(std::to_string(keys.opens[o][at]))
+                .endl();
+        }
     });
 }
 

@@ -79,6 +79,8 @@ const FoldedTexts &MatchFinder::venues() const
 
 const FoldedTexts &MatchFinder::fighterNames() const
 {
+    if (keptFighterNames_ && keptFighterNames_->size() == 3 * static_cast<std::size_t>(src_.sk.count()))
+        return *keptFighterNames_;
     std::call_once(fightersOnce_, [this] {
         fighterNames_ = FoldedTexts::ofSjis(static_cast<std::size_t>(src_.sk.count()) * 3, [this](std::size_t i) {
             const std::size_t n = i / 3;

@@ -62,6 +62,10 @@ public:
     // The match numbers the filter keeps, in file order. The matches'
     // references must point into their files (as ZenkenGrid::fill checks).
     std::vector<std::uint32_t> keep(const MatchFilter &f) const;
+    // Every fighter's names folded already (NameKeys::folded: 3 per record,
+    // full, index and Latin name), for the fighter filter to use instead of
+    // folding them itself.
+    void useFighterNames(std::shared_ptr<const FoldedTexts> folded) { keptFighterNames_ = std::move(folded); }
     std::int64_t matches() const { return src_.mk.count(); }
 
 private:
@@ -75,6 +79,7 @@ private:
     mutable FoldedTexts eventNames_;   // 2 per event: TaikaiName, ShortName
     mutable FoldedTexts venues_;       // 1 per event: Kaijo
     mutable FoldedTexts fighterNames_; // 3 per fighter: NipName, IndexName, AlpName
+    std::shared_ptr<const FoldedTexts> keptFighterNames_;
     mutable FoldedTexts techniques_;   // each WinCD once
     mutable std::vector<std::uint32_t> techniqueOf_; // per match: its WinCD in techniques_
 };

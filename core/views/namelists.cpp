@@ -2,12 +2,22 @@
 
 #include "core/wording/texts.h"
 #include "core/base/codec.h"
+#include "core/base/wholefile.h"
+#include "core/base/savefile.h"
+#include "core/base/hash.h"
+#include "core/base/filereader.h"
 #include "core/base/parallel.h"
 
 #include <QCollator>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QCollatorSortKey>
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
+#include <sys/stat.h>
 #include <functional>
 #include <numeric>
 
@@ -134,36 +144,116 @@ QStringList sortedForList(const std::vector<std::string> &names, const QLocale &
     return sorted;
 }
 
-FighterList FighterList::build(const RecordImage &sk, NameOrder order, const QLocale &locale)
+namespace {
+// Names compare without regard to letter case only: kana, width and accents
+// still count.
+QString caseFolded(const QString &name)
 {
-    FighterList f;
-    f.sk_ = sk;
-    f.order_ = order;
+    return name.toCaseFolded();
+}
+} // namespace
+
+NameKeys NameKeys::make(const RecordImage &sk, const QLocale &locale, std::optional<NameOrder> only)
+{
+    NameKeys k;
     const auto n = static_cast<std::size_t>(sk.count());
     std::vector<TBatlerRec> records(n);
-    QStringList shown;
-    shown.resize(static_cast<qsizetype>(n));
-    QString *out = shown.data();
     inPieces(n, [&](std::size_t, std::size_t from, std::size_t to) {
-        for (std::size_t i = from; i < to; ++i) {
+        for (std::size_t i = from; i < to; ++i)
             sk.read(static_cast<std::int64_t>(i), records[i]);
-            const TBatlerRec &b = records[i];
-            out[i] = codec::toDisplay(order == NameOrder::IndexName ? b.IndexName.view() : b.NipName.view());
-        }
     });
-    f.fighters_ = collationOrder(shown, locale);
-    f.names_.reserve(shown.size());
-    f.tarsa_.reserve(n);
-    for (const std::uint32_t i : f.fighters_) {
-        f.names_ << shown[i];
-        f.tarsa_.push_back(records[i].TarsaNo);
+    for (const NameOrder order : {NameOrder::FullName, NameOrder::IndexName}) {
+        if (only && *only != order)
+            continue;
+        QStringList shown;
+        shown.resize(static_cast<qsizetype>(n));
+        QString *out = shown.data();
+        inPieces(n, [&](std::size_t, std::size_t from, std::size_t to) {
+            for (std::size_t i = from; i < to; ++i) {
+                const TBatlerRec &b = records[i];
+                out[i] = codec::toDisplay(order == NameOrder::IndexName ? b.IndexName.view() : b.NipName.view());
+            }
+        });
+        const auto o = static_cast<std::size_t>(order);
+        k.order[o] = collationOrder(shown, locale);
+        // The record each name opens: the first of it, from record 0 up.
+        QHash<QString, std::int32_t> first;
+        first.reserve(static_cast<qsizetype>(n));
+        for (std::size_t i = n; i-- > 0;)
+            first.insert(caseFolded(shown[static_cast<qsizetype>(i)]), static_cast<std::int32_t>(i));
+        k.opens[o].reserve(n);
+        for (const std::uint32_t r : k.order[o])
+            k.opens[o].push_back(first.value(caseFolded(shown[static_cast<qsizetype>(r)])));
     }
-    f.folded_ = FoldedTexts::ofSjis(3 * n, [&](std::size_t i) {
-        const TBatlerRec &b = records[f.fighters_[i / 3]];
+    k.folded = std::make_shared<const FoldedTexts>(FoldedTexts::ofSjis(3 * n, [&](std::size_t i) {
+        const TBatlerRec &b = records[i / 3];
         switch (i % 3) {
         case 0: return b.NipName.view();
         case 1: return b.IndexName.view();
         default: return b.AlpName.view();
+        }
+    }));
+    return k;
+}
+
+namespace {
+// The entries, in order, whose fighter passes: those of affiliation `filter`
+// (-1: all) whose full, index or Latin name holds `find`. tarsa(e, n) gives
+// the affiliation of entry e, fighter n.
+template <class Tarsa>
+std::vector<int> passing(const std::vector<std::uint32_t> &fighters, const FoldedTexts &folded, int filter,
+                         const FoldedNeedle &find, Tarsa &&tarsa)
+{
+    const auto n = fighters.size();
+    std::vector<std::vector<int>> kept(workerCount() * 2);
+    inPieces(n, [&](std::size_t p, std::size_t from, std::size_t to) {
+        std::vector<int> &mine = kept[p];
+        for (std::size_t e = from; e < to; ++e) {
+            const std::uint32_t f = fighters[e];
+            if (filter != -1 && filter != tarsa(e, f))
+                continue;
+            const std::size_t r = 3 * std::size_t{f};
+            if (!find.empty() && !folded.contains(r, find) && !folded.contains(r + 1, find)
+                && !folded.contains(r + 2, find))
+                continue;
+            mine.push_back(static_cast<int>(e));
+        }
+    });
+    std::vector<int> out;
+    for (const std::vector<int> &k : kept)
+        out.insert(out.end(), k.begin(), k.end());
+    return out;
+}
+} // namespace
+
+std::vector<int> NameKeys::entries(NameOrder o, const RecordImage &sk, int filter, const FoldedNeedle &find) const
+{
+    return passing(order[static_cast<std::size_t>(o)], *folded, filter, find,
+                   [&sk](std::size_t, std::uint32_t n) { return int{sk.u16(n, TBatlerRec::At::TarsaNo)}; });
+}
+
+FighterList FighterList::build(const RecordImage &sk, NameOrder order, const QLocale &locale)
+{
+    return of(sk, order, NameKeys::make(sk, locale, order));
+}
+
+FighterList FighterList::of(const RecordImage &sk, NameOrder order, const NameKeys &keys)
+{
+    FighterList f;
+    f.sk_ = sk;
+    f.order_ = order;
+    f.fighters_ = keys.order[static_cast<std::size_t>(order)];
+    f.folded_ = keys.folded;
+    const std::size_t n = f.fighters_.size();
+    f.names_.resize(static_cast<qsizetype>(n));
+    f.tarsa_.resize(n);
+    QString *names = f.names_.data();
+    inPieces(n, [&](std::size_t, std::size_t from, std::size_t to) {
+        TBatlerRec b;
+        for (std::size_t e = from; e < to; ++e) {
+            sk.read(f.fighters_[e], b);
+            names[e] = codec::toDisplay(order == NameOrder::IndexName ? b.IndexName.view() : b.NipName.view());
+            f.tarsa_[e] = b.TarsaNo;
         }
     });
     return f;
@@ -178,40 +268,15 @@ bool FighterList::isOf(const RecordImage &sk, NameOrder order) const
 
 std::vector<int> FighterList::entries(int filter, const FoldedNeedle &find) const
 {
-    const auto n = fighters_.size();
-    std::vector<std::vector<int>> kept(workerCount() * 2);
-    inPieces(n, [&](std::size_t p, std::size_t from, std::size_t to) {
-        std::vector<int> &mine = kept[p];
-        for (std::size_t e = from; e < to; ++e) {
-            if (filter != -1 && filter != tarsa_[e])
-                continue;
-            if (!find.empty() && !folded_.contains(3 * e, find) && !folded_.contains(3 * e + 1, find)
-                && !folded_.contains(3 * e + 2, find))
-                continue;
-            mine.push_back(static_cast<int>(e));
-        }
-    });
-    std::vector<int> out;
-    for (const std::vector<int> &k : kept)
-        out.insert(out.end(), k.begin(), k.end());
-    return out;
+    return passing(fighters_, *folded_, filter, find, [this](std::size_t e, std::uint32_t) { return int{tarsa_[e]}; });
 }
-
-namespace {
-// Names compare without regard to letter case only: kana, width and accents
-// still count.
-QString folded(const QString &name)
-{
-    return name.toCaseFolded();
-}
-} // namespace
 
 int lookupFighter(const FighterNames &names, NameOrder order, const QString &text)
 {
     const std::vector<std::string> &list = names.forOrder(order);
-    const QString wanted = folded(text);
+    const QString wanted = caseFolded(text);
     for (std::size_t i = 0; i < list.size(); ++i)
-        if (folded(codec::toDisplay(list[i])) == wanted)
+        if (caseFolded(codec::toDisplay(list[i])) == wanted)
             return static_cast<int>(i);
     return -1;
 }
@@ -221,7 +286,7 @@ FighterLookup::FighterLookup(const FighterNames &names, NameOrder order)
     const std::vector<std::string> &list = names.forOrder(order);
     first_.reserve(static_cast<qsizetype>(list.size()));
     for (std::size_t i = 0; i < list.size(); ++i) {
-        const QString key = folded(codec::toDisplay(list[i]));
+        const QString key = caseFolded(codec::toDisplay(list[i]));
         if (!first_.contains(key))
             first_.insert(key, static_cast<int>(i));
     }
@@ -229,7 +294,7 @@ FighterLookup::FighterLookup(const FighterNames &names, NameOrder order)
 
 int FighterLookup::find(const QString &text) const
 {
-    return first_.value(folded(text), -1);
+    return first_.value(caseFolded(text), -1);
 }
 
 QStringList tarsaItems(const RecordImage &rk)
@@ -253,6 +318,192 @@ std::vector<std::string> eventLines(const RecordImage &tk)
         lines.push_back(eventLine(e));
     }
     return lines;
+}
+
+QString nameKeysFileName()
+{
+    return u"movrek-names.keys"_s;
+}
+
+namespace {
+
+// The file: "MVRKKEY1", then little-endian words: the collation's name (its
+// length, its bytes padded to a word), SK.Dat's size, inode, modification and
+// change time (two words each), the record count n, both orders and both
+// `opens` (n words each), the folded texts' starts (3n + 1) and their element
+// count and elements; last, the checksum of everything before it (two words).
+constexpr std::string_view kKeysMagic = "MVRKKEY1";
+
+struct KeysWriter {
+    std::string out;
+    void word(std::uint32_t v)
+    {
+        const char b[4] = {static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                           static_cast<char>(v >> 24)};
+        out.append(b, 4);
+    }
+    void wide(std::uint64_t v)
+    {
+        word(static_cast<std::uint32_t>(v));
+        word(static_cast<std::uint32_t>(v >> 32));
+    }
+    template <class T>
+    void words(const std::vector<T> &v)
+    {
+        for (const T x : v)
+            word(static_cast<std::uint32_t>(x));
+    }
+};
+
+struct KeysReader {
+    std::string_view in;
+    bool ok = true;
+    std::uint32_t word()
+    {
+        if (in.size() < 4) {
+            ok = false;
+            return 0;
+        }
+        const auto *p = reinterpret_cast<const unsigned char *>(in.data());
+        in.remove_prefix(4);
+        return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[3]} << 24;
+    }
+    std::uint64_t wide()
+    {
+        const std::uint64_t lo = word();
+        return lo | std::uint64_t{word()} << 32;
+    }
+    template <class T>
+    std::vector<T> words(std::size_t n)
+    {
+        static_assert(sizeof(T) == 4);
+        if (in.size() / 4 < n) {
+            ok = false;
+            return {};
+        }
+        std::vector<T> v(n);
+        if constexpr (std::endian::native == std::endian::little) {
+            if (n)
+                std::memcpy(v.data(), in.data(), 4 * n);
+            in.remove_prefix(4 * n);
+        } else {
+            for (T &x : v)
+                x = static_cast<T>(word());
+        }
+        return v;
+    }
+};
+
+// What the keys are made from: SK.Dat as it is now, and the collation.
+struct KeysOrigin {
+    std::string collation;
+    std::uint64_t size = 0, inode = 0;
+    std::int64_t mtime = 0, ctime = 0;
+    bool operator==(const KeysOrigin &) const = default;
+};
+
+std::optional<KeysOrigin> originOf(const RecordImage &sk, const QLocale &locale)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(sk.path()).constData(), &st) != 0
+        || static_cast<std::uint64_t>(st.st_size) != sk.bytes().size())
+        return std::nullopt;
+    FileState s;
+    takeIdentity(st, s);
+    return KeysOrigin{locale.bcp47Name().toStdString(), static_cast<std::uint64_t>(st.st_size), s.inode, s.mtimeNs,
+                      s.ctimeNs};
+}
+
+std::string keysBytes(const NameKeys &k, const KeysOrigin &o)
+{
+    KeysWriter w;
+    w.out.append(kKeysMagic);
+    w.word(static_cast<std::uint32_t>(o.collation.size()));
+    w.out.append(o.collation);
+    w.out.append((4 - o.collation.size() % 4) % 4, '\0');
+    w.wide(o.size);
+    w.wide(o.inode);
+    w.wide(static_cast<std::uint64_t>(o.mtime));
+    w.wide(static_cast<std::uint64_t>(o.ctime));
+    w.word(static_cast<std::uint32_t>(k.order[0].size()));
+    for (const auto &v : k.order)
+        w.words(v);
+    for (const auto &v : k.opens)
+        w.words(v);
+    w.word(static_cast<std::uint32_t>(k.folded->starts().size()));
+    w.words(k.folded->starts());
+    w.word(static_cast<std::uint32_t>(k.folded->elements().size()));
+    w.words(k.folded->elements());
+    w.wide(contentHash(w.out));
+    return std::move(w.out);
+}
+
+std::optional<NameKeys> keysFrom(std::string_view bytes, const KeysOrigin &wanted, std::size_t records)
+{
+    if (bytes.size() < kKeysMagic.size() + 8 || bytes.substr(0, kKeysMagic.size()) != kKeysMagic)
+        return std::nullopt;
+    const std::string_view body = bytes.substr(0, bytes.size() - 8);
+    KeysReader sum{bytes.substr(body.size())};
+    if (sum.wide() != contentHash(body))
+        return std::nullopt;
+    KeysReader r{body.substr(kKeysMagic.size())};
+    KeysOrigin o;
+    const std::uint32_t len = r.word();
+    if (!r.ok || r.in.size() < len)
+        return std::nullopt;
+    o.collation.assign(r.in.substr(0, len));
+    r.in.remove_prefix(std::min<std::size_t>(r.in.size(), len + (4 - len % 4) % 4));
+    o.size = r.wide();
+    o.inode = r.wide();
+    o.mtime = static_cast<std::int64_t>(r.wide());
+    o.ctime = static_cast<std::int64_t>(r.wide());
+    if (!r.ok || !(o == wanted) || r.word() != records)
+        return std::nullopt;
+    NameKeys k;
+    for (auto &v : k.order)
+        v = r.words<std::uint32_t>(records);
+    for (auto &v : k.opens)
+        v = r.words<std::int32_t>(records);
+    auto starts = r.words<std::uint32_t>(r.word());
+    auto elements = r.words<std::uint32_t>(r.word());
+    if (!r.ok || !r.in.empty() || starts.size() != 3 * records + 1)
+        return std::nullopt;
+    for (const auto &v : k.order)
+        if (std::any_of(v.begin(), v.end(), [&](std::uint32_t n) { return n >= records; }))
+            return std::nullopt;
+    auto folded = FoldedTexts::fromParts(std::move(starts), std::move(elements));
+    if (!folded)
+        return std::nullopt;
+    k.folded = std::make_shared<const FoldedTexts>(std::move(*folded));
+    return k;
+}
+
+} // namespace
+
+NameKeys keptNameKeys(const QString &dataFolder, const RecordImage &sk, const QLocale &locale)
+{
+    const QString path = QDir(dataFolder).filePath(nameKeysFileName());
+    const std::optional<KeysOrigin> origin = originOf(sk, locale);
+    if (origin) {
+        try {
+            const ByteImage bytes = readWholeFile(path);
+            if (auto k = keysFrom(bytes.view(), *origin, static_cast<std::size_t>(sk.count())))
+                return std::move(*k);
+        } catch (const Error &) {
+            // None yet, or not to be read: made again below.
+        }
+    }
+    NameKeys k = NameKeys::make(sk, locale);
+    if (origin && QFileInfo(dataFolder).isWritable()) {
+        try {
+            SaveFile out(path);
+            out.write(keysBytes(k, *origin));
+            out.commit();
+        } catch (const Error &) {
+            // Kept or not, the keys are these.
+        }
+    }
+    return k;
 }
 
 } // namespace movrek

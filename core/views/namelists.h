@@ -9,6 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <memory>
+#include <optional>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,6 +51,29 @@ QLocale collationLocale();
 // readings in kana order). Equal names all stay.
 QStringList sortedForList(const std::vector<std::string> &names, const QLocale &locale);
 
+// What the fighter list is made from, once for the record files: for each
+// name order the record numbers in the list's order (by the locale's
+// collation), and the record each entry opens (the first of its name, letter
+// case aside); and every fighter's full, index and Latin name folded.
+struct NameKeys {
+    std::array<std::vector<std::uint32_t>, 2> order; // by NameOrder: FullName, IndexName
+    std::array<std::vector<std::int32_t>, 2> opens;  // per entry of order[k]
+    std::shared_ptr<const FoldedTexts> folded;        // 3 per record: NipName, IndexName, AlpName
+    // Both orders, or the one given.
+    static NameKeys make(const RecordImage &sk, const QLocale &locale, std::optional<NameOrder> only = {});
+    // The entries of an order, as FighterList::entries() gives them, straight
+    // from the records' affiliation fields: nothing else of them is read.
+    std::vector<int> entries(NameOrder order, const RecordImage &sk, int filter, const FoldedNeedle &find = {}) const;
+};
+// The keys of the data folder's SK.Dat, so that a search folds only what was
+// typed: read from the folder's "movrek-names.keys" when that was made from
+// this very SK.Dat (its size, inode, modification and change time) in this
+// collation, else made, and kept there for the next time where the folder
+// can be written (a failure to keep them is no error).
+NameKeys keptNameKeys(const QString &dataFolder, const RecordImage &sk, const QLocale &locale);
+// The file's name.
+QString nameKeysFileName();
+
 // The fighter search's list of every fighter, sorted once by the collation of
 // a name order and kept until the records change (a list is built in tens of
 // milliseconds; the window is shown far more often). Each fighter's full,
@@ -58,6 +85,8 @@ public:
     // The order of the entries is that of sortedForList; names the collation
     // counts as equal keep the order of their records.
     static FighterList build(const RecordImage &sk, NameOrder order, const QLocale &locale);
+    // The same from keys made for these records.
+    static FighterList of(const RecordImage &sk, NameOrder order, const NameKeys &keys);
 
     // Whether the list was built from these very records (not a later import
     // of the same file) in this order.
@@ -78,7 +107,7 @@ private:
     QStringList names_;
     std::vector<std::uint32_t> fighters_;
     std::vector<std::uint16_t> tarsa_;
-    FoldedTexts folded_; // entry e's names at 3e (full), 3e + 1 (index), 3e + 2 (Latin)
+    std::shared_ptr<const FoldedTexts> folded_; // record n's names at 3n (full), 3n + 1 (index), 3n + 2 (Latin)
 };
 
 // The record number a chosen name opens: the first entry, from record 0 up, of

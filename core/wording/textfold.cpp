@@ -178,4 +178,15 @@ FoldedTexts FoldedTexts::ofSjis(std::size_t n, const std::function<std::string_v
     return out;
 }
 
+std::optional<FoldedTexts> FoldedTexts::fromParts(std::vector<std::uint32_t> starts, FoldedText elements)
+{
+    if (starts.empty() || starts.front() != 0 || starts.back() != elements.size()
+        || !std::is_sorted(starts.begin(), starts.end()))
+        return std::nullopt;
+    FoldedTexts t;
+    t.starts_ = std::move(starts);
+    t.elements_ = std::move(elements);
+    return t;
+}
+
 } // namespace movrek

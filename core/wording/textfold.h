@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,12 @@ public:
         return {elements_.data() + starts_[i], elements_.data() + starts_[i + 1]};
     }
     bool contains(std::size_t i, const FoldedNeedle &needle) const { return needle.foundIn((*this)[i]); }
+
+    // The two arrays it is kept in, as a file holds them (texts' starts, then
+    // every element), and back; nullopt for arrays that do not fit together.
+    const FoldedText &elements() const { return elements_; }
+    const std::vector<std::uint32_t> &starts() const { return starts_; }
+    static std::optional<FoldedTexts> fromParts(std::vector<std::uint32_t> starts, FoldedText elements);
 
 private:
     FoldedText elements_;

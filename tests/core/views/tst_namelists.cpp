@@ -1,6 +1,7 @@
 #include "core/views/namelists.h"
 #include "tests/support/searchdb.h"
 
+#include <QFileInfo>
 #include <QTest>
 
 using namespace movrek;
@@ -63,6 +64,7 @@ private slots:
     void find_data();
     void find();
     void kanaFoldAlike();
+    void keysKeptWhileTheRecordsStay();
     void tarsaItems();
     void eventLines_data();
     void eventLines();
@@ -296,6 +298,45 @@ void TestNameLists::kanaFoldAlike()
     for (const auto &[h, k] : {std::pair{u"ゝ", u"ヽ"}, std::pair{u"ゞ", u"ヾ"}})
         QCOMPARE(fold(QString::fromUtf16(h)), fold(QString::fromUtf16(k)));
     QVERIFY(fold(u"ゝ"_s) != fold(u"ゞ"_s));
+}
+
+void TestNameLists::keysKeptWhileTheRecordsStay()
+{
+    Roster r({{u"やまだ"_s, u"山田　太郎"_s, 1}, {u"カトウ"_s, u"加藤"_s, 2}, {u"あおき"_s, u"青木"_s, 1},
+              {u"やまだ"_s, u"山田　花子"_s, 0}, {u"MIKE"_s, u"Mike"_s, 2}, {u"mike"_s, u"MIKE"_s, 1}});
+    const QString folder = r.db.path();
+    const QString file = QDir(folder).filePath(nameKeysFileName());
+    const auto same = [](const NameKeys &a, const NameKeys &b) {
+        return a.order == b.order && a.opens == b.opens && a.folded->starts() == b.folded->starts()
+            && a.folded->elements() == b.folded->elements();
+    };
+    const NameKeys made = NameKeys::make(r.sk(), japanese);
+    // mike and MIKE open the first of them (record 4), as the fighter search does.
+    const auto &index = made.opens[static_cast<std::size_t>(NameOrder::IndexName)];
+    const auto &order = made.order[static_cast<std::size_t>(NameOrder::IndexName)];
+    for (std::size_t e = 0; e < order.size(); ++e)
+        if (order[e] == 4 || order[e] == 5)
+            QCOMPARE(index[e], 4);
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(same(keptNameKeys(folder, r.sk(), japanese), made));
+    QVERIFY(QFileInfo::exists(file));
+    const std::string kept = test::readBytes(file);
+    // Read back as they were made; a damaged file is made again.
+    QVERIFY(same(keptNameKeys(folder, r.sk(), japanese), made));
+    QCOMPARE(test::readBytes(file), kept);
+    std::string damaged = kept;
+    damaged[damaged.size() / 2] ^= 0x5A;
+    test::writeBytes(file, damaged);
+    QVERIFY(same(keptNameKeys(folder, r.sk(), japanese), made));
+    QCOMPARE(test::readBytes(file), kept);
+    // Another collation, or other records: made for them.
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QVERIFY(same(keptNameKeys(folder, r.sk(), english), NameKeys::make(r.sk(), english)));
+    r.db.fighter(u"伊藤", u"いとう", 0);
+    r.store = r.db.open();
+    const NameKeys again = keptNameKeys(folder, r.sk(), japanese);
+    QCOMPARE(again.order[0].size(), std::size_t{7});
+    QVERIFY(same(again, NameKeys::make(r.sk(), japanese)));
 }
 
 void TestNameLists::tarsaItems()
