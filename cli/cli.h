@@ -5,6 +5,7 @@
 #include "output.h"
 #include "store/datastore.h"
 #include "store/ioerror.h"
+#include "views/namelists.h"
 
 #include <QString>
 #include <QStringList>
@@ -124,5 +125,11 @@ int noteCommand(Context &c);
 // The database for other programs: export-csv, export-sqlite.
 int exportCsvCommand(Context &c);
 int exportSqliteCommand(Context &c);
+
+// The organisation's results site: export-site.
+int exportSiteCommand(Context &c);
+
+// The name order of the settings file in the data folder, else index names.
+NameOrder settingsNameOrder(const QString &folder);
 
 } // namespace movrek::cli

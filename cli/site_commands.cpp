@@ -1,0 +1,53 @@
+// The organisation's results site: export-site.
+
+#include "cli.h"
+
+#include "opendata/folderswap.h"
+#include "site/site.h"
+
+using namespace Qt::StringLiterals;
+
+namespace movrek::cli {
+
+int exportSiteCommand(Context &c)
+{
+    const QString target = c.args.front();
+    site::Options options;
+    if (c.has(u"title"_s)) {
+        options.title = c.value(u"title"_s).trimmed();
+        if (options.title.isEmpty()) {
+            c.err.line(u"--title にサイトの名前を指定してください"_s);
+            return Failed;
+        }
+    }
+    options.notes = c.has(u"notes"_s);
+    options.dataFolder = c.dataFolder;
+    options.order = settingsNameOrder(c.dataFolder);
+    options.locale = collationLocale();
+    DataStore store(c.dataFolder);
+    try {
+        if (!openForReading(c, store))
+            return Failed;
+        opendata::refuseDatabaseFolder(c.dataFolder, target);
+        const site::Result r = site::writeSite(opendata::Source::of(store), target, options);
+        if (!r.wroteAnything()) {
+            c.err.lines(opendata::problemLines(r.data));
+            return Failed;
+        }
+        c.out.lines(site::countLines(r));
+        c.out.flush();
+        c.err.lines(site::unshownLines(r));
+        return r.allShown() ? Ok : Found;
+    } catch (const opendata::ExportFailed &e) {
+        c.err.lines(e.lines());
+        return Failed;
+    } catch (const IoError &e) {
+        report(c.err, e);
+        return Failed;
+    } catch (const Error &e) {
+        c.err.line(e.text());
+        return Failed;
+    }
+}
+
+} // namespace movrek::cli
