@@ -3,6 +3,7 @@
 
 #include "options.h"
 #include "output.h"
+#include "opendata/opendata.h"
 #include "store/datastore.h"
 #include "store/ioerror.h"
 #include "views/namelists.h"
@@ -90,6 +91,25 @@ int view(Context &c, DataStore &store, F &&body)
         report(c.err, e);
         return Failed;
     }
+}
+
+// Runs a writer of files for other programs (export-csv, export-sqlite,
+// export-site): a failed write prints its file and what became of the old
+// one, an I/O error its text and file, any other refusal its text; each
+// exits 2.
+template <class F>
+int runExport(Context &c, F &&body)
+{
+    try {
+        return body();
+    } catch (const opendata::ExportFailed &e) {
+        c.err.lines(e.lines());
+    } catch (const IoError &e) {
+        report(c.err, e);
+    } catch (const Error &e) {
+        c.err.line(e.text());
+    }
+    return Failed;
 }
 
 // Runs the tool on its arguments (without the program name). userFolder is

@@ -2,7 +2,6 @@
 
 #include "cli.h"
 
-#include "opendata/folderswap.h"
 #include "site/site.h"
 
 using namespace Qt::StringLiterals;
@@ -25,7 +24,7 @@ int exportSiteCommand(Context &c)
     options.order = settingsNameOrder(c.dataFolder);
     options.locale = collationLocale();
     DataStore store(c.dataFolder);
-    try {
+    return runExport(c, [&] {
         if (!openForReading(c, store))
             return Failed;
         opendata::refuseDatabaseFolder(c.dataFolder, target);
@@ -38,16 +37,7 @@ int exportSiteCommand(Context &c)
         c.out.flush();
         c.err.lines(site::unshownLines(r));
         return r.allShown() ? Ok : Found;
-    } catch (const opendata::ExportFailed &e) {
-        c.err.lines(e.lines());
-        return Failed;
-    } catch (const IoError &e) {
-        report(c.err, e);
-        return Failed;
-    } catch (const Error &e) {
-        c.err.line(e.text());
-        return Failed;
-    }
+    });
 }
 
 } // namespace movrek::cli

@@ -58,7 +58,7 @@ bool isTempOf(const QString &entry, const QString &name)
 
 QStringList entriesOf(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
 }
 
 bool isKind(const QString &path, mode_t kind)
@@ -100,13 +100,20 @@ bool FolderSwap::Set::isOurs(const QString &folder, const QString &inside, const
 
 void FolderSwap::Set::foreignIn(const QString &folder, const QString &inside, QStringList &out) const
 {
+    QStringList subfolders;
     for (const QString &entry : entriesOf(inside.isEmpty() ? folder : folder + u'/' + inside)) {
         const QString rel = under(inside, entry);
         if (!isOurs(folder, inside, entry))
             out << rel;
         else if (folders.contains(rel))
-            foreignIn(folder, rel, out);
+            subfolders << rel;
     }
+    // Side by side, as in remove().
+    std::vector<QStringList> found(static_cast<std::size_t>(subfolders.size()));
+    parallelFor(found.size(), [&](std::size_t i) { foreignIn(folder, subfolders[static_cast<qsizetype>(i)], found[i]); });
+    for (const QStringList &f : found)
+        out << f;
+    out.sort();
 }
 
 bool FolderSwap::Set::remove(const QString &folder, const QString &inside) const
@@ -255,14 +262,19 @@ QString FolderSwap::finalPath(const QString &path) const
 
 void FolderSwap::commit()
 {
-    // The new files keep the permissions of the old ones.
-    for (const QString &name : names_) {
-        struct stat old {}, made {};
-        if (::stat(QFile::encodeName(folder_ + u'/' + name).constData(), &old) == 0
-            && ::stat(QFile::encodeName(stagedPath(name)).constData(), &made) == 0
-            && (old.st_mode & 07777) != (made.st_mode & 07777))
-            ::chmod(QFile::encodeName(stagedPath(name)).constData(), old.st_mode & 07777);
-    }
+    // The new files keep the permissions of the old ones (looked at on
+    // every core: a site has a hundred thousand files).
+    const auto n = static_cast<std::size_t>(names_.size());
+    parallelPieces(n, pieceCount(n, 4096, 1), [&](std::size_t, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const QString &name = names_[static_cast<qsizetype>(i)];
+            struct stat old {}, made {};
+            if (::stat(QFile::encodeName(folder_ + u'/' + name).constData(), &old) == 0
+                && ::stat(QFile::encodeName(stagedPath(name)).constData(), &made) == 0
+                && (old.st_mode & 07777) != (made.st_mode & 07777))
+                ::chmod(QFile::encodeName(stagedPath(name)).constData(), old.st_mode & 07777);
+        }
+    });
     if (const int err = syncFolder(staged_); err != 0)
         throwErrno(err, folder_);
 

@@ -690,10 +690,14 @@ std::vector<PageRef> allPages(const SiteData &d)
     std::vector<PageRef> p;
     p.reserve(static_cast<std::size_t>(d.src.tk.count() + d.src.sk.count()) + d.years.size() + KanaRows + 1);
     p.push_back({PageKind::Front, 0});
-    for (std::int64_t t = 0; t < d.src.tk.count(); ++t)
-        p.push_back({PageKind::Event, t});
-    for (std::int64_t n = 0; n < d.src.sk.count(); ++n)
-        p.push_back({PageKind::Fighter, n});
+    // Events and fighters in turn: pages are made in this order, and files
+    // are made in two folders side by side faster than in one.
+    for (std::int64_t i = 0; i < std::max(d.src.tk.count(), d.src.sk.count()); ++i) {
+        if (i < d.src.tk.count())
+            p.push_back({PageKind::Event, i});
+        if (i < d.src.sk.count())
+            p.push_back({PageKind::Fighter, i});
+    }
     for (const int y : d.years)
         p.push_back({PageKind::Year, y});
     const auto counts = rowCounts(d);

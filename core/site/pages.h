@@ -18,8 +18,8 @@ struct PageRef {
     std::int64_t n = 0; // the record number, the year or the kana row
 };
 
-// Every page of the site: the front page, the events, the fighters, the
-// years, the kana rows that have fighters.
+// Every page of the site: the front page, the events and the fighters (in
+// turn), the years, the kana rows that have fighters.
 std::vector<PageRef> allPages(const SiteData &d);
 
 // Where a page lies in the site: "index.html", "events/12.html" …

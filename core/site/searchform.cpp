@@ -19,13 +19,13 @@ namespace movrek::site {
 
 namespace {
 
-const icu::Normalizer2 &nfkc()
+const icu::Normalizer2 &nfkd()
 {
     static const icu::Normalizer2 *n = [] {
         UErrorCode e = U_ZERO_ERROR;
-        const icu::Normalizer2 *got = icu::Normalizer2::getNFKCInstance(e);
+        const icu::Normalizer2 *got = icu::Normalizer2::getNFKDInstance(e);
         if (U_FAILURE(e)) {
-            std::fprintf(stderr, "movrek: ICU has no NFKC: %s\n", u_errorName(e));
+            std::fprintf(stderr, "movrek: ICU has no NFKD: %s\n", u_errorName(e));
             std::abort();
         }
         return got;
@@ -65,7 +65,7 @@ QString searchForm(QStringView text)
 {
     UErrorCode e = U_ZERO_ERROR;
     const icu::UnicodeString in(false, reinterpret_cast<const UChar *>(text.utf16()), static_cast<int32_t>(text.size()));
-    icu::UnicodeString normal = nfkc().normalize(in, e);
+    icu::UnicodeString normal = nfkd().normalize(in, e);
     if (U_FAILURE(e))
         return text.toString();
     normal.toLower(icu::Locale::getRoot());

@@ -4,17 +4,18 @@
 // every name already in a plain normalised form, and the script brings what
 // is typed into the same form with the browser's own functions:
 //
-//   1. NFKC (half-width kana become full-width and take their voicing mark
-//      into one character, full-width Latin letters and digits half-width),
+//   1. NFKD (half-width kana become full-width, full-width Latin letters and
+//      digits half-width, and a voiced kana is its kana and the combining
+//      voicing mark after it: ガ is カ and U+3099, as the collation has it),
 //   2. lower case (Unicode's full mapping, as String.toLowerCase),
 //   3. katakana as hiragana (ァ..ヶ, ヽ, ヾ), and small kana as their full
 //      size (ぁ = あ, っ = つ, ゕ = か), as the collation's third level does.
 //
-// Voicing marks stay (か ≠ が ≠ か゚). A typed text is found in a name where
-// it stands in it and does not end just before a combining mark: か is not
-// found in か゚. Before that, the script takes a typed character that code
-// page 932 stores as another (〜 for ～, − for －) as that one, as the
-// program's search does.
+// A typed text is found in a name where it stands in it and does not end
+// just before a combining mark: か is not found in が (か and U+3099), nor e
+// in é, while a voicing mark typed alone is found where it stands. Before
+// that, the script takes a typed character that code page 932 stores as
+// another (〜 for ～, − for －) as that one, as the program's search does.
 //
 // For the names of the database (code page 932's characters) this finds what
 // the program's fold finds; the tests hold the two side by side.

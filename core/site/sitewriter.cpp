@@ -115,7 +115,7 @@ std::string markerText(const std::vector<std::string> &paths, const std::vector<
 
 QStringList entriesOf(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
 }
 
 // The old site's files as its marker lists them; nothing for a folder that

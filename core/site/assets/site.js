@@ -1,7 +1,7 @@
 // Movrek results site: the search box of every page. Plain JavaScript, no
 // library. The index (search-index.js) is loaded when the box is first used;
 // it holds every name already in the search form, and what is typed is
-// brought into the same form here: the substitutes of code page 932, NFKC,
+// brought into the same form here: the substitutes of code page 932, NFKD,
 // lower case, katakana as hiragana, small kana as full-size ones.
 (function () {
   "use strict";
@@ -54,7 +54,7 @@
       var c = text.charAt(i);
       t += Object.prototype.hasOwnProperty.call(subs, c) ? subs[c] : c;
     }
-    t = t.normalize("NFKC").toLowerCase();
+    t = t.normalize("NFKD").toLowerCase();
     t = t.replace(/[\u30a1-\u30f6\u30fd\u30fe]/g, function (c) {
       return String.fromCharCode(c.charCodeAt(0) - 0x60);
     });
@@ -80,7 +80,7 @@
 
   // The lines of a list that hold q, the first SHOWN of them, and how many
   // (up to COUNTED). A hit that ends just before a combining mark is none:
-  // か is not found in か゚.
+  // か is not found in が, which is か and the voicing mark.
   function find(list, q) {
     if (!list.keyAt) {
       list.keyAt = lines(list.key);
