@@ -88,6 +88,8 @@ void appendJsString(std::string &out, std::string_view utf8)
         if (c == '\\' || c == '"') {
             out.push_back('\\');
             out.push_back(static_cast<char>(c));
+        } else if (c == '\n') {
+            out.append("\\n");
         } else if (c < 0x20 || c == 0x7F) {
             out.append("\\u00");
             out.push_back(hex[c >> 4]);

@@ -26,7 +26,8 @@ std::string text(std::string_view sjis);
 void appendNumber(std::string &out, std::int64_t v);
 
 // UTF-8 text as a JavaScript string literal in double quotes: \, " and every
-// character below U+0020 escaped, and U+2028, U+2029 as well.
+// character below U+0020 escaped (a line feed as \n), and U+2028, U+2029 as
+// well.
 void appendJsString(std::string &out, std::string_view utf8);
 
 } // namespace movrek::site

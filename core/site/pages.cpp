@@ -681,7 +681,7 @@ void kanaPage(Html &h, const SiteData &d, int row)
 
 const std::vector<std::string> &pageFolders()
 {
-    static const std::vector<std::string> f = {"events", "fighters", "years", "kana"};
+    static const std::vector<std::string> f = {"events", "fighters", "years", "kana", "search"};
     return f;
 }
 

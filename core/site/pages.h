@@ -28,7 +28,8 @@ std::string pagePath(const PageRef &p);
 // The page's bytes, appended to out.
 void makePage(std::string &out, const SiteData &d, const PageRef &p);
 
-// The folders the pages lie in.
+// The folders the site's files lie in: those of the pages, and "search" for
+// the parts of the search index.
 const std::vector<std::string> &pageFolders();
 
 } // namespace movrek::site

@@ -1,4 +1,5 @@
-// The search index script: every name and its search form, made on every core.
+// The search index: every name and its search form, made on every core and
+// cut into parts.
 
 #include "site/searchindex.h"
 
@@ -7,90 +8,117 @@
 #include "store/codec.h"
 #include "store/parallel.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace movrek::site {
 
 namespace {
 
-constexpr char kUnit = '\x1F';
+// A part holds records until its texts pass this many bytes.
+constexpr std::size_t kPartBytes = 1'200'000;
 
 void appendForm(std::string &out, std::string_view sjis)
 {
     out += searchForm(codec::toDisplay(sjis)).toStdString();
 }
 
-// Lines 0 .. n - 1 of a list, each made by line(i, out), joined by LF into
-// one JavaScript string.
-template <class Line>
-std::string joinedLines(std::size_t n, bool unitsAllowed, Line &&line)
+// A record's name and keys, each a line without its end.
+struct Entry {
+    std::string name;
+    std::vector<std::string> keys;
+};
+
+// One list cut into parts: "search/" + letter + number + ".js".
+void parts(std::vector<std::pair<std::string, std::string>> &files, const char *kind, char letter, std::size_t n,
+           std::size_t per, const std::function<void(std::size_t, Entry &)> &make)
 {
-    const std::size_t pieces = pieceCount(n, 1024, 4);
-    std::vector<std::string> parts(pieces);
-    parallelPieces(n, pieces, [&](std::size_t p, std::size_t from, std::size_t to) {
-        std::string &s = parts[p];
+    std::vector<Entry> entries(n);
+    parallelPieces(n, pieceCount(n, 1024, 4), [&](std::size_t, std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
-            if (i != 0)
-                s.push_back('\n');
-            // A line end or a unit separator in a name would split it.
-            const std::size_t at = s.size();
-            line(i, s);
-            for (std::size_t k = at; k < s.size(); ++k)
-                if (s[k] == '\n' || (s[k] == kUnit && !unitsAllowed))
-                    s[k] = ' ';
+            make(i, entries[i]);
+            // A line end in a name would split it.
+            for (std::string *s : {&entries[i].name})
+                std::replace(s->begin(), s->end(), '\n', ' ');
+            for (std::string &k : entries[i].keys)
+                std::replace(k.begin(), k.end(), '\n', ' ');
         }
     });
-    std::string all;
-    for (const std::string &p : parts)
-        all += p;
-    std::string literal;
-    literal.reserve(all.size() + all.size() / 8 + 2);
-    appendJsString(literal, all);
-    return literal;
+    for (std::size_t from = 0, part = 0; from < n; ++part) {
+        std::string names, keys;
+        std::size_t to = from;
+        while (to < n && names.size() + keys.size() < kPartBytes) {
+            if (to != from) {
+                names.push_back('\n');
+                keys.push_back('\n');
+            }
+            names += entries[to].name;
+            for (std::size_t k = 0; k < per; ++k) {
+                if (k != 0)
+                    keys.push_back('\n');
+                keys += entries[to].keys[k];
+            }
+            ++to;
+        }
+        std::string s = "movrekSearchPart({kind:\"";
+        s += kind;
+        s += "\",from:";
+        appendNumber(s, static_cast<std::int64_t>(from));
+        s += ",per:";
+        appendNumber(s, static_cast<std::int64_t>(per));
+        s += ",\nname:";
+        appendJsString(s, names);
+        s += ",\nkey:";
+        appendJsString(s, keys);
+        s += "});\n";
+        std::string path = "search/";
+        path.push_back(letter);
+        appendNumber(path, static_cast<std::int64_t>(part));
+        path += ".js";
+        files.emplace_back(std::move(path), std::move(s));
+        from = to;
+    }
 }
 
 } // namespace
 
-std::string searchIndexScript(const SiteData &d)
+std::vector<std::pair<std::string, std::string>> searchIndexFiles(const SiteData &d)
 {
     const RecordImage &sk = d.src.sk;
     const RecordImage &tk = d.src.tk;
-    const auto fighters = static_cast<std::size_t>(sk.count());
-    const auto events = static_cast<std::size_t>(tk.count());
+    std::vector<std::pair<std::string, std::string>> files(1);
+    parts(files, "fighters", 'f', static_cast<std::size_t>(sk.count()), 3, [&](std::size_t i, Entry &e) {
+        const TBatlerRec b = sk.at<TBatlerRec>(static_cast<std::int64_t>(i));
+        codec::appendUtf8(e.name, b.NipName.view());
+        e.keys.resize(3);
+        appendForm(e.keys[0], b.NipName.view());
+        appendForm(e.keys[1], b.IndexName.view());
+        appendForm(e.keys[2], b.AlpName.view());
+    });
+    parts(files, "events", 'e', static_cast<std::size_t>(tk.count()), 2, [&](std::size_t i, Entry &e) {
+        const TTaikaiRec t = tk.at<TTaikaiRec>(static_cast<std::int64_t>(i));
+        e.name = d.eventDate[i];
+        e.name.push_back(' ');
+        codec::appendUtf8(e.name, t.TaikaiName.view());
+        e.keys.resize(2);
+        appendForm(e.keys[0], t.TaikaiName.view());
+        appendForm(e.keys[1], t.ShortName.view());
+    });
 
     std::string sub;
     for (const auto &[from, to] : typedSubstitutes())
         sub += QString(from).toStdString() + QString(to).toStdString();
-
-    std::string s = "movrekSearch({sub:";
-    appendJsString(s, sub);
-    s += ",\nfighters:{name:";
-    s += joinedLines(fighters, false, [&](std::size_t i, std::string &out) {
-        codec::appendUtf8(out, sk.at<TBatlerRec>(static_cast<std::int64_t>(i)).NipName.view());
-    });
-    s += ",\nkey:";
-    s += joinedLines(fighters, true, [&](std::size_t i, std::string &out) {
-        const TBatlerRec b = sk.at<TBatlerRec>(static_cast<std::int64_t>(i));
-        appendForm(out, b.NipName.view());
-        out.push_back(kUnit);
-        appendForm(out, b.IndexName.view());
-        out.push_back(kUnit);
-        appendForm(out, b.AlpName.view());
-    });
-    s += "},\nevents:{name:";
-    s += joinedLines(events, false, [&](std::size_t i, std::string &out) {
-        const TTaikaiRec e = tk.at<TTaikaiRec>(static_cast<std::int64_t>(i));
-        out += d.eventDate[i];
-        out.push_back(' ');
-        codec::appendUtf8(out, e.TaikaiName.view());
-    });
-    s += ",\nkey:";
-    s += joinedLines(events, true, [&](std::size_t i, std::string &out) {
-        const TTaikaiRec e = tk.at<TTaikaiRec>(static_cast<std::int64_t>(i));
-        appendForm(out, e.TaikaiName.view());
-        out.push_back(kUnit);
-        appendForm(out, e.ShortName.view());
-    });
-    s += "}});\n";
-    return s;
+    std::string head = "movrekSearch({sub:";
+    appendJsString(head, sub);
+    head += ",parts:[";
+    for (std::size_t i = 1; i < files.size(); ++i) {
+        if (i != 1)
+            head.push_back(',');
+        appendJsString(head, files[i].first);
+    }
+    head += "]});\n";
+    files[0] = {"search-index.js", std::move(head)};
+    return files;
 }
 
 } // namespace movrek::site

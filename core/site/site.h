@@ -11,7 +11,8 @@
 //   years/YYYY.html       the events of a year
 //   kana/ROW.html         the fighters of a kana row, in the fighter list's order
 //   site.css, site.js     the one stylesheet and the one script
-//   search-index.js       every name in the search form (searchform.h)
+//   search-index.js,      every name in the search form (searchform.h), in
+//   search/*.js           parts of about a megabyte (searchindex.h)
 //   movrek-site.txt       the marker that says the folder is such a site, and
 //                         what each file held when it was written
 //

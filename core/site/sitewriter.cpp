@@ -220,10 +220,11 @@ Result writeSite(const opendata::Source &src, const QString &folder, const Optio
     r.notesReplaced = d.notesReplaced;
 
     std::vector<Job> jobs;
-    const std::string index = searchIndexScript(d);
+    const std::vector<std::pair<std::string, std::string>> index = searchIndexFiles(d);
     jobs.push_back({"site.css", std::nullopt, assets::css, nullptr});
     jobs.push_back({"site.js", std::nullopt, assets::js, nullptr});
-    jobs.push_back({"search-index.js", std::nullopt, {}, &index});
+    for (const auto &[path, bytes] : index)
+        jobs.push_back({path, std::nullopt, {}, &bytes});
     for (const PageRef &p : allPages(d))
         jobs.push_back({pagePath(p), p, {}, nullptr});
 

@@ -61,11 +61,11 @@ void TestCliSite::buildsAndRebuilds()
     const Run first = f.cli({u"export-site"_s, site});
     QCOMPARE(first.errText(), QString());
     QCOMPARE(first.exit, 0);
-    const QRegularExpression line(u"^サイトのファイル 138 個（[0-9.]+ MiB）: 書いた (\\d+)・前と同じ (\\d+)・消した (\\d+)\n$"_s);
+    const QRegularExpression line(u"^サイトのファイル 140 個（[0-9.]+ MiB）: 書いた (\\d+)・前と同じ (\\d+)・消した (\\d+)\n$"_s);
     QVERIFY(first.outText().startsWith(kCounts));
     QRegularExpressionMatch m = line.match(first.outText().mid(kCounts.size()));
     QVERIFY2(m.hasMatch(), qPrintable(first.outText()));
-    QCOMPARE(m.captured(1), u"138"_s);
+    QCOMPARE(m.captured(1), u"140"_s);
     const QMap<QString, QByteArray> built = filesIn(site);
     QVERIFY(built.contains(u"index.html"_s) && built.contains(u"fighters/79.html"_s) && built.contains(u"events/39.html"_s));
 
@@ -74,7 +74,7 @@ void TestCliSite::buildsAndRebuilds()
     m = line.match(again.outText().mid(kCounts.size()));
     QVERIFY2(m.hasMatch(), qPrintable(again.outText()));
     QCOMPARE(m.captured(1), u"0"_s);
-    QCOMPARE(m.captured(2), u"138"_s);
+    QCOMPARE(m.captured(2), u"140"_s);
     QCOMPARE(m.captured(3), u"0"_s);
     QCOMPARE(filesIn(site), built);
 }

@@ -31,21 +31,44 @@
     return Int32Array.from(starts);
   }
 
-  function part(data, folder) {
-    return { name: data.name, key: data.key, keyAt: null, nameAt: null, folder: folder };
-  }
+  // search-index.js says which parts there are; they are loaded side by
+  // side and the search waits for all of them. A part: record from + i has
+  // line i of `name`, and its keys (one name each) are lines per × i ..
+  // per × i + per - 1 of `key`.
+  var parts = { fighters: [], events: [] };
+  var waitingFor = 0;
 
   window.movrekSearch = function (data) {
     var s = data.sub || "";
     for (var i = 0; i + 1 < s.length; i += 2) {
       subs[s.charAt(i)] = s.charAt(i + 1);
     }
-    index = { fighters: part(data.fighters, "fighters/"), events: part(data.events, "events/") };
+    waitingFor = data.parts.length;
+    if (waitingFor === 0) {
+      ready();
+    }
+    data.parts.forEach(function (path) { addScript(path); });
+  };
+
+  window.movrekSearchPart = function (part) {
+    part.keyAt = null;
+    part.nameAt = null;
+    parts[part.kind].push(part);
+    if (--waitingFor === 0) {
+      ready();
+    }
+  };
+
+  function ready() {
+    ["fighters", "events"].forEach(function (k) {
+      parts[k].sort(function (a, b) { return a.from - b.from; });
+    });
+    index = { fighters: { parts: parts.fighters, folder: "fighters/" }, events: { parts: parts.events, folder: "events/" } };
     loading = false;
     if (pendingSince !== null) {
       run(pendingSince);
     }
-  };
+  }
 
   // What is typed, in the search form of the index.
   function form(text) {
@@ -59,7 +82,9 @@
       return String.fromCharCode(c.charCodeAt(0) - 0x60);
     });
     t = t.replace(/[ぁぃぅぇぉっゃゅょゎゕゖ]/g, function (c) { return SMALL[c]; });
-    return t.replace(/[\n\u001f]/g, " ");
+    // A line end would reach from one key into the next (a search box holds
+    // none, but a pasted text might).
+    return t.replace(/\n/g, " ");
   }
   window.movrekForm = form;
 
@@ -78,44 +103,53 @@
     return lo;
   }
 
-  // The lines of a list that hold q, the first SHOWN of them, and how many
-  // (up to COUNTED). A hit that ends just before a combining mark is none:
-  // か is not found in が, which is か and the voicing mark.
+  // The records of a list with a key that holds q, the first SHOWN of
+  // them (as [part, line]), and how many (up to COUNTED). A hit that ends
+  // just before a combining mark is none: か is not found in が, which is か
+  // and the voicing mark.
   function find(list, q) {
-    if (!list.keyAt) {
-      list.keyAt = lines(list.key);
-    }
-    var key = list.key;
     var hits = [];
     var count = 0;
-    var pos = 0;
-    for (;;) {
-      var at = key.indexOf(q, pos);
-      if (at < 0) {
-        break;
+    for (var p = 0; p < list.parts.length && count < COUNTED; ++p) {
+      var part = list.parts[p];
+      if (!part.keyAt) {
+        part.keyAt = lines(part.key);
       }
-      var end = at + q.length;
-      if (end < key.length && MARK.test(String.fromCodePoint(key.codePointAt(end)))) {
-        pos = at + 1;
-        continue;
+      var key = part.key;
+      var pos = 0;
+      for (;;) {
+        var at = key.indexOf(q, pos);
+        if (at < 0) {
+          break;
+        }
+        var end = at + q.length;
+        if (end < key.length && MARK.test(String.fromCodePoint(key.codePointAt(end)))) {
+          pos = at + 1;
+          continue;
+        }
+        var line = Math.floor(lineOf(part.keyAt, at) / part.per);
+        if (hits.length < SHOWN) {
+          hits.push([part, line]);
+        }
+        if (++count >= COUNTED) {
+          break;
+        }
+        // On at the record's next one: each is counted once.
+        var next = (line + 1) * part.per;
+        if (next >= part.keyAt.length - 1) {
+          break;
+        }
+        pos = part.keyAt[next];
       }
-      var line = lineOf(list.keyAt, at);
-      if (hits.length < SHOWN) {
-        hits.push(line);
-      }
-      if (++count >= COUNTED) {
-        break;
-      }
-      pos = list.keyAt[line + 1];
     }
     return { hits: hits, count: count };
   }
 
-  function nameOf(list, line) {
-    if (!list.nameAt) {
-      list.nameAt = lines(list.name);
+  function nameOf(part, line) {
+    if (!part.nameAt) {
+      part.nameAt = lines(part.name);
     }
-    return list.name.substring(list.nameAt[line], list.nameAt[line + 1] - 1);
+    return part.name.substring(part.nameAt[line], part.nameAt[line + 1] - 1);
   }
 
   function countText(n, unit) {
@@ -131,11 +165,11 @@
     var ul = document.createElement("ul");
     [["fighters", "選手"], ["events", "大会"]].forEach(function (kind) {
       var list = index[kind[0]];
-      found[kind[0]].hits.forEach(function (line) {
+      found[kind[0]].hits.forEach(function (hit) {
         var li = document.createElement("li");
         var a = document.createElement("a");
-        a.href = base + list.folder + line + ".html";
-        a.textContent = nameOf(list, line);
+        a.href = base + list.folder + (hit[0].from + hit[1]) + ".html";
+        a.textContent = nameOf(hit[0], hit[1]);
         var span = document.createElement("span");
         span.textContent = kind[1];
         li.appendChild(a);
@@ -148,19 +182,23 @@
     box.dataset.query = q;
   }
 
+  function addScript(path) {
+    var s = document.createElement("script");
+    s.src = base + path;
+    s.onerror = function () {
+      loading = false;
+      box.textContent = "検索の索引（" + path + "）を読めませんでした。";
+      box.hidden = false;
+    };
+    document.head.appendChild(s);
+  }
+
   function load() {
     if (index || loading) {
       return;
     }
     loading = true;
-    var s = document.createElement("script");
-    s.src = base + "search-index.js";
-    s.onerror = function () {
-      loading = false;
-      box.textContent = "検索の索引（search-index.js）を読めませんでした。";
-      box.hidden = false;
-    };
-    document.head.appendChild(s);
+    addScript("search-index.js");
   }
 
   // Searches for what the box holds; `since` is when it was typed, for the

@@ -259,9 +259,11 @@ void TestSite::databaseTextsAreEscapedOnEveryPage()
     QVERIFY(event.find("&lt;/dd&gt;&lt;script&gt;alert(3)&lt;/script&gt;") != std::string::npos);
     QVERIFY(event.find("&lt;b&gt;Bad&lt;/b&gt; &amp; &quot;Co&quot; &#39;x&#39;") != std::string::npos);
     // The index is a script: its strings are JavaScript literals, the names as they are.
-    const std::string &index = files[u"search-index.js"_s];
-    QVERIFY(index.starts_with("movrekSearch({"));
-    QVERIFY(index.find(R"(<b>Bad</b> & \"Co\" 'x')") != std::string::npos);
+    QVERIFY(files[u"search-index.js"_s].starts_with("movrekSearch({"));
+    QVERIFY(files[u"search-index.js"_s].find(R"(parts:["search/f0.js","search/e0.js"])") != std::string::npos);
+    const std::string &part = files[u"search/f0.js"_s];
+    QVERIFY(part.starts_with("movrekSearchPart({kind:\"fighters\",from:0,per:3,"));
+    QVERIFY(part.find(R"(<b>Bad</b> & \"Co\" 'x')") != std::string::npos);
 }
 
 void TestSite::everyPageHasThePolicyAndNothingFromOutside()
@@ -420,7 +422,7 @@ void TestSite::pagesOfTheSample()
     QTemporaryDir out;
     const Options options = plainOptions(db.dir.path());
     const Result r = writeSite(db.source(), out.path(), options);
-    QCOMPARE(r.written, static_cast<std::int64_t>(1 + 80 + 40 + 4 + 10 + 3));
+    QCOMPARE(r.written, static_cast<std::int64_t>(1 + 80 + 40 + 4 + 10 + 3 + 2));
     QCOMPARE(r.kept, 0);
     const QMap<QString, std::string> files = siteFiles(out.path());
     const opendata::Source src = db.source();

@@ -54,7 +54,7 @@ void TestSiteMenu::writesTheSiteAndTellsTheCounts()
     const QStringList lines = shown[1].text.split(u'\n');
     QCOMPARE(lines[0], u"Web サイトを次のフォルダに書き出しました（index.html がトップページです）:"_s);
     QCOMPARE(lines[1], dir);
-    QVERIFY2(lines.last().startsWith(u"サイトのファイル 138 個"_s), qPrintable(shown[1].text));
+    QVERIFY2(lines.last().startsWith(u"サイトのファイル 140 個"_s), qPrintable(shown[1].text));
     QVERIFY(QFile::exists(dir + u"/index.html"_s));
     QCOMPARE(test::readBytes(dir + u"/events/0.html"_s).find("開幕戦の観戦記") != std::string::npos, notes);
 }
