@@ -110,7 +110,9 @@ void FolderSwap::Set::foreignIn(const QString &folder, const QString &inside, QS
     }
     // Side by side, as in remove().
     std::vector<QStringList> found(static_cast<std::size_t>(subfolders.size()));
-    parallelFor(found.size(), [&](std::size_t i) { foreignIn(folder, subfolders[static_cast<qsizetype>(i)], found[i]); });
+    parallelFor(found.size(), [&](std::size_t i) {
+        foreignIn(folder, std::as_const(subfolders)[static_cast<qsizetype>(i)], found[i]);
+    });
     for (const QStringList &f : found)
         out << f;
     out.sort();
@@ -132,7 +134,7 @@ bool FolderSwap::Set::remove(const QString &folder, const QString &inside) const
             ::unlink(QFile::encodeName(here + u'/' + entry).constData());
     }
     parallelFor(static_cast<std::size_t>(subfolders.size()),
-                [&](std::size_t i) { remove(folder, subfolders[static_cast<qsizetype>(i)]); });
+                [&](std::size_t i) { remove(folder, std::as_const(subfolders)[static_cast<qsizetype>(i)]); });
     return ::rmdir(QFile::encodeName(here).constData()) == 0;
 }
 
@@ -264,10 +266,13 @@ void FolderSwap::commit()
 {
     // The new files keep the permissions of the old ones (looked at on
     // every core: a site has a hundred thousand files).
-    const auto n = static_cast<std::size_t>(names_.size());
+    // Read through a const list: the non-const operator[] of a list shared
+    // with the caller's copy would detach it, on several threads at once.
+    const QStringList &names = names_;
+    const auto n = static_cast<std::size_t>(names.size());
     parallelPieces(n, pieceCount(n, 4096, 1), [&](std::size_t, std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
-            const QString &name = names_[static_cast<qsizetype>(i)];
+            const QString &name = names[static_cast<qsizetype>(i)];
             struct stat old {}, made {};
             if (::stat(QFile::encodeName(folder_ + u'/' + name).constData(), &old) == 0
                 && ::stat(QFile::encodeName(stagedPath(name)).constData(), &made) == 0

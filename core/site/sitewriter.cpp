@@ -243,7 +243,7 @@ Result writeSite(const opendata::Source &src, const QString &folder, const Optio
 
     std::optional<opendata::FolderSwap> swap;
     try {
-        swap.emplace(folder, names);
+        swap.emplace(folder, std::move(names));
         for (const std::string &sub : pageFolders()) {
             const QString path = swap->stagedPath(QString::fromStdString(sub));
             if (::mkdir(QFile::encodeName(path).constData(), opendata::newMode(0777)) != 0)
