@@ -4,9 +4,7 @@
 // warm; and the site's size and file count. With chromium installed it then
 // runs bench/site_search_bench.py on the site: how fast the search box answers.
 
-#include "store/datastore.h"
 #include "benchjobs.h"
-#include "generator.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -29,45 +27,24 @@ constexpr double kBuildAimMs = 10000;
 constexpr double kTwoCoresAimMs = 30000;
 constexpr double kRebuildAimMs = 3000;
 
-struct Options {
-    std::string preset = "ceiling";
-    int runs = 3;
-    std::uint64_t seed = 1;
-    QString data;
-    QString parent;
-    QString cli;
-    bool browser = true;
-};
-
 [[noreturn]] void die(const std::string &why)
 {
     std::fprintf(stderr, "movrek-bench-site: %s\n", why.c_str());
     std::exit(1);
 }
 
+struct Options : bench::DatabaseOptions {
+    bool browser = true;
+};
+
 Options parse(int argc, char **argv)
 {
     Options o;
-    o.parent = QDir::tempPath();
-    o.cli = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath() + u"/../cli/movrek-cli"_s;
+    static_cast<bench::DatabaseOptions &>(o) = bench::databaseOptions(argv[0]);
     for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool more = i + 1 < argc;
-        if (a == "--preset" && more)
-            o.preset = argv[++i];
-        else if (a == "--runs" && more)
-            o.runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--seed" && more)
-            o.seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (a == "--data" && more)
-            o.data = QString::fromLocal8Bit(argv[++i]);
-        else if (a == "--tmp" && more)
-            o.parent = QString::fromLocal8Bit(argv[++i]);
-        else if (a == "--cli" && more)
-            o.cli = QString::fromLocal8Bit(argv[++i]);
-        else if (a == "--no-browser")
+        if (std::string(argv[i]) == "--no-browser")
             o.browser = false;
-        else
+        else if (!bench::readDatabaseOption(argc, argv, i, o))
             die("usage: movrek-bench-site [--preset sample|large|ceiling] [--data DIR] [--runs N] [--seed S] "
                 "[--tmp DIR] [--cli PATH] [--no-browser]");
     }
@@ -104,19 +81,7 @@ int main(int argc, char **argv)
     QTemporaryDir tmp(o.parent + u"/movrek-bench-site-XXXXXX"_s);
     if (!tmp.isValid())
         die("cannot make a temporary folder");
-    QString data = o.data;
-    if (data.isEmpty()) {
-        const auto sizes = gen::presetSizes(o.preset);
-        if (!sizes)
-            die("no such preset: " + o.preset);
-        data = tmp.filePath(u"data"_s);
-        QDir().mkpath(data);
-        std::fprintf(stderr, "generating the %s database…\n", o.preset.c_str());
-        gen::writeDatabase(data, *sizes, o.seed);
-        DataStore gen(data);
-        gen.setOpenAfterImport(false);
-        importAll(gen, ImportMode::Startup);
-    }
+    const QString data = bench::preparedDatabase(o, tmp.filePath(u"data"_s), "movrek-bench-site");
     const QString site = tmp.filePath(u"site"_s);
     const QString taskset = QStandardPaths::findExecutable(u"taskset"_s);
 
