@@ -3,12 +3,16 @@
 
 #include "clirun.h"
 #include "filelimit.h"
+#include "generator.h"
 #include "testutil.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QRegularExpression>
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <csignal>
 
 using namespace Qt::StringLiterals;
 using movrek::test::Run;
@@ -51,6 +55,7 @@ private slots:
     void refusals();
     void unreadableTextExitsOne();
     void fullDiskKeepsTheOldSite();
+    void killedBuildKeepsTheOldSite();
 };
 
 void TestCliSite::buildsAndRebuilds()
@@ -164,6 +169,36 @@ void TestCliSite::fullDiskKeepsTheOldSite()
     QVERIFY2(r.errText().contains(u"書き出しをやめました。前のファイルはそのままです"_s), qPrintable(r.errText()));
     QCOMPARE(filesIn(site), before);
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{u"site"_s});
+}
+
+// Killed at moments spread over the build: the old site is whole each time,
+// and what a kill left beside it is gone after the next build.
+void TestCliSite::killedBuildKeepsTheOldSite()
+{
+    movrek::test::CliFolder f;
+    movrek::gen::writeDatabase(f.dir.path(), {20, 3000, 1000, 60000}, 5);
+    QCOMPARE(f.cli({u"import"_s}).exit, 0);
+    QTemporaryDir out;
+    const QString site = out.filePath(u"site"_s);
+    QCOMPARE(f.cli({u"export-site"_s, site, u"--title"_s, u"前のサイト"_s}).exit, 0);
+    const QMap<QString, QByteArray> before = filesIn(site);
+    int killed = 0;
+    for (const int delay : {20, 60, 120, 200, 300}) {
+        QProcess p;
+        p.start(QStringLiteral(MOVREK_CLI), {u"--data"_s, f.dir.path(), u"export-site"_s, site});
+        QVERIFY(p.waitForStarted());
+        QTest::qWait(delay);
+        if (p.state() == QProcess::Running) {
+            ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+            ++killed;
+        }
+        p.waitForFinished();
+        QCOMPARE(filesIn(site), before);
+    }
+    QVERIFY2(killed >= 2, "the build ended before the kills: a larger database is wanted");
+    QCOMPARE(f.cli({u"export-site"_s, site}).exit, 0);
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{u"site"_s});
+    QVERIFY(filesIn(site) != before);
 }
 
 QTEST_GUILESS_MAIN(TestCliSite)
