@@ -22,6 +22,15 @@ namespace movrek::site {
 
 namespace {
 
+// "（選手 12）": the text of a link to a record without a name.
+std::string unnamed(const char *what, std::size_t n)
+{
+    std::string s = "（";
+    s += what;
+    appendNumber(s, static_cast<std::int64_t>(n));
+    return s + "）";
+}
+
 // Each record's texts, escaped, into the lists; what became U+FFFD noted
 // against the record and its column.
 void fighterTexts(SiteData &d, opendata::Replacements &replaced)
@@ -39,7 +48,12 @@ void fighterTexts(SiteData &d, opendata::Replacements &replaced)
         replaced.add(TextFile::SKT, r, column(SktColumn::IndexName), appendText(scratch, b.IndexName.view()));
         replaced.add(TextFile::SKT, r, column(SktColumn::AlpName), appendText(scratch, b.AlpName.view()));
         replaced.add(TextFile::SKT, r, column(SktColumn::Biko), appendText(scratch, b.Biko.view()));
+        // A link needs a text: a fighter without a name is named by number.
+        if (d.fullName[i].empty())
+            d.fullName[i] = unnamed("選手 ", i);
         d.listName[i] = KanaHead(b.NipName.view()) ? text(b.IndexName.view()) : d.fullName[i];
+        if (d.listName[i].empty())
+            d.listName[i] = d.fullName[i];
         scratch.clear();
     }
 }
@@ -60,6 +74,10 @@ void eventTexts(SiteData &d, opendata::Replacements &replaced)
         replaced.add(TextFile::TKT, r, column(TktColumn::Kaijo), appendText(scratch, e.Kaijo.view()));
         replaced.add(TextFile::TKT, r, column(TktColumn::TaikaiName), appendText(d.eventName[i], e.TaikaiName.view()));
         replaced.add(TextFile::TKT, r, column(TktColumn::ShortName), appendText(d.eventShort[i], e.ShortName.view()));
+        if (d.eventName[i].empty())
+            d.eventName[i] = d.eventShort[i].empty() ? unnamed("大会 ", i) : d.eventShort[i];
+        if (d.eventShort[i].empty())
+            d.eventShort[i] = d.eventName[i];
         scratch.clear();
     }
 }

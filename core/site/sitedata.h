@@ -32,7 +32,8 @@ struct SiteData {
 
     // Escaped UTF-8 of each fighter: the name the grids show (ListName)
     // and the full name; of each event its date ("1965/01/01"), short and
-    // full name.
+    // full name. A link needs a text: an empty name is "（選手 12）" or
+    // "（大会 3）", an event without one of its names has the other.
     std::vector<std::string> listName, fullName;
     std::vector<std::string> eventDate, eventShort, eventName;
 

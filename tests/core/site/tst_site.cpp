@@ -170,6 +170,7 @@ private slots:
     void sizesSweep_data();
     void sizesSweep();
     void rankingSeam();
+    void recordsWithoutNamesAreLinkedByNumber();
     void notesOnlyWhenAsked();
     void unshownTextsAreNamed();
 
@@ -539,6 +540,20 @@ void TestSite::rankingSeam()
     QVERIFY(front.find("<h2>ランキング</h2>") != std::string::npos);
     QVERIFY(front.find("<td>1</td><td><a href=\"fighters/1.html\">&lt;Mike&gt;</a></td><td>1,612</td>") != std::string::npos);
     QVERIFY(front.find("<td>2</td><td><a href=\"fighters/0.html\">") != std::string::npos);
+}
+
+void TestSite::recordsWithoutNamesAreLinkedByNumber()
+{
+    MemoryDb db = smallDb();
+    db.sk[1].NipName.assign("");
+    db.tk[0].TaikaiName.assign("");
+    QTemporaryDir out;
+    writeSite(db.source(), out.path(), plainOptions());
+    const std::string event = readBytes(out.filePath(u"events/0.html"_s));
+    QVERIFY(event.find("<a href=\"../fighters/1.html\">（選手 1）</a>") != std::string::npos);
+    QVERIFY(event.find(utf8(u"<h1>新春</h1>")) != std::string::npos);
+    const std::string year = readBytes(out.filePath(u"years/2021.html"_s));
+    QVERIFY(year.find(utf8(u"<a href=\"../events/0.html\">新春</a>")) != std::string::npos);
 }
 
 void TestSite::notesOnlyWhenAsked()
