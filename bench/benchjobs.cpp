@@ -1,8 +1,11 @@
 #include "bench/benchjobs.h"
 
+#include "core/store/datastore.h"
 #include "core/store/textfiles.h"
+#include "tools/generator.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 
@@ -231,6 +234,54 @@ void evictFolder(const QString &folder)
         ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
         ::close(fd);
     }
+}
+
+DatabaseOptions databaseOptions(const char *argv0)
+{
+    DatabaseOptions o;
+    o.parent = QDir::tempPath();
+    o.cli = QFileInfo(QString::fromLocal8Bit(argv0)).absolutePath() + u"/../cli/movrek-cli"_s;
+    return o;
+}
+
+bool readDatabaseOption(int argc, char **argv, int &i, DatabaseOptions &o)
+{
+    const std::string a = argv[i];
+    if (i + 1 >= argc)
+        return false;
+    if (a == "--preset")
+        o.preset = argv[++i];
+    else if (a == "--runs")
+        o.runs = std::max(1, std::atoi(argv[++i]));
+    else if (a == "--seed")
+        o.seed = std::strtoull(argv[++i], nullptr, 10);
+    else if (a == "--data")
+        o.data = QString::fromLocal8Bit(argv[++i]);
+    else if (a == "--tmp")
+        o.parent = QString::fromLocal8Bit(argv[++i]);
+    else if (a == "--cli")
+        o.cli = QString::fromLocal8Bit(argv[++i]);
+    else
+        return false;
+    return true;
+}
+
+QString preparedDatabase(const DatabaseOptions &o, const QString &folder, const char *program)
+{
+    if (!o.data.isEmpty())
+        return o.data;
+    const auto sizes = gen::presetSizes(o.preset);
+    if (!sizes) {
+        std::fprintf(stderr, "%s: no such preset: %s\n", program, o.preset.c_str());
+        std::exit(1);
+    }
+    QDir().mkpath(folder);
+    std::fprintf(stderr, "generating the %s database…\n", o.preset.c_str());
+    gen::writeDatabase(folder, *sizes, o.seed);
+    DataStore gen(folder);
+    gen.setOpenAfterImport(false);
+    importAll(gen, ImportMode::Startup);
+    return folder;
 }
 
 } // namespace movrek::bench

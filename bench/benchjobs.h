@@ -6,6 +6,8 @@
 #include <QStringList>
 
 #include <chrono>
+#include <cstdint>
+#include <string>
 #include <functional>
 
 namespace movrek::bench {
@@ -52,5 +54,24 @@ ChildRun runChild(const QString &program, const QStringList &args, const QString
 // Drops the file system's cached pages of every file in the folder, so that
 // the next run reads them from the disk: a cold start after a pause.
 void evictFolder(const QString &folder);
+
+// What the benchmarks over one generated (or given) database take:
+// --preset NAME, --runs N, --seed S, --data DIR, --tmp DIR, --cli PATH.
+struct DatabaseOptions {
+    std::string preset = "ceiling";
+    int runs = 3;
+    std::uint64_t seed = 1;
+    QString data;    // an imported data folder to use instead of a generated one
+    QString parent;  // where the temporary folder goes
+    QString cli;     // movrek-cli
+};
+// The defaults: the system's temporary folder, the movrek-cli of this build
+// (beside argv0's folder).
+DatabaseOptions databaseOptions(const char *argv0);
+// Takes argv[i] (and its value, moving i on) when it is one of those options.
+bool readDatabaseOption(int argc, char **argv, int &i, DatabaseOptions &o);
+// The data folder to measure: o.data, or the preset generated and imported
+// into folder (stopping with "PROGRAM: no such preset" for an unknown one).
+QString preparedDatabase(const DatabaseOptions &o, const QString &folder, const char *program);
 
 } // namespace movrek::bench

@@ -27,45 +27,19 @@ namespace {
 constexpr double kCsvAimMs = 2000;
 constexpr double kSqliteAimMs = 5000;
 
-struct Options {
-    std::string preset = "ceiling";
-    int runs = 3;
-    std::uint64_t seed = 1;
-    QString data;    // an imported data folder to use instead of a generated one
-    QString parent;  // where the temporary folder goes
-    QString cli;     // movrek-cli
-};
-
 [[noreturn]] void die(const std::string &why)
 {
     std::fprintf(stderr, "movrek-bench-opendata: %s\n", why.c_str());
     std::exit(1);
 }
 
-Options parse(int argc, char **argv)
+bench::DatabaseOptions parse(int argc, char **argv)
 {
-    Options o;
-    o.parent = QDir::tempPath();
-    o.cli = QFileInfo(QString::fromLocal8Bit(argv[0])).absolutePath() + u"/../cli/movrek-cli"_s;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        const bool more = i + 1 < argc;
-        if (a == "--preset" && more)
-            o.preset = argv[++i];
-        else if (a == "--runs" && more)
-            o.runs = std::max(1, std::atoi(argv[++i]));
-        else if (a == "--seed" && more)
-            o.seed = std::strtoull(argv[++i], nullptr, 10);
-        else if (a == "--data" && more)
-            o.data = QString::fromLocal8Bit(argv[++i]);
-        else if (a == "--tmp" && more)
-            o.parent = QString::fromLocal8Bit(argv[++i]);
-        else if (a == "--cli" && more)
-            o.cli = QString::fromLocal8Bit(argv[++i]);
-        else
+    bench::DatabaseOptions o = bench::databaseOptions(argv[0]);
+    for (int i = 1; i < argc; ++i)
+        if (!bench::readDatabaseOption(argc, argv, i, o))
             die("usage: movrek-bench-opendata [--preset sample|large|ceiling] [--data DIR] [--runs N] [--seed S] "
                 "[--tmp DIR] [--cli PATH]");
-    }
     return o;
 }
 
@@ -91,23 +65,11 @@ void row(const char *what, double ms, double aim)
 
 int main(int argc, char **argv)
 {
-    const Options o = parse(argc, argv);
+    const bench::DatabaseOptions o = parse(argc, argv);
     QTemporaryDir tmp(o.parent + u"/movrek-bench-opendata-XXXXXX"_s);
     if (!tmp.isValid())
         die("cannot make a temporary folder");
-    QString data = o.data;
-    if (data.isEmpty()) {
-        const auto sizes = gen::presetSizes(o.preset);
-        if (!sizes)
-            die("no such preset: " + o.preset);
-        data = tmp.filePath(u"data"_s);
-        QDir().mkpath(data);
-        std::fprintf(stderr, "generating the %s database…\n", o.preset.c_str());
-        gen::writeDatabase(data, *sizes, o.seed);
-        DataStore gen(data);
-        gen.setOpenAfterImport(false);
-        importAll(gen, ImportMode::Startup);
-    }
+    const QString data = bench::preparedDatabase(o, tmp.filePath(u"data"_s), "movrek-bench-opendata");
 
     DataStore store(data);
     store.setMapRecordFiles(true);

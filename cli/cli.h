@@ -3,8 +3,10 @@
 
 #include "cli/options.h"
 #include "cli/output.h"
-#include "core/store/datastore.h"
 #include "core/base/ioerror.h"
+#include "core/opendata/opendata.h"
+#include "core/store/datastore.h"
+#include "core/views/namelists.h"
 
 #include <QString>
 #include <QStringList>
@@ -91,6 +93,25 @@ int view(Context &c, DataStore &store, F &&body)
     }
 }
 
+// Runs a writer of files for other programs (export-csv, export-sqlite,
+// export-site): a failed write prints its file and what became of the old
+// one, an I/O error its text and file, any other refusal its text; each
+// exits 2.
+template <class F>
+int runExport(Context &c, F &&body)
+{
+    try {
+        return body();
+    } catch (const opendata::ExportFailed &e) {
+        c.err.lines(e.lines());
+    } catch (const IoError &e) {
+        report(c.err, e);
+    } catch (const Error &e) {
+        c.err.line(e.text());
+    }
+    return Failed;
+}
+
 // Runs the tool on its arguments (without the program name). userFolder is
 // the user's data folder, taken when no folder is given and the current one
 // holds no database.
@@ -124,5 +145,11 @@ int noteCommand(Context &c);
 // The database for other programs: export-csv, export-sqlite.
 int exportCsvCommand(Context &c);
 int exportSqliteCommand(Context &c);
+
+// The organisation's results site: export-site.
+int exportSiteCommand(Context &c);
+
+// The name order of the settings file in the data folder, else index names.
+NameOrder settingsNameOrder(const QString &folder);
 
 } // namespace movrek::cli

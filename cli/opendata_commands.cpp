@@ -22,32 +22,25 @@ int writeOpenData(Context &c, Write &&write)
 {
     const QString target = c.args.front();
     DataStore store(c.dataFolder);
-    try {
-        if (!openForReading(c, store))
-            return Failed;
-        const opendata::Written w = write(opendata::Source::of(store), target);
-        if (!w.written()) {
-            c.err.lines(opendata::problemLines(w));
+    return runExport(c, [&] {
+        try {
+            if (!openForReading(c, store))
+                return Failed;
+            const opendata::Written w = write(opendata::Source::of(store), target);
+            if (!w.written()) {
+                c.err.lines(opendata::problemLines(w));
+                return Failed;
+            }
+            c.out.lines(exportMessageLines(w.counts));
+            c.out.flush();
+            c.err.lines(opendata::replacementLines(w.replaced));
+            return w.replaced.empty() ? Ok : Found;
+        } catch (const opendata::ForeignFile &e) {
+            c.err.line(e.text());
+            c.err.line(u"置き換えるときは --force を付けてください"_s);
             return Failed;
         }
-        c.out.lines(exportMessageLines(w.counts));
-        c.out.flush();
-        c.err.lines(opendata::replacementLines(w.replaced));
-        return w.replaced.empty() ? Ok : Found;
-    } catch (const opendata::ExportFailed &e) {
-        c.err.lines(e.lines());
-        return Failed;
-    } catch (const IoError &e) {
-        report(c.err, e);
-        return Failed;
-    } catch (const opendata::ForeignFile &e) {
-        c.err.line(e.text());
-        c.err.line(u"置き換えるときは --force を付けてください"_s);
-        return Failed;
-    } catch (const Error &e) {
-        c.err.line(e.text());
-        return Failed;
-    }
+    });
 }
 
 } // namespace

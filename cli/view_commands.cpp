@@ -70,7 +70,8 @@ void gaugeLine(Output &out, const QString &name, const Gauge &g)
     out.text(name).tab().raw(std::to_string(g.width)).tab().raw(std::to_string(g.progress)).tab().text(colour(g.fore)).endl();
 }
 
-// The name order of the settings file in the data folder, else index names.
+} // namespace
+
 NameOrder settingsNameOrder(const QString &folder)
 {
     const QDir dir(folder);
@@ -78,8 +79,6 @@ NameOrder settingsNameOrder(const QString &folder)
         return nameOrderOf(IniLoad(IniFile(dir.filePath(name))).NameOrder);
     return NameOrder::IndexName;
 }
-
-} // namespace
 
 // The all-matches grid, which may hold a million rows: windows of rows are
 // formatted on every core, each fighter's name converted for the output once.

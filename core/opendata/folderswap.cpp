@@ -1,5 +1,6 @@
 #include "core/opendata/folderswap.h"
 
+#include "core/base/parallel.h"
 #include "core/base/savefile.h"
 
 #include <QDir>
@@ -40,42 +41,104 @@ bool isTempTail(QStringView tail)
            });
 }
 
-// ".NAME.XXXXXX": what a write of NAME through a temporary file, or a swap of
-// the folder NAME, makes beside it.
+// The NAME of ".NAME.XXXXXX", what a write of NAME through a temporary file,
+// or a swap of the folder NAME, makes beside it; nothing for another name.
+QStringView tempOwner(const QString &entry)
+{
+    if (entry.size() < 9 || !entry.startsWith(u'.') || entry[entry.size() - 7] != u'.'
+        || !isTempTail(QStringView(entry).right(6)))
+        return {};
+    return QStringView(entry).mid(1, entry.size() - 8);
+}
+
 bool isTempOf(const QString &entry, const QString &name)
 {
-    return entry.size() == name.size() + 8 && entry.startsWith(u'.') && QStringView(entry).mid(1).startsWith(name)
-        && entry[name.size() + 1] == u'.' && isTempTail(QStringView(entry).mid(name.size() + 2));
+    return tempOwner(entry) == name;
 }
 
 QStringList entriesOf(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
 }
 
-bool isRegularFile(const QString &path)
+bool isKind(const QString &path, mode_t kind)
 {
     struct stat st {};
-    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && (st.st_mode & S_IFMT) == kind;
 }
 
-// A file of the set, or a temporary file that a killed write of one left.
-bool isOurs(const QString &folder, const QString &entry, const QStringList &names)
+QString under(const QString &inside, QStringView entry)
 {
-    const bool named = names.contains(entry)
-                    || std::any_of(names.begin(), names.end(), [&](const QString &n) { return isTempOf(entry, n); });
-    return named && isRegularFile(folder + u'/' + entry);
+    return inside.isEmpty() ? entry.toString() : inside + u'/' + entry;
 }
 
-// Removes a folder that holds nothing but files of the set; true when it is
-// gone. Anything else in it stays, and so does the folder.
-bool removeOurFolder(const QString &folder, const QStringList &names)
+} // namespace
+
+FolderSwap::Set::Set(const QStringList &names)
 {
-    for (const QString &entry : entriesOf(folder))
-        if (isOurs(folder, entry, names))
-            ::unlink(QFile::encodeName(folder + u'/' + entry).constData());
-    return ::rmdir(QFile::encodeName(folder).constData()) == 0;
+    files.reserve(names.size());
+    for (const QString &name : names) {
+        files.insert(name);
+        for (qsizetype slash = name.indexOf(u'/'); slash > 0; slash = name.indexOf(u'/', slash + 1))
+            folders.insert(name.left(slash));
+    }
 }
+
+bool FolderSwap::Set::isOurs(const QString &folder, const QString &inside, const QString &entry) const
+{
+    const QString rel = under(inside, entry);
+    const QString path = folder + u'/' + rel;
+    if (folders.contains(rel))
+        return isKind(path, S_IFDIR);
+    bool named = files.contains(rel);
+    if (!named) {
+        const QStringView owner = tempOwner(entry);
+        named = !owner.isEmpty() && files.contains(under(inside, owner));
+    }
+    return named && isKind(path, S_IFREG);
+}
+
+void FolderSwap::Set::foreignIn(const QString &folder, const QString &inside, QStringList &out) const
+{
+    QStringList subfolders;
+    for (const QString &entry : entriesOf(inside.isEmpty() ? folder : folder + u'/' + inside)) {
+        const QString rel = under(inside, entry);
+        if (!isOurs(folder, inside, entry))
+            out << rel;
+        else if (folders.contains(rel))
+            subfolders << rel;
+    }
+    // Side by side, as in remove().
+    std::vector<QStringList> found(static_cast<std::size_t>(subfolders.size()));
+    parallelFor(found.size(), [&](std::size_t i) {
+        foreignIn(folder, std::as_const(subfolders)[static_cast<qsizetype>(i)], found[i]);
+    });
+    for (const QStringList &f : found)
+        out << f;
+    out.sort();
+}
+
+bool FolderSwap::Set::remove(const QString &folder, const QString &inside) const
+{
+    const QString here = inside.isEmpty() ? folder : folder + u'/' + inside;
+    // The folders of the set are emptied side by side: a site's folders hold
+    // tens of thousands of files each.
+    QStringList subfolders;
+    for (const QString &entry : entriesOf(here)) {
+        if (!isOurs(folder, inside, entry))
+            continue;
+        const QString rel = under(inside, entry);
+        if (folders.contains(rel))
+            subfolders << rel;
+        else
+            ::unlink(QFile::encodeName(here + u'/' + entry).constData());
+    }
+    parallelFor(static_cast<std::size_t>(subfolders.size()),
+                [&](std::size_t i) { remove(folder, std::as_const(subfolders)[static_cast<qsizetype>(i)]); });
+    return ::rmdir(QFile::encodeName(here).constData()) == 0;
+}
+
+namespace {
 
 // Files and folders are exchanged or renamed in one call; false when the
 // file system does not know the flag.
@@ -104,7 +167,7 @@ int syncFolder(const QString &folder)
     return err;
 }
 
-FolderSwap::FolderSwap(const QString &folder, QStringList names) : names_(std::move(names))
+FolderSwap::FolderSwap(const QString &folder, QStringList names) : names_(std::move(names)), set_(names_)
 {
     folder_ = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     // A link to a folder: the folder it names is replaced, the link stays.
@@ -130,13 +193,11 @@ FolderSwap::FolderSwap(const QString &folder, QStringList names) : names_(std::m
         if (struct stat up {}; ::stat(QFile::encodeName(parent_).constData(), &up) == 0 && up.st_dev != st.st_dev)
             throw MessageError(u"%1 はほかのファイルシステムの最上位のフォルダ（マウントポイント）なので、"
                                u"フォルダごとは置き換えられません。その中のフォルダを指定してください"_s.arg(folder_));
-        QStringList others;
-        for (const QString &entry : entriesOf(folder_)) {
-            if (names_.contains(entry))
+        for (const QString &entry : entriesOf(folder_))
+            if (set_.files.contains(entry))
                 requireWritable(folder_ + u'/' + entry);
-            if (!isOurs(folder_, entry, names_))
-                others << entry;
-        }
+        QStringList others;
+        set_.foreignIn(folder_, {}, others);
         if (!others.isEmpty()) {
             QString shown = others.mid(0, 3).join(u'・');
             if (others.size() > 3)
@@ -157,7 +218,7 @@ FolderSwap::FolderSwap(const QString &folder, QStringList names) : names_(std::m
     // ones not yet removed.
     for (const QString &entry : QDir(parent_).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
         if (isTempOf(entry, name))
-            removeOurFolder(parent_ + u'/' + entry, names_);
+            set_.remove(parent_ + u'/' + entry, {});
 
     QByteArray templ = QFile::encodeName(parent_ + u"/." + name + u".XXXXXX");
     if (!::mkdtemp(templ.data()))
@@ -185,7 +246,7 @@ void FolderSwap::removeStaged() noexcept
 {
     if (staged_.isEmpty())
         return;
-    removeOurFolder(staged_, names_);
+    set_.remove(staged_, {});
     staged_.clear();
 }
 
@@ -203,12 +264,22 @@ QString FolderSwap::finalPath(const QString &path) const
 
 void FolderSwap::commit()
 {
-    // The new files keep the permissions of the old ones.
-    for (const QString &name : names_) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(folder_ + u'/' + name).constData(), &st) == 0)
-            ::chmod(QFile::encodeName(stagedPath(name)).constData(), st.st_mode & 07777);
-    }
+    // The new files keep the permissions of the old ones (looked at on
+    // every core: a site has a hundred thousand files).
+    // Read through a const list: the non-const operator[] of a list shared
+    // with the caller's copy would detach it, on several threads at once.
+    const QStringList &names = names_;
+    const auto n = static_cast<std::size_t>(names.size());
+    parallelPieces(n, pieceCount(n, 4096, 1), [&](std::size_t, std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            const QString &name = names[static_cast<qsizetype>(i)];
+            struct stat old {}, made {};
+            if (::stat(QFile::encodeName(folder_ + u'/' + name).constData(), &old) == 0
+                && ::stat(QFile::encodeName(stagedPath(name)).constData(), &made) == 0
+                && (old.st_mode & 07777) != (made.st_mode & 07777))
+                ::chmod(QFile::encodeName(stagedPath(name)).constData(), old.st_mode & 07777);
+        }
+    });
     if (const int err = syncFolder(staged_); err != 0)
         throwErrno(err, folder_);
 

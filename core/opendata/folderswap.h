@@ -8,10 +8,13 @@
 //
 // Only a folder that holds nothing but files of the set (and the temporary
 // files a killed write of one of them left) is replaced: the swap would take
-// any other file away with the old folder.
+// any other file away with the old folder. A name of the set may lie in a
+// folder of its own ("events/12.html"): such folders are part of the set,
+// and what they hold is judged by the same rule.
 
 #include "core/base/ioerror.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -65,12 +68,28 @@ public:
     bool replaced() const { return replaced_; }
 
 private:
+    // The names of the set and the folders they lie in, relative to the top.
+    struct Set {
+        explicit Set(const QStringList &names);
+        QSet<QString> files;
+        QSet<QString> folders;
+        // Whether `entry` of the folder `inside` (relative, "" for the top)
+        // belongs to the set: a file of it, a temporary file of one, or a
+        // folder of it.
+        bool isOurs(const QString &folder, const QString &inside, const QString &entry) const;
+        // What does not belong, relative to the top, at any depth.
+        void foreignIn(const QString &folder, const QString &inside, QStringList &out) const;
+        // Removes what belongs, then the folder; true when it is gone.
+        bool remove(const QString &folder, const QString &inside) const;
+    };
+
     void removeStaged() noexcept;
 
     QString folder_;
     QString parent_;
     QString staged_;
     QStringList names_;
+    Set set_;
     mode_t mode_ = 0;
     bool existed_ = false;
     bool replaced_ = false;

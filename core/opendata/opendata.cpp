@@ -303,6 +303,11 @@ void Replacements::append(const Replacements &later)
 
 QStringList replacementLines(const Replacements &r)
 {
+    return replacementLines(r, u"（results にも同じ文字列があります）"_s);
+}
+
+QStringList replacementLines(const Replacements &r, const QString &note)
+{
     QStringList lines;
     if (r.empty())
         return lines;
@@ -310,10 +315,11 @@ QStringList replacementLines(const Replacements &r)
         lines << describe(p);
     if (r.fieldCount() > r.fields().size())
         lines << u"ほかに %1 項目"_s.arg(r.fieldCount() - r.fields().size());
-    lines << u"Shift-JIS として読めない文字が %1 項目に %2 個あり、U+FFFD（\uFFFD）で書きました"
-             u"（results にも同じ文字列があります）。テキストファイルのその行を直して取り込み直してください。"_s
+    lines << u"Shift-JIS として読めない文字が %1 項目に %2 個あり、U+FFFD（\uFFFD）で書きました%3。"
+             u"テキストファイルのその行を直して取り込み直してください。"_s
                  .arg(r.fieldCount())
-                 .arg(r.characters());
+                 .arg(r.characters())
+                 .arg(note);
     return lines;
 }
 

@@ -224,6 +224,9 @@ QStringList messageLines(const Written &w);
 // Where bytes were written as U+FFFD, a line each, and how many in all; empty
 // when nowhere.
 QStringList replacementLines(const Replacements &r);
+// The same with another note after the count of the last line than the CSV
+// files' "（results にも同じ文字列があります）".
+QStringList replacementLines(const Replacements &r, const QString &note);
 // The problems that kept anything from being written, and that nothing was.
 QStringList problemLines(const Written &w);
 

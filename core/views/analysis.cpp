@@ -242,13 +242,21 @@ void TextTable::add(std::vector<std::string> row, std::vector<std::uint32_t> num
 FighterAnalysis analyseFighter(const GridSource &src, int n)
 {
     src.sk.check(n);
-    FighterAnalysis a;
-    a.src_ = src;
-    a.fighter = static_cast<std::uint32_t>(n);
+    std::vector<std::uint32_t> matches;
     const std::int64_t count = src.mk.count();
     for (std::int64_t m = 0; m < count; ++m)
         if (src.mk.u16(m, kBatlerA) == n || src.mk.u16(m, kBatlerB) == n)
-            a.matches.push_back(static_cast<std::uint32_t>(m));
+            matches.push_back(static_cast<std::uint32_t>(m));
+    return analyseFighter(src, n, std::move(matches));
+}
+
+FighterAnalysis analyseFighter(const GridSource &src, int n, std::vector<std::uint32_t> matches)
+{
+    src.sk.check(n);
+    FighterAnalysis a;
+    a.src_ = src;
+    a.fighter = static_cast<std::uint32_t>(n);
+    a.matches = std::move(matches);
 
     std::map<int, Tally> years;
     std::map<std::string, TechniqueRow> techniques; // by the technique's bytes

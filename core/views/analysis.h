@@ -155,7 +155,7 @@ public:
     const GridSource &source() const { return src_; }
 
 private:
-    friend FighterAnalysis analyseFighter(const GridSource &src, int n);
+    friend FighterAnalysis analyseFighter(const GridSource &src, int n, std::vector<std::uint32_t> matches);
     std::string when(std::uint32_t match) const; // "YYYY/MM/DD short name"
     GridSource src_;
 };
@@ -164,6 +164,9 @@ private:
 // the event and opponent of each. A fighter, event or opponent that does not
 // exist raises IoError (100).
 FighterAnalysis analyseFighter(const GridSource &src, int n);
+// The same from n's matches found beforehand (record numbers in record order,
+// each naming n), without a pass over MK.Dat.
+FighterAnalysis analyseFighter(const GridSource &src, int n, std::vector<std::uint32_t> matches);
 
 // Every match between fighters a and b, in record order, seen from a: 大会,
 // 勝敗, 試合時間, 決め技 as the results grid shows them; hidden TaikaiNo and

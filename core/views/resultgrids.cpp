@@ -146,17 +146,25 @@ std::vector<int> ZenkenGrid::columnWidths(int h, const ColumnSwitches &s)
 
 BatlerGrid BatlerGrid::fill(const GridSource &src, int n, TSensekiRec &s)
 {
+    std::vector<std::uint32_t> matches;
+    const std::int64_t count = src.mk.count();
+    for (std::int64_t m = 0; m < count; ++m)
+        if (src.mk.u16(m, kBatlerA) == n || src.mk.u16(m, kBatlerB) == n)
+            matches.push_back(static_cast<std::uint32_t>(m));
+    return of(src, n, matches, s);
+}
+
+BatlerGrid BatlerGrid::of(const GridSource &src, int n, std::span<const std::uint32_t> matches, TSensekiRec &s)
+{
     BatlerGrid g;
     g.src_ = src;
     g.n_ = n;
     s = {};
-    const std::int64_t count = src.mk.count();
-    for (std::int64_t m = 0; m < count; ++m) {
-        const std::uint16_t a = src.mk.u16(m, kBatlerA);
-        const std::uint16_t b = src.mk.u16(m, kBatlerB);
-        if (n != a && n != b)
-            continue;
+    g.rows_.reserve(matches.size());
+    for (const std::uint32_t m : matches) {
         const TMatchRec match = src.mk.at<TMatchRec>(m);
+        const std::uint16_t a = match.BatlerA;
+        const std::uint16_t b = match.BatlerB;
         src.tk.check(match.TaikaiNo);
         src.sk.check(n == a ? b : a);
         // n is compared with BatlerA first: a match naming n on both sides is a win.
@@ -175,7 +183,7 @@ BatlerGrid BatlerGrid::fill(const GridSource &src, int n, TSensekiRec &s)
             ++*rank;
         else if (match.MatchKind == 2)
             ++*tour;
-        g.rows_.push_back(static_cast<std::uint32_t>(m));
+        g.rows_.push_back(m);
     }
     return g;
 }
@@ -218,16 +226,23 @@ std::vector<int> BatlerGrid::columnWidths(int h, const ColumnSwitches &s)
 
 TaikaiGrid TaikaiGrid::fill(const GridSource &src, int t)
 {
+    std::vector<std::uint32_t> matches;
+    const std::int64_t count = src.mk.count();
+    for (std::int64_t m = 0; m < count; ++m)
+        if (src.mk.u16(m, kTaikaiNo) == t)
+            matches.push_back(static_cast<std::uint32_t>(m));
+    return of(src, matches);
+}
+
+TaikaiGrid TaikaiGrid::of(const GridSource &src, std::span<const std::uint32_t> matches)
+{
     TaikaiGrid g;
     g.src_ = src;
-    const std::int64_t count = src.mk.count();
-    for (std::int64_t m = 0; m < count; ++m) {
-        if (src.mk.u16(m, kTaikaiNo) != t)
-            continue;
+    for (const std::uint32_t m : matches) {
         src.sk.check(src.mk.u16(m, kBatlerA));
         src.sk.check(src.mk.u16(m, kBatlerB));
-        g.rows_.push_back(static_cast<std::uint32_t>(m));
     }
+    g.rows_.assign(matches.begin(), matches.end());
     return g;
 }
 

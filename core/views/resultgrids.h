@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,9 @@ public:
     enum HiddenCell { HTaikai, HMatch, HFighter, HOpponent };
     // Fills the grid and counts n's results into s.
     static BatlerGrid fill(const GridSource &src, int n, TSensekiRec &s);
+    // The same from n's matches found beforehand (record numbers in record
+    // order, each naming n), without a pass over MK.Dat.
+    static BatlerGrid of(const GridSource &src, int n, std::span<const std::uint32_t> matches, TSensekiRec &s);
 
     int rows() const { return static_cast<int>(rows_.size()); }
     int fighter() const { return n_; }
@@ -135,6 +139,9 @@ public:
     static constexpr int Hidden = 3;
     enum HiddenCell { HMatch, HBatlerA, HBatlerB };
     static TaikaiGrid fill(const GridSource &src, int t);
+    // The same from the event's matches found beforehand (record numbers in
+    // record order).
+    static TaikaiGrid of(const GridSource &src, std::span<const std::uint32_t> matches);
 
     int rows() const { return static_cast<int>(rows_.size()); }
     static const QStringList &headers();

@@ -24,7 +24,7 @@ expect() {
     fi
 }
 
-expect "export export-csv export-sqlite" movrek-cli ex
+expect "export export-csv export-site export-sqlite" movrek-cli ex
 expect "--data --help --sjis --version" movrek-cli --
 expect "--data --help --sjis" movrek-cli import --
 expect "all decided draw" movrek-cli matches --result ""
@@ -34,6 +34,7 @@ expect "--event" movrek-cli matches --ev
 expect "--find" movrek-cli --data /tmp fighters --fi
 expect "--min-decided" movrek-cli records --mi
 expect "--force" movrek-cli export --fo
+expect "--notes" movrek-cli export-site --no
 expect "M T" movrek-cli notes ""
 dir=$(mktemp -d)
 mkdir "$dir/sub" && touch "$dir/file"

@@ -107,6 +107,7 @@ void TfmMain::buildMenu()
     mnWrite = item(KF1, u"テキストファイル出力(&W)"_s, &TfmMain::mnWriteClick);
     mnCsv = item(KF1, u"CSV ファイル出力(&C)..."_s, &TfmMain::mnCsvClick);
     mnSqlite = item(KF1, u"SQLite ファイル出力(&Q)..."_s, &TfmMain::mnSqliteClick);
+    mnSite = item(KF1, u"Web サイト出力(&B)..."_s, &TfmMain::mnSiteClick);
     KF1->addSeparator();
     KE1 = item(KF1, u"環境設定(&E)"_s, &TfmMain::sbEnvClick);
     KF1->addSeparator();

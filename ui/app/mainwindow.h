@@ -22,6 +22,10 @@ namespace movrek::ui {
 
 class HelpWindow;
 
+// The writers for other programs (opendata.cpp, site.cpp) read the record
+// files only when they are what an import wrote whole; MessageError when not.
+void requireCompleteImport(DataStore &store);
+
 class TfmMain : public FormOf<QMainWindow> {
     Q_OBJECT
 public:
@@ -70,6 +74,8 @@ public:
     // The database as CSV files / an SQLite file, for other programs (opendata.cpp).
     void mnCsvClick();
     void mnSqliteClick();
+    // The organisation's results site (site.cpp).
+    void mnSiteClick();
 
     // The controls, by their names.
     QPushButton *bbZenken = nullptr;
@@ -83,6 +89,7 @@ public:
     QAction *mnWrite = nullptr;
     QAction *mnCsv = nullptr;
     QAction *mnSqlite = nullptr;
+    QAction *mnSite = nullptr;
     QAction *KE1 = nullptr;
     QAction *Exit1 = nullptr;
     QAction *KZ1 = nullptr;

@@ -16,10 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace movrek::ui {
 
-namespace {
-
-// The record files must be what an import wrote whole; what the text files
-// hold now does not matter here, since nothing is written over them.
 void requireCompleteImport(DataStore &store)
 {
     ExportReadiness r = exportReadiness(store);
@@ -30,6 +26,8 @@ void requireCompleteImport(DataStore &store)
         throw MessageError(r.lines().join(u'\n')
                            + u"\n\nファイル → テキストファイル取り込みで取り込み直してから出力してください。"_s);
 }
+
+namespace {
 
 // Runs the export off the window's thread and says what it wrote and where
 // (`written`, a line naming the kind and the place), with the counts of the

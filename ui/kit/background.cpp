@@ -13,6 +13,12 @@ namespace movrek::ui {
 
 void runInBackground(QWidget *parent, const QString &caption, const std::function<void(const ReportLine &)> &work)
 {
+    runInBackground(parent, caption, [&](const ReportLine &line, const ReportStatus &) { work(line); });
+}
+
+void runInBackground(QWidget *parent, const QString &caption,
+                     const std::function<void(const ReportLine &, const ReportStatus &)> &work)
+{
     QProgressDialog dialog(parent);
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.setWindowTitle(QStringLiteral("Movrek"));
@@ -25,21 +31,34 @@ void runInBackground(QWidget *parent, const QString &caption, const std::functio
 
     QEventLoop loop;
     QStringList lines{caption};
+    QString status;
     QPointer<QProgressDialog> shown(&dialog);
-    const ReportLine report = [&, shown](const QString &line) {
+    const auto relabel = [&, shown] {
+        if (shown)
+            shown->setLabelText(status.isEmpty() ? lines.join(u'\n') : lines.join(u'\n') + u'\n' + status);
+    };
+    const ReportLine report = [&, relabel](const QString &line) {
         QMetaObject::invokeMethod(
             &loop,
-            [&, shown, line] {
+            [&, relabel, line] {
                 lines << line;
-                if (shown)
-                    shown->setLabelText(lines.join(u'\n'));
+                relabel();
+            },
+            Qt::QueuedConnection);
+    };
+    const ReportStatus reportStatus = [&, relabel](const QString &line) {
+        QMetaObject::invokeMethod(
+            &loop,
+            [&, relabel, line] {
+                status = line;
+                relabel();
             },
             Qt::QueuedConnection);
     };
     std::exception_ptr failure;
     std::thread worker([&] {
         try {
-            work(report);
+            work(report, reportStatus);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -16,8 +16,15 @@ namespace movrek::ui {
 // caption. It may be called from the work's thread.
 using ReportLine = std::function<void(const QString &line)>;
 
+// How far the work has got, in one line under the others that each call
+// replaces ("ファイル 12000 / 131144"). It may be called from any thread.
+using ReportStatus = std::function<void(const QString &line)>;
+
 // Runs work and returns when it has ended; an exception of the work is raised
 // again here, on the calling thread.
 void runInBackground(QWidget *parent, const QString &caption, const std::function<void(const ReportLine &)> &work);
+// The same for work that also says how far it is.
+void runInBackground(QWidget *parent, const QString &caption,
+                     const std::function<void(const ReportLine &, const ReportStatus &)> &work);
 
 } // namespace movrek::ui

@@ -126,7 +126,7 @@ void TestMainWindow::menus()
     QCOMPARE(top.size(), 3);
     QCOMPARE(top[0]->text(), u"ﾌｧｲﾙ(&F)"_s);
     QCOMPARE(menuTexts(top[0]->menu()), (QStringList{u"テキストファイル取り込み(&R)"_s, u"テキストファイル出力(&W)"_s,
-                                                     u"CSV ファイル出力(&C)..."_s, u"SQLite ファイル出力(&Q)..."_s, u"-"_s,
+                                                     u"CSV ファイル出力(&C)..."_s, u"SQLite ファイル出力(&Q)..."_s, u"Web サイト出力(&B)..."_s, u"-"_s,
                                                      u"環境設定(&E)"_s, u"-"_s, u"終了(&X)"_s}));
     QCOMPARE(top[1]->text(), u"検索(&K)"_s);
     QCOMPARE(menuTexts(top[1]->menu()),
