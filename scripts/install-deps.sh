@@ -15,7 +15,6 @@ packages=(
     python3                              # the tests' CSV reader (its csv module)
     desktop-file-utils appstream         # the validators of the desktop entry and the AppStream metadata
     bash-completion                      # the test of the tool's completion
-    chromium poppler-utils               # the results site's browser test (headless chromium) and its print preview
 )
 packages+=("$@")
 

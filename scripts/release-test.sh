@@ -5,7 +5,7 @@
 #   MOVREK_WERROR=ON scripts/release-test.sh     warnings are errors (as in CI)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh dpkg-dev
+scripts/install-deps.sh dpkg-dev chromium poppler-utils
 source scripts/release-flags.sh
 builddir="${MOVREK_BUILD_DIR:-build-release}"
 release_args "$builddir"

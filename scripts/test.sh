@@ -5,7 +5,9 @@
 #   MOVREK_WERROR=ON                     warnings are errors (as in CI)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+# The tests also need a browser for the results site (headless chromium) and
+# poppler's pdftoppm for its print preview.
+scripts/install-deps.sh chromium poppler-utils
 
 sanitize="${MOVREK_SANITIZE:-OFF}"
 builddir="${MOVREK_BUILD_DIR:-build}"
