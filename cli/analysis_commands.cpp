@@ -74,7 +74,7 @@ int statsCommand(Context &c)
     if (!fighterNumbers(c, n))
         return Failed;
     return analysisView(c, [&](const GridSource &src) {
-        const FighterAnalysis a = analyseFighter(src, n[0]);
+        const FighterAnalysis a = analyseFighter(src, n[0], matchesOf(c, src, n[0]));
         Output &o = c.out;
         number(o.text(u"戦数"_s).tab(), a.total.matches).endl();
         number(o.text(u"勝"_s).tab(), a.total.wins).endl();
@@ -140,10 +140,11 @@ int h2hCommand(Context &c)
     if (!fighterNumbers(c, n))
         return Failed;
     return analysisView(c, [&](const GridSource &src) {
-        const HeadToHeadGrid h = HeadToHeadGrid::fill(src, n[0], n[1]);
+        const std::vector<std::uint32_t> ofA = matchesOf(c, src, n[0]);
+        const HeadToHeadGrid h = HeadToHeadGrid::of(src, n[0], n[1], ofA);
         // The rows of A's results grid, exactly as `fighter A` prints them.
         TSensekiRec s;
-        const BatlerGrid g = BatlerGrid::fill(src, n[0], s);
+        const BatlerGrid g = BatlerGrid::of(src, n[0], ofA, s);
         Output &o = c.out;
         o.bytes(std::string(ListName(src.sk.at<TBatlerRec>(n[0]))));
         number(o.tab(), h.tally().wins);

@@ -347,6 +347,26 @@ bool openForReading(Context &c, DataStore &store)
     return true;
 }
 
+std::optional<MatchIndex> keptIndex(const Context &c, const GridSource &src)
+{
+    try {
+        return keptMatchIndex(c.dataFolder, src.mk, src.sk.count(), src.tk.count());
+    } catch (const IoError &) {
+        return std::nullopt;
+    }
+}
+
+std::vector<std::uint32_t> matchesOf(const Context &c, const GridSource &src, int n)
+{
+    if (const auto index = keptIndex(c, src); index && n >= 0)
+        return fighterMatches(*index, src.mk, static_cast<std::uint32_t>(n));
+    std::vector<std::uint32_t> out;
+    for (std::int64_t m = 0; m < src.mk.count(); ++m)
+        if (src.mk.u16(m, TMatchRec::At::BatlerA) == n || src.mk.u16(m, TMatchRec::At::BatlerB) == n)
+            out.push_back(static_cast<std::uint32_t>(m));
+    return out;
+}
+
 QString toolHelp()
 {
     QString s = u"使い方: movrek-cli [--data フォルダ] [--sjis] コマンド [引数…]\n"

@@ -6,7 +6,9 @@
 #include "core/base/ioerror.h"
 #include "core/opendata/opendata.h"
 #include "core/store/datastore.h"
+#include "core/views/matchindex.h"
 #include "core/views/namelists.h"
+#include "core/views/resultgrids.h"
 
 #include <QString>
 #include <QStringList>
@@ -76,6 +78,14 @@ bool lockFolder(Context &c, DataStore &store, FolderLock::Mode mode);
 // files are not a complete import. Raises the IoError of a file that cannot
 // be opened.
 bool openForReading(Context &c, DataStore &store);
+
+// The data folder's kept index of every fighter's and event's matches (see
+// keptMatchIndex); nullopt where there can be none (a match naming a record
+// that is not there: a pass over MK.Dat then meets it as it always has).
+std::optional<MatchIndex> keptIndex(const Context &c, const GridSource &src);
+// Fighter n's matches in record order from that index, or from a pass over
+// MK.Dat when there is none.
+std::vector<std::uint32_t> matchesOf(const Context &c, const GridSource &src, int n);
 
 // Runs a view over the record files opened by openForReading; an I/O error
 // prints its text, and nothing of the view, and exits 2.

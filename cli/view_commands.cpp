@@ -192,7 +192,8 @@ int fighterCommand(Context &c)
         // As the program opens a fighter: the results grid counts, then the
         // detail shows the fighter with those counts.
         TSensekiRec s;
-        const BatlerGrid grid = BatlerGrid::fill(GridSource::of(store), n, s);
+        const GridSource src = GridSource::of(store);
+        const BatlerGrid grid = BatlerGrid::of(src, n, matchesOf(c, src, n), s);
         const FighterDetail d = fighterDetail(store.SK().snapshot(), store.RK().snapshot(), n, s);
         Output &o = c.out;
         label(o, u"氏名"_s, d.edNipName);
@@ -223,7 +224,10 @@ int eventCommand(Context &c)
     DataStore store(c.dataFolder);
     return view(c, store, [&] {
         const EventDetail d = eventDetail(store.TK().snapshot(), n);
-        const TaikaiGrid grid = TaikaiGrid::fill(GridSource::of(store), n);
+        const GridSource src = GridSource::of(store);
+        const std::optional<MatchIndex> index = keptIndex(c, src);
+        const TaikaiGrid grid = index && n >= 0 ? TaikaiGrid::of(src, index->ofEvent(static_cast<std::uint32_t>(n)))
+                                                : TaikaiGrid::fill(src, n);
         Output &o = c.out;
         label(o, u"日付"_s, d.laDate);
         label(o, u"会場"_s, d.laKaijo);

@@ -5,7 +5,7 @@
 // the review notes there are.
 
 #include "core/opendata/opendata.h"
-#include "core/site/matchindex.h"
+#include "core/views/matchindex.h"
 #include "core/site/site.h"
 #include "core/views/analysis.h"
 #include "core/views/resultgrids.h"

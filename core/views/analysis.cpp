@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <map>
+#include <numeric>
 #include <unordered_map>
 #include <utility>
 
@@ -476,21 +477,38 @@ bool meets(std::uint16_t batlerA, std::uint16_t batlerB, int a, int b)
 
 HeadToHeadGrid HeadToHeadGrid::fill(const GridSource &src, int a, int b)
 {
+    return meetings(src, a, b, [&](auto visit) {
+        const std::int64_t count = src.mk.count();
+        for (std::int64_t m = 0; m < count; ++m)
+            visit(static_cast<std::uint32_t>(m));
+    });
+}
+
+HeadToHeadGrid HeadToHeadGrid::of(const GridSource &src, int a, int b, std::span<const std::uint32_t> matchesOfA)
+{
+    return meetings(src, a, b, [&](auto visit) {
+        for (const std::uint32_t m : matchesOfA)
+            visit(m);
+    });
+}
+
+template <class ForEach>
+HeadToHeadGrid HeadToHeadGrid::meetings(const GridSource &src, int a, int b, ForEach &&forEach)
+{
     src.sk.check(a);
     src.sk.check(b);
     HeadToHeadGrid g;
     g.src_ = src;
     g.a_ = a;
     g.b_ = b;
-    const std::int64_t count = src.mk.count();
-    for (std::int64_t m = 0; m < count; ++m) {
+    forEach([&](std::uint32_t m) {
         if (!meets(src.mk.u16(m, kBatlerA), src.mk.u16(m, kBatlerB), a, b))
-            continue;
+            return;
         const TMatchRec r = src.mk.at<TMatchRec>(m);
         src.tk.check(r.TaikaiNo);
         g.tally_.add(outcomeFor(r, static_cast<std::uint32_t>(a)));
-        g.rows_.push_back(static_cast<std::uint32_t>(m));
-    }
+        g.rows_.push_back(m);
+    });
     return g;
 }
 

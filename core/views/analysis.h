@@ -179,6 +179,9 @@ public:
     // Raises IoError (100) for a fighter, or an event of their matches, that
     // does not exist.
     static HeadToHeadGrid fill(const GridSource &src, int a, int b);
+    // The same from a's matches found beforehand (record numbers in record
+    // order, each naming a), without a pass over MK.Dat.
+    static HeadToHeadGrid of(const GridSource &src, int a, int b, std::span<const std::uint32_t> matchesOfA);
 
     int rows() const { return static_cast<int>(rows_.size()); }
     int first() const { return a_; }
@@ -195,6 +198,9 @@ public:
     static std::vector<int> columnWidths(int h);
 
 private:
+    // The matches that forEach(visit) visits in which a meets b.
+    template <class ForEach>
+    static HeadToHeadGrid meetings(const GridSource &src, int a, int b, ForEach &&forEach);
     GridSource src_;
     int a_ = 0;
     int b_ = 0;

@@ -8,7 +8,7 @@
 #include "core/review/notes.h"
 #include "core/site/html.h"
 #include "core/site/kanarows.h"
-#include "core/site/matchindex.h"
+#include "core/views/matchindex.h"
 #include "core/site/searchform.h"
 #include "core/site/site.h"
 #include "core/store/textimport.h"
