@@ -23,6 +23,9 @@ double naturalW2(double w2)
 
 namespace {
 
+// 400 Elo points.
+const double kLongestStep = std::numbers::ln10;
+
 // The gradient g of the log-posterior in one fighter's ratings, and minus its
 // Hessian: the diagonal d and the off-diagonal -q (q between day i and i + 1).
 struct Derivatives {
@@ -170,10 +173,16 @@ double newtonStep(const MatchHistory &h, std::uint32_t first, std::uint32_t n, d
     for (std::uint32_t i = n; i-- > 0;) {
         if (i + 1 < n)
             x.g[i] -= x.c[i] * x.g[i + 1];
-        write[first + i] = read[first + i] + x.g[i];
         most = std::max(most, std::abs(x.g[i]));
     }
-    return most;
+    // Far from the maximum a logistic likelihood is nearly flat, and Newton's
+    // step can leap past it to where it is flatter still: a step is never
+    // longer than kLongestStep, the whole step shortened in proportion (the
+    // maximum is the same; near it the steps are far shorter).
+    const double scale = most > kLongestStep ? kLongestStep / most : 1.0;
+    for (std::uint32_t i = 0; i < n; ++i)
+        write[first + i] = read[first + i] + scale * x.g[i];
+    return most * scale;
 }
 
 WholeHistory wholeHistory(const MatchHistory &h, double w2)
