@@ -21,6 +21,11 @@ bool sameImage(const RecordImage &a, const RecordImage &b)
 
 } // namespace
 
+bool sameRecords(const GridSource &a, const GridSource &b)
+{
+    return sameImage(a.mk, b.mk) && sameImage(a.tk, b.tk) && sameImage(a.sk, b.sk);
+}
+
 Ratings Ratings::compute(const GridSource &src, const RatingParams &params)
 {
     Ratings r;
@@ -34,7 +39,7 @@ Ratings Ratings::compute(const GridSource &src, const RatingParams &params)
 
 bool Ratings::isOf(const GridSource &src, const RatingParams &params) const
 {
-    return params == params_ && sameImage(src.mk, src_.mk) && sameImage(src.tk, src_.tk) && sameImage(src.sk, src_.sk);
+    return params == params_ && sameRecords(src, src_);
 }
 
 double Ratings::rating(RatingSystem s, std::uint32_t slot) const

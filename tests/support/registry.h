@@ -9,6 +9,7 @@
 #include "analysis/records.h"
 #include "app/forms.h"
 #include "app/mainwindow.h"
+#include "ratings/ratingswindow.h"
 #include "detail/batlerd.h"
 #include "detail/matchd.h"
 #include "detail/taikaid.h"
@@ -31,7 +32,8 @@ namespace movrek::test {
 
 // The windows after the main window, in the registry's order.
 enum class Window {
-    About, ZenkenG, Batler, BatlerD, BatlerG, Taikai, TaikaiD, TaikaiG, MatchD, LogV, Env, Analysis, HeadToHead, Records
+    About, ZenkenG, Batler, BatlerD, BatlerG, Taikai, TaikaiD, TaikaiG, MatchD, LogV, Env, Analysis, HeadToHead, Records,
+    Ratings
 };
 
 // The main window (with its start-up) and the windows asked for.
@@ -69,6 +71,8 @@ inline std::unique_ptr<ui::Forms> startWindows(ui::AppPaths paths, std::initiali
         f->adopt(f->fmHeadToHead, new TfmHeadToHead(*f));
     if (want(Window::Records))
         f->adopt(f->fmRecords, new TfmRecords(*f));
+    if (want(Window::Ratings))
+        f->adopt(f->fmRatings, new TfmRatings(*f));
     return f;
 }
 

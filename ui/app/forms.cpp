@@ -1,5 +1,6 @@
 #include "app/forms.h"
 
+#include "ratings/keeper.h"
 #include "store/datastore.h"
 
 #include "about/aboutbox.h"
@@ -14,6 +15,7 @@
 #include "search/batlerg.h"
 #include "search/taikai.h"
 #include "search/taikaig.h"
+#include "ratings/ratingswindow.h"
 #include "review/logv.h"
 #include "search/zenkeng.h"
 #include "settings/envdialog.h"
@@ -25,7 +27,11 @@
 
 namespace movrek::ui {
 
-Forms::Forms(AppPaths paths) : paths_(std::move(paths)), store_(std::make_unique<DataStore>(paths_.dataFolder)) {}
+Forms::Forms(AppPaths paths)
+    : paths_(std::move(paths)), store_(std::make_unique<DataStore>(paths_.dataFolder)),
+      ratings_(std::make_unique<RatingsKeeper>())
+{
+}
 
 Forms::~Forms()
 {
@@ -66,6 +72,7 @@ void Forms::createAll()
     adopt(fmAnalysis, new TfmAnalysis(*this));
     adopt(fmHeadToHead, new TfmHeadToHead(*this));
     adopt(fmRecords, new TfmRecords(*this));
+    adopt(fmRatings, new TfmRatings(*this));
 }
 
 void Forms::destroyAll()
@@ -140,6 +147,12 @@ void Forms::openRecords()
         fmRecords->DataSet();
 }
 
+void Forms::openRatings()
+{
+    if (fmRatings)
+        fmRatings->DataSet();
+}
+
 void Forms::closeFighterDetail()
 {
     if (fmBatlerD)
@@ -179,7 +192,7 @@ QString Forms::helpTopic(const QWidget *w) const
         {fmMain, u"main"},           {fmAbout, u"about"},        {fmZenkenG, u"zenken"},   {fmBatler, u"batler"},
         {fmBatlerD, u"batlerd"},     {fmBatlerG, u"batlerg"},    {fmTaikai, u"taikai"},    {fmTaikaiD, u"taikaid"},
         {fmTaikaiG, u"taikaig"},     {fmMatchD, u"matchd"},      {fmLogV, u"logv"},        {fmEnv, u"env"},
-        {fmAnalysis, u"analysis"},   {fmHeadToHead, u"h2h"},     {fmRecords, u"records"}};
+        {fmAnalysis, u"analysis"},   {fmHeadToHead, u"h2h"},     {fmRecords, u"records"},  {fmRatings, u"ratings"}};
     for (const auto &[window, topic] : topics)
         if (w && window == w)
             return QString::fromUtf16(topic);

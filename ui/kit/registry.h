@@ -13,6 +13,7 @@
 
 namespace movrek {
 class DataStore;
+class RatingsKeeper;
 }
 
 namespace movrek::ui {
@@ -34,6 +35,9 @@ public:
     virtual DataStore &store() const = 0;
     // The user settings as IniLoad last loaded them.
     virtual const UserSettings &settings() const = 0;
+    // The ratings of the records, computed off the windows' thread when first
+    // asked for and kept until an import.
+    virtual RatingsKeeper &ratings() const = 0;
 
     // A fighter, as every command opens one: the results grid counts the
     // matches, then the detail shows the fighter with those counts.
@@ -51,6 +55,8 @@ public:
     virtual void openHeadToHead(int a, int b) = 0;
     // The organisation's all-time records.
     virtual void openRecords() = 0;
+    // The ranking on a date by the ratings.
+    virtual void openRatings() = 0;
 
     // The windows that close with another.
     virtual void closeFighterDetail() = 0;
