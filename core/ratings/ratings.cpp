@@ -113,7 +113,7 @@ std::string RatingRanking::cell(int row, int column) const
 
 std::vector<int> RatingRanking::columnWidths(int h)
 {
-    return {2 * h, 8 * h, 3 * h, 3 * h, 3 * h, 5 * h};
+    return {2 * h, 8 * h, 4 * h, 3 * h, 3 * h, 6 * h};
 }
 
 // ---- one fighter ----
