@@ -5,12 +5,21 @@
 // for. Whoever asks gets a future, finished at once when they are kept.
 
 #include "ratings/ratings.h"
+#include "settings/inifile.h"
 
 #include <QFuture>
 
 #include <memory>
 
 namespace movrek {
+
+// The windows' parameters, in the settings file with the ranking window's
+// place: [fmRatings] W2 and K (a value that is no number, a w² not above 0 or
+// a K below 0 gives the default).
+inline constexpr QStringView RatingsSection = u"fmRatings";
+RatingParams readRatingParams(const IniFile &ini);
+// IniWriteError when the file cannot be written.
+void writeRatingParams(IniFile &ini, const RatingParams &params);
 
 class RatingsKeeper {
 public:

@@ -9,6 +9,7 @@
 #include "kit/fonts.h"
 #include "kit/stringgrid.h"
 #include "ratings/keeper.h"
+#include "settings/inifile.h"
 #include "store/codec.h"
 #include "store/datastore.h"
 #include "store/error.h"
@@ -166,7 +167,8 @@ void TfmAnalysis::DataSet(int n)
     sgLossCD->setTable(a.techniqueTable(Outcome::Loss));
     sgOpponent->setTable(a.opponentTable());
     // The ratings come when they are ready: at once when they are kept.
-    if (!whenReady(this, forms().ratings().ratings(GridSource::of(forms().store())),
+    const RatingParams params = readRatingParams(IniFile(forms().paths().settingsPath));
+    if (!whenReady(this, forms().ratings().ratings(GridSource::of(forms().store()), params),
                    [this, n](const QFuture<std::shared_ptr<const Ratings>> &done) { ratingsReady(done, n); })) {
         chRating->setCurve(nullptr);
         laRatingBest->setText(u"格付けを計算しています…"_s);

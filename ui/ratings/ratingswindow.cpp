@@ -27,7 +27,7 @@ using namespace Qt::StringLiterals;
 namespace movrek::ui {
 
 namespace {
-constexpr QStringView kSection = u"fmRatings";
+constexpr QStringView kSection = RatingsSection;
 constexpr QStringView kMinMatches = u"MinMatches";
 constexpr QStringView kActiveYears = u"ActiveYears";
 constexpr QStringView kSystem = u"System";
@@ -66,7 +66,7 @@ TfmRatings::TfmRatings(Registry &forms) : Form(forms)
     cbSystem->setObjectName(u"cbSystem"_s);
     cbSystem->addItems({u"全履歴レーティング"_s, u"イロレーティング"_s});
     cbSystem->setToolTip(u"全履歴レーティング: すべての試合から、選手の強さを日ごとにまとめて推定します（± はその確かさ）。"
-                         u"イロレーティング: 試合の順に、勝てば上がり負ければ下がる点（K = 32）"_s);
+                         u"イロレーティング: 試合の順に、勝てば上がり負ければ下がる点"_s);
     laSystem->setBuddy(cbSystem);
     auto *laMinMatches = new QLabel(u"試合数(&M)"_s, bar);
     edMinMatches = new QSpinBox(bar);
@@ -143,6 +143,7 @@ TfmRatings::~TfmRatings()
         ini.writeInteger(kSection, kMinMatches, edMinMatches->value());
         ini.writeInteger(kSection, kActiveYears, edActiveYears->value());
         ini.writeInteger(kSection, kSystem, cbSystem->currentIndex());
+        writeRatingParams(ini, readRatingParams(ini));
         saveColumnWidths(forms().paths().settingsPath, kSection, this);
     });
 }
@@ -151,7 +152,8 @@ void TfmRatings::DataSet()
 {
     showInFront(this);
     FormActivate();
-    waiting_ = !whenReady(this, forms().ratings().ratings(GridSource::of(forms().store())),
+    const RatingParams params = readRatingParams(IniFile(forms().paths().settingsPath));
+    waiting_ = !whenReady(this, forms().ratings().ratings(GridSource::of(forms().store()), params),
                           [this](const QFuture<std::shared_ptr<const Ratings>> &done) {
                               guarded(this, [&] { ratingsReady(done); });
                           });
@@ -215,9 +217,12 @@ void TfmRatings::showStatus()
     } else if (!ratings_) {
         laStatus->setText(QString());
     } else {
-        QString text = u"%1 人"_s.arg(QLocale().toString(ranking_.rows()));
+        const bool whole = ranking_.query().system == RatingSystem::WholeHistory;
+        QString text = u"%1 人（%2）"_s.arg(QLocale().toString(ranking_.rows()),
+                                           whole ? u"w² "_s + QString::number(ratings_->params().w2)
+                                                 : u"K "_s + QString::number(ratings_->params().k));
         const WholeHistory &w = ratings_->wholeHistory();
-        if (ranking_.query().system == RatingSystem::WholeHistory && !w.converged)
+        if (whole && !w.converged)
             text += u"（全履歴レーティングは %1 回の繰り返しで止めました。まだ %2 点より大きく動く格付けがあります）"_s
                         .arg(MostSweeps)
                         .arg(SweepTolerance);

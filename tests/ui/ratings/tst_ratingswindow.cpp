@@ -72,6 +72,7 @@ private slots:
     void ranking();
     void curve();
     void keptUntilAnImport();
+    void parametersFromTheSettingsFile();
 };
 
 void TestRatingsWindow::ranking()
@@ -99,7 +100,7 @@ void TestRatingsWindow::ranking()
     QCOMPARE(shown[0].section(u'\t', 1, 1), u"山田　太郎"_s);
     QCOMPARE(shown[0].section(u'\t', 4, 5), u"11\t2022/01/09"_s);
     QVERIFY(shown[0].section(u'\t', 2, 2).toDouble() > shown[1].section(u'\t', 2, 2).toDouble());
-    QCOMPARE(w->laStatus->text(), u"3 人"_s);
+    QCOMPARE(w->laStatus->text(), u"3 人（w² 14）"_s);
 
     // Fewer matches: 佐藤 too (4); 田中, without a match, never.
     w->edMinMatches->setValue(0);
@@ -136,6 +137,8 @@ void TestRatingsWindow::ranking()
     QCOMPARE(ini.readInteger(u"fmRatings", u"MinMatches", -1), 0);
     QCOMPARE(ini.readInteger(u"fmRatings", u"ActiveYears", -1), 1);
     QCOMPARE(ini.readInteger(u"fmRatings", u"System", -1), 1);
+    QCOMPARE(ini.readString(u"fmRatings", u"W2", u""), u"14"_s);
+    QCOMPARE(ini.readString(u"fmRatings", u"K", u""), u"32"_s);
     app.start();
     QCOMPARE(app.forms->fmRatings->edMinMatches->value(), 0);
     QCOMPARE(app.forms->fmRatings->edActiveYears->value(), 1);
@@ -224,6 +227,35 @@ void TestRatingsWindow::keptUntilAnImport()
     QCOMPARE(f.fmRatings->edDate->text(), u"2023-02-02"_s);
     f.fmRatings->edMinMatches->setValue(1);
     QVERIFY(column(f.fmRatings->sg01, 1).contains(u"田中　次郎"_s));
+}
+
+void TestRatingsWindow::parametersFromTheSettingsFile()
+{
+    // The w² and K a user found with movrek-cli ratings --evaluate, set in
+    // the settings file: both windows rate with them; a value that is none
+    // gives the default.
+    App app;
+    {
+        IniFile ini(app.dir.filePath(u"movrek.INI"_s));
+        ini.writeString(u"fmRatings", u"W2", u"7"_s);
+        ini.writeString(u"fmRatings", u"K", u"16"_s);
+        ini.writeInteger(u"fmRatings", u"System", 1);
+    }
+    app.start();
+    Forms &f = *app.forms;
+    f.openRatings();
+    QTRY_VERIFY(!f.fmRatings->computing());
+    QCOMPARE(f.fmRatings->laStatus->text(), u"3 人（K 16）"_s);
+    f.fmRatings->cbSystem->setCurrentIndex(0);
+    QCOMPARE(f.fmRatings->laStatus->text(), u"3 人（w² 7）"_s);
+    f.openAnalysis(0);
+    QTRY_VERIFY(f.fmAnalysis->chRating->curve());
+    QCOMPARE(f.fmAnalysis->chRating->curve()->ratings().params(), (RatingParams{7, 16}));
+    // Elo after 山田's first match with K 16.
+    QCOMPARE(ratingText(f.fmAnalysis->chRating->curve()->games()[0].elo), std::string("1508.0"));
+
+    IniFile(app.dir.filePath(u"movrek.INI"_s)).writeString(u"fmRatings", u"K", u"-3"_s);
+    QCOMPARE(readRatingParams(IniFile(app.dir.filePath(u"movrek.INI"_s))), (RatingParams{7, DefaultK}));
 }
 
 QTEST_MAIN(TestRatingsWindow)
