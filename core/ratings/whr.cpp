@@ -90,7 +90,7 @@ double largest(std::size_t n, std::size_t grain, const std::function<double(std:
     return *std::max_element(most.begin(), most.end());
 }
 
-// The fighters by colour: greedily, in record order, the first colour none
+// The fighters by colour: greedily, by record number, the first colour none
 // of the fighter's opponents has.
 std::vector<std::vector<std::uint32_t>> colours(const MatchHistory &h)
 {
