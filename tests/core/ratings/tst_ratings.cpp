@@ -19,12 +19,21 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// "F12": a letter and a number (GCC 12 at -O3 takes "F" + std::to_string(n)
+// for an overlapping copy).
+std::string named(char letter, std::size_t n)
+{
+    std::string s(1, letter);
+    s += std::to_string(n);
+    return s;
+}
+
 // A database held in memory: fighters 0..n-1, events by date, matches.
 struct Db {
     explicit Db(int fighters) : sk(static_cast<std::size_t>(fighters))
     {
         for (int i = 0; i < fighters; ++i)
-            sk[static_cast<std::size_t>(i)].NipName.assign("F" + std::to_string(i));
+            sk[static_cast<std::size_t>(i)].NipName.assign(named('F', static_cast<std::size_t>(i)));
     }
     int event(int year, int month, int day)
     {
@@ -32,7 +41,7 @@ struct Db {
         e.Year = static_cast<std::uint16_t>(year);
         e.Month = static_cast<std::uint8_t>(month);
         e.Day = static_cast<std::uint8_t>(day);
-        e.ShortName.assign("E" + std::to_string(tk.size()));
+        e.ShortName.assign(named('E', tk.size()));
         tk.push_back(e);
         return static_cast<int>(tk.size()) - 1;
     }
