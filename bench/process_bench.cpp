@@ -170,6 +170,12 @@ void measure(const Options &o, const std::string &preset, gen::Careers careers)
     const Figure exportFloorWarm = median(o.runs, false, dir, [&] { return exportFloor(dir); });
     const Figure matchesCold = median(o.runs, true, dir, cliJob({u"matches"_s}));
     const Figure matchesWarm = median(o.runs, false, dir, cliJob({u"matches"_s}));
+    const Figure ratingsCold = median(o.runs, true, dir, cliJob({u"ratings"_s}));
+    const Figure ratingsWarm = median(o.runs, false, dir, cliJob({u"ratings"_s}));
+    const Figure ratingCold = median(o.runs, true, dir, cliJob({u"rating"_s, u"0"_s}));
+    const Figure ratingWarm = median(o.runs, false, dir, cliJob({u"rating"_s, u"0"_s}));
+    const Figure evaluateCold = median(std::min(o.runs, 3), true, dir, cliJob({u"ratings"_s, u"--evaluate"_s}));
+    const Figure evaluateWarm = median(std::min(o.runs, 3), false, dir, cliJob({u"ratings"_s, u"--evaluate"_s}));
 
     // The program, from a copy in the data folder (the portable way).
     const QString exe = dir + u"/movrek"_s;
@@ -208,6 +214,9 @@ void measure(const Options &o, const std::string &preset, gen::Careers careers)
     row("movrek-cli matches (to /dev/null)", matchesCold, matchesWarm);
     if (!sqlite.isEmpty())
         row("  sqlite3: the same rows by a join", sqlMatchesWarm, sqlMatchesWarm);
+    row("movrek-cli ratings (the ranking, both systems)", ratingsCold, ratingsWarm);
+    row("movrek-cli rating 0 (one fighter's history)", ratingCold, ratingWarm);
+    row("movrek-cli ratings --evaluate", evaluateCold, evaluateWarm);
     row("movrek: start-up to the main window shown", startCold, startWarm);
     std::printf("\n");
     ratio("import / floor, cold", importCold.ms / importFloorCold.ms, 2.0, true);
@@ -218,6 +227,8 @@ void measure(const Options &o, const std::string &preset, gen::Careers careers)
         ratio("matches / sqlite3 join, warm", matchesWarm.ms / sqlMatchesWarm.ms, 0.05, true);
     ratio("matches, warm, seconds", matchesWarm.ms / 1000, 0.5, true);
     ratio("start-up, cold, seconds", startCold.ms / 1000, 0.5, true);
+    ratio("ratings, cold, seconds", ratingsCold.ms / 1000, 1.0, true);
+    ratio("ratings --evaluate, cold, seconds", evaluateCold.ms / 1000, 30, true);
     std::printf("\n");
 }
 

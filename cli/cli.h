@@ -148,6 +148,10 @@ int statsCommand(Context &c);
 int h2hCommand(Context &c);
 int recordsCommand(Context &c);
 
+// Ratings from every match: ratings (and ratings --evaluate), rating.
+int ratingsCommand(Context &c);
+int ratingCommand(Context &c);
+
 // The review notes: notes, note.
 int notesCommand(Context &c);
 int noteCommand(Context &c);

@@ -8,6 +8,8 @@
 #include <QFile>
 
 #include <charconv>
+#include <cmath>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <string_view>
@@ -17,7 +19,7 @@ namespace {
 constexpr const char *kUsage =
     "usage: movrek-gendb --out DIR [--preset sample|large|ceiling]\n"
     "                    [--tarsa N] [--fighters N] [--events N] [--matches N] [--seed S]\n"
-    "                    [--spread]\n"
+    "                    [--spread] [--skill] [--skill-w2 X]\n"
     "\n"
     "Writes RKT.TXT, SKT.TXT, TKT.TXT and MKT.TXT (Shift-JIS, CR LF) into DIR.\n"
     "Presets: sample   10 affiliations, 80 fighters, 40 events, 400 matches (the default)\n"
@@ -27,7 +29,16 @@ constexpr const char *kUsage =
     "always give the same files.\n"
     "Each fighter's career runs over a stretch of the events, as in life, so that a\n"
     "match's two fighters stand near each other in SKT.TXT; --spread scatters every\n"
-    "fighter over all the events instead (the harder case for the record caches).\n";
+    "fighter over all the events instead (the harder case for the record caches).\n"
+    "--skill decides the matches by hidden strengths, as the ratings' own model has\n"
+    "them: each fighter's strength on their first day drawn from the logistic\n"
+    "distribution (of the whole-history rating's virtual win and loss against 1500),\n"
+    "then a random walk of variance w2 (--skill-w2, Elo points^2 per day, default 14)\n"
+    "times the days from one of the fighter's days to the next; a match not drawn is\n"
+    "won with the model's chance 1 / (1 + e^(r_B - r_A)) (draws stay as without\n"
+    "--skill). The true strengths go into truth.csv beside the text files:\n"
+    "fighter,day,strength (record number, YYYY-MM-DD, Elo points) for every day\n"
+    "a fighter fought.\n";
 
 template <class T>
 bool parseNumber(std::string_view text, T &out)
@@ -52,6 +63,8 @@ int main(int argc, char **argv)
     std::int64_t tarsa = -1, fighters = -1, events = -1, matches = -1;
     std::uint64_t seed = 1;
     gen::Careers careers = gen::Careers::Clustered;
+    std::optional<gen::Skill> skill;
+    double skillW2 = gen::Skill().w2;
 
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -61,6 +74,10 @@ int main(int argc, char **argv)
         }
         if (arg == "--spread") {
             careers = gen::Careers::Spread;
+            continue;
+        }
+        if (arg == "--skill") {
+            skill = gen::Skill();
             continue;
         }
         if (i + 1 >= argc)
@@ -81,6 +98,8 @@ int main(int argc, char **argv)
             ok = parseNumber(value, matches);
         else if (arg == "--seed")
             ok = parseNumber(value, seed);
+        else if (arg == "--skill-w2")
+            ok = parseNumber(value, skillW2) && skillW2 > 0 && std::isfinite(skillW2);
         else
             return usageError("unknown option " + std::string(arg));
         if (!ok)
@@ -101,6 +120,8 @@ int main(int argc, char **argv)
         sizes->matches = matches;
     if (const std::string why = gen::checkSizes(*sizes); !why.empty())
         return usageError(why);
+    if (skill)
+        skill->w2 = skillW2;
 
     const QString folder = QFile::decodeName(QByteArray(out.data(), static_cast<qsizetype>(out.size())));
     if (!QDir().mkpath(folder)) {
@@ -108,12 +129,14 @@ int main(int argc, char **argv)
         return 1;
     }
     try {
-        const gen::Written w = gen::writeDatabase(folder, *sizes, seed, careers);
+        const gen::Written w = gen::writeDatabase(folder, *sizes, seed, careers, skill);
         for (const TextFile f : AllTextFiles) {
             const auto k = static_cast<std::size_t>(f);
             std::printf("%-8s %9lld records %12lld bytes\n", textFileName(f).toUtf8().constData(),
                         static_cast<long long>(w.records[k]), static_cast<long long>(w.bytes[k]));
         }
+        if (skill)
+            std::printf("%s: the true strengths (w2 %g Elo points^2 per day)\n", gen::TruthFileName, skill->w2);
     } catch (const IoError &e) {
         std::fprintf(stderr, "movrek-gendb: %s: %s\n", e.path().toLocal8Bit().constData(),
                      e.text().toLocal8Bit().constData());

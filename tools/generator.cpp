@@ -8,10 +8,17 @@
 #include "core/store/textfiles.h"
 #include "tools/wordlists.h"
 
+#include "core/ratings/days.h"
+#include "core/ratings/evaluate.h"
+#include "core/base/ioerror.h"
+
 #include <QDate>
+#include <QFile>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <cstdlib>
 #include <initializer_list>
 #include <unordered_set>
@@ -39,6 +46,9 @@ public:
     bool permille(int p) { return below(1000) < static_cast<std::uint32_t>(p); }
     template <class T>
     const T &pick(const std::vector<T> &v) { return v[below(v.size())]; }
+    // (0, 1).
+    double unit() { return (static_cast<double>(next() >> 11) + 0.5) / 9007199254740992.0; }
+    double normal() { return std::sqrt(-2 * std::log(unit())) * std::cos(2 * std::numbers::pi * unit()); }
 
 private:
     std::uint64_t state_;
@@ -549,6 +559,7 @@ std::int64_t writeFighters(const QString &folder, const Sizes &sizes, Rng r, std
 struct EventPlan {
     std::uint8_t roundShare = 0;  // per cent of matches fought in rounds
     bool big = false;             // a long card
+    std::int32_t day = 0;         // days since 1970-01-01
 };
 
 struct Venue {
@@ -700,7 +711,8 @@ std::int64_t writeEvents(const QString &folder, const Sizes &sizes, Rng r, std::
         out.add(rec);
 
         const auto style = r.below(100);
-        plans[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(style < 20 ? 85 : style < 70 ? 15 : 50), big};
+        plans[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(style < 20 ? 85 : style < 70 ? 15 : 50), big,
+                                              dayOfDate(date)};
     }
     out.commit();
     bytes = out.bytes();
@@ -744,10 +756,69 @@ std::vector<int> matchesPerEvent(const std::vector<EventPlan> &plans, std::int64
     return n;
 }
 
+// The hidden strengths of Skill, in natural units, walked day by day as the
+// events come, and every fighter's strength on each of their days.
+class Strengths {
+public:
+    Strengths(std::size_t fighters, const Skill &skill, Rng r)
+        : r_(r), w2_(std::pow(std::sqrt(skill.w2) * std::numbers::ln10 / 400, 2)), day_(fighters, kNone),
+          now_(fighters, 0.0), days_(fighters)
+    {
+    }
+
+    // Fighter f's strength on the day (the days come in order).
+    double on(std::uint16_t f, std::int32_t day)
+    {
+        if (day_[f] != day) {
+            if (day_[f] == kNone) {
+                const double u = r_.unit();
+                now_[f] = std::log(u / (1 - u));
+            } else {
+                now_[f] += std::sqrt(w2_ * (day - day_[f])) * r_.normal();
+            }
+            day_[f] = day;
+            days_[f].push_back({day, now_[f]});
+        }
+        return now_[f];
+    }
+    // Whether A, not drawn, beats B on the day.
+    bool aWins(std::uint16_t a, std::uint16_t b, std::int32_t day)
+    {
+        const double ra = on(a, day), rb = on(b, day);
+        return r_.unit() < 1 / (1 + std::exp(rb - ra));
+    }
+
+    void write(const QString &path) const
+    {
+        SaveFile out(path);
+        std::string &b = out.buffer();
+        b.append("fighter,day,strength\n");
+        for (std::size_t f = 0; f < days_.size(); ++f) {
+            for (const auto &[day, r] : days_[f]) {
+                std::string date = dayText(day);
+                std::replace(date.begin(), date.end(), '/', '-');
+                char strength[32];
+                std::snprintf(strength, sizeof strength, "%.3f", 1500 + r * 400 / std::numbers::ln10);
+                b.append(num(static_cast<std::int64_t>(f))).append(",").append(date).append(",").append(strength).append("\n");
+                out.flushIfFull();
+            }
+        }
+        out.commit();
+    }
+
+private:
+    static constexpr std::int32_t kNone = INT32_MIN;
+    Rng r_;
+    double w2_;
+    std::vector<std::int32_t> day_;
+    std::vector<double> now_;
+    std::vector<std::vector<std::pair<std::int32_t, double>>> days_;
+};
+
 class MatchMaker {
 public:
-    MatchMaker(const Sizes &sizes, const std::vector<Traits> &traits, Rng &r, Careers careers)
-        : F_(sizes.fighters), E_(sizes.events), traits_(traits), r_(r), v_(vocabulary())
+    MatchMaker(const Sizes &sizes, const std::vector<Traits> &traits, Rng &r, Careers careers, Strengths *skill)
+        : F_(sizes.fighters), E_(sizes.events), traits_(traits), r_(r), v_(vocabulary()), skill_(skill)
     {
         for (std::size_t i = 0; i < traits.size(); ++i)
             (traits[i].female ? women_ : men_).push_back(static_cast<std::uint16_t>(i));
@@ -772,6 +843,7 @@ public:
     void card(std::int64_t e, int n, const EventPlan &plan, std::vector<TMatchRec> &out)
     {
         out.clear();
+        day_ = plan.day;
         used_.clear();
         const std::int64_t top = std::min(F_, std::max(pool_, e * F_ / std::max<std::int64_t>(E_, 1) + pool_ / 5));
         lo_ = top - pool_;
@@ -892,8 +964,12 @@ private:
         // The stronger fighter wins more often.
         if (!draw) {
             const std::uint32_t sa = traits_[a].strength, sb = traits_[b].strength;
-            if (r_.below(sa + sb) >= sa)
+            const bool bWins = r_.below(sa + sb) >= sa;
+            if (skill_ ? !skill_->aWins(a, b, day_) : bWins)
                 std::swap(a, b);
+        } else if (skill_) {
+            skill_->on(a, day_);
+            skill_->on(b, day_);
         }
         m.BatlerA = a;
         m.BatlerB = b;
@@ -953,14 +1029,16 @@ private:
     std::int64_t done_ = 0;
     std::int64_t tournamentDone_ = 0;
     std::vector<std::uint16_t> used_;
+    Strengths *skill_ = nullptr;
+    std::int32_t day_ = 0;
 };
 
 std::int64_t writeMatches(const QString &folder, const Sizes &sizes, Rng r, const std::vector<Traits> &traits,
-                          const std::vector<EventPlan> &plans, Careers careers, std::int64_t &bytes)
+                          const std::vector<EventPlan> &plans, Careers careers, Strengths *skill, std::int64_t &bytes)
 {
     TextWriter out(pathIn(folder, TextFile::MKT));
     const std::vector<int> perEvent = matchesPerEvent(plans, sizes.matches, r);
-    MatchMaker maker(sizes, traits, r, careers);
+    MatchMaker maker(sizes, traits, r, careers, skill);
     std::vector<TMatchRec> card;
     for (std::size_t e = 0; e < plans.size(); ++e) {
         if (perEvent[e] == 0)
@@ -1004,7 +1082,8 @@ std::string checkSizes(const Sizes &s)
     return {};
 }
 
-Written writeDatabase(const QString &folder, const Sizes &sizes, std::uint64_t seed, Careers careers)
+Written writeDatabase(const QString &folder, const Sizes &sizes, std::uint64_t seed, Careers careers,
+                      std::optional<Skill> skill)
 {
     Written w;
     std::vector<Traits> traits;
@@ -1012,8 +1091,66 @@ Written writeDatabase(const QString &folder, const Sizes &sizes, std::uint64_t s
     w.records[0] = writeAffiliations(folder, sizes.tarsa, stream(seed, 1), w.bytes[0]);
     w.records[1] = writeFighters(folder, sizes, stream(seed, 2), traits, w.bytes[1]);
     w.records[2] = writeEvents(folder, sizes, stream(seed, 3), plans, w.bytes[2]);
-    w.records[3] = writeMatches(folder, sizes, stream(seed, 4), traits, plans, careers, w.bytes[3]);
+    std::optional<Strengths> strengths;
+    if (skill)
+        strengths.emplace(static_cast<std::size_t>(sizes.fighters), *skill, stream(seed, 5));
+    w.records[3] = writeMatches(folder, sizes, stream(seed, 4), traits, plans, careers,
+                                strengths ? &*strengths : nullptr, w.bytes[3]);
+    if (strengths)
+        strengths->write(folder + u'/' + QString::fromLatin1(TruthFileName));
     return w;
+}
+
+std::vector<TruthRow> readTruth(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        throw IoError(iocode::FileNotFound, path);
+    std::vector<TruthRow> out;
+    f.readLine();
+    for (int line = 2; !f.atEnd(); ++line) {
+        const QList<QByteArray> cells = f.readLine().trimmed().split(',');
+        bool okF = false, okS = false;
+        TruthRow row;
+        if (cells.size() == 3) {
+            row.fighter = cells[0].toUInt(&okF);
+            row.strength = cells[2].toDouble(&okS);
+        }
+        const QDate date = cells.size() == 3 ? QDate::fromString(QString::fromLatin1(cells[1]), u"yyyy-MM-dd") : QDate();
+        if (!okF || !okS || !date.isValid())
+            throw IoError(iocode::NotANumber, path + u':' + QString::number(line));
+        row.day = dayOfDate(date);
+        out.push_back(row);
+    }
+    return out;
+}
+
+TruthComparison compareWithTruth(const Ratings &ratings, const std::vector<TruthRow> &truth, int minMatches)
+{
+    const MatchHistory &h = ratings.history();
+    std::vector<double> strength(h.slotCount(), 0.0);
+    for (const TruthRow &t : truth)
+        if (t.fighter < h.fighters())
+            if (const std::optional<std::uint32_t> s = h.slotOn(t.fighter, t.day); s && h.day(*s) == t.day)
+                strength[*s] = (t.strength - 1500) / eloPerNatural();
+    TruthComparison c;
+    PredictionScore score;
+    for (const RatedMatch &m : h.matches())
+        score.add(1 / (1 + std::exp(strength[m.slotB] - strength[m.slotA])), 0.5 * m.halves);
+    c.truthLogLoss = score.logLoss();
+    std::vector<double> real, whr, elo;
+    for (std::size_t f = 0; f < h.fighters(); ++f) {
+        const std::optional<std::uint32_t> last = h.slotOn(f, h.latestDay());
+        if (!last || h.matchesUpTo(*last) < static_cast<std::uint32_t>(minMatches))
+            continue;
+        real.push_back(strength[*last]);
+        whr.push_back(ratings.rating(RatingSystem::WholeHistory, *last));
+        elo.push_back(ratings.rating(RatingSystem::Elo, *last));
+    }
+    c.fighters = static_cast<std::int64_t>(real.size());
+    c.spearmanWholeHistory = spearman(real, whr);
+    c.spearmanElo = spearman(real, elo);
+    return c;
 }
 
 } // namespace movrek::gen

@@ -254,16 +254,9 @@ void TestCliAnalysis::failures()
     QFETCH(QStringList, args);
     QFETCH(QString, error);
     Db db;
-    if (QTest::currentDataTag() == QByteArrayLiteral("records: a match naming a fighter past the end")) {
-        std::string mkt = movrek::test::readBytes(db.path(u"MKT.TXT"_s));
-        mkt += "13,0,0,1,9,0,0,0,30,0,0,KO,0,1,0,0,0,0,\r\n";
-        movrek::test::writeBytes(db.path(u"MKT.TXT"_s), mkt);
-        QCOMPARE(db.cli({u"import"_s}).exit, 0);
-    }
-    const Run r = db.cli(args);
-    QCOMPARE(r.exit, 2);
-    QCOMPARE(r.out, QByteArray());
-    QVERIFY2(r.errText().startsWith(error), r.err.constData());
+    if (QTest::currentDataTag() == QByteArrayLiteral("records: a match naming a fighter past the end"))
+        db.appendAndImport(u"MKT.TXT"_s, "13,0,0,1,9,0,0,0,30,0,0,KO,0,1,0,0,0,0,");
+    movrek::test::verifyRefused(db.cli(args), error);
 }
 
 void TestCliAnalysis::incompleteImport()

@@ -2,12 +2,15 @@
 // movrek-cli run as scripts run it: a separate process, its exit status and
 // the bytes it writes; and a data folder of its own to run it on.
 
+#include <QFile>
 #include <QProcess>
+#include <QTest>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <string>
 #include <utility>
 
 namespace movrek::test {
@@ -52,9 +55,27 @@ inline Run runCli(const QStringList &args, std::function<void()> inChild = {})
             p.readAllStandardError()};
 }
 
+// The tool refused: exit status 2, nothing written, standard error beginning with `error`.
+inline void verifyRefused(const Run &r, const QString &error)
+{
+    QCOMPARE(r.exit, 2);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.errText().startsWith(error), r.err.constData());
+}
+
 // A data folder in a temporary folder; cli() runs the tool on it (--data).
 class CliFolder {
 public:
+    // A line added to a text file (Shift-JIS bytes, CR LF), then imported.
+    void appendAndImport(const QString &file, const std::string &line) const
+    {
+        QFile f(path(file));
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(line.data(), static_cast<qint64>(line.size()));
+        f.write("\r\n");
+        f.close();
+        QCOMPARE(cli({QStringLiteral("import")}).exit, 0);
+    }
     Run cli(QStringList args, std::function<void()> inChild = {}) const
     {
         args.prepend(dir.path());

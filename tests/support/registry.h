@@ -9,6 +9,7 @@
 #include "ui/analysis/records.h"
 #include "ui/app/forms.h"
 #include "ui/app/mainwindow.h"
+#include "ui/ratings/ratingswindow.h"
 #include "ui/detail/batlerd.h"
 #include "ui/detail/matchd.h"
 #include "ui/detail/taikaid.h"
@@ -37,7 +38,8 @@ namespace movrek::test {
 
 // The windows after the main window, in the registry's order.
 enum class Window {
-    About, ZenkenG, Batler, BatlerD, BatlerG, Taikai, TaikaiD, TaikaiG, MatchD, LogV, Env, Analysis, HeadToHead, Records
+    About, ZenkenG, Batler, BatlerD, BatlerG, Taikai, TaikaiD, TaikaiG, MatchD, LogV, Env, Analysis, HeadToHead, Records,
+    Ratings
 };
 
 // Qt's model tester on every model of our own that the item views of the
@@ -93,6 +95,8 @@ inline std::unique_ptr<ui::Forms> startWindows(ui::AppPaths paths, std::initiali
         f->adopt(f->fmHeadToHead, new TfmHeadToHead(*f));
     if (want(Window::Records))
         f->adopt(f->fmRecords, new TfmRecords(*f));
+    if (want(Window::Ratings))
+        f->adopt(f->fmRatings, new TfmRatings(*f));
     watchModels();
     return f;
 }

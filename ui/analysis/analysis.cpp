@@ -1,13 +1,18 @@
 #include "ui/analysis/analysis.h"
 
+#include "ui/analysis/ratingchart.h"
 #include "ui/analysis/textgrid.h"
 #include "ui/analysis/yearchart.h"
+#include "ui/kit/background.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/fittext.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/stringgrid.h"
+#include "core/ratings/keeper.h"
+#include "core/settings/inifile.h"
 #include "core/base/codec.h"
 #include "core/store/datastore.h"
+#include "core/base/error.h"
 #include "core/views/analysis.h"
 
 #include <QHBoxLayout>
@@ -108,6 +113,19 @@ TfmAnalysis::TfmAnalysis(Registry &forms) : Form(forms)
     o->addWidget(sgOpponent, 1);
     o->addWidget(buttonPanel(opponents, {bbHeadToHead, bbBatlerB}));
 
+    QWidget *rating = page(pcAnalysis, u"tsRating"_s, u"格付け推移(&G)"_s,
+                           u"全履歴レーティング（線と ± の帯）とイロレーティングの、試合の日ごとの移り変わり"_s);
+    laRatingBest = new FitLabel(rating);
+    laRatingBest->setObjectName(u"laRatingBest"_s);
+    laRatingBest->setTextFormat(Qt::PlainText);
+    chRating = new TRatingChart(rating);
+    chRating->setObjectName(u"chRating"_s);
+    chRating->setToolTip(u"試合の日ごとの格付け（青 全履歴レーティングと ±、青緑 イロレーティング）。点の上で、"
+                         u"その日の試合と格付け"_s);
+    QVBoxLayout *g = column(rating);
+    g->addWidget(laRatingBest);
+    g->addWidget(chRating, 1);
+
     auto *top = new QVBoxLayout(this);
     top->setContentsMargins(6, 6, 6, 6);
     top->setSpacing(4);
@@ -148,8 +166,30 @@ void TfmAnalysis::DataSet(int n)
     sgWinCD->setTable(a.techniqueTable(Outcome::Win));
     sgLossCD->setTable(a.techniqueTable(Outcome::Loss));
     sgOpponent->setTable(a.opponentTable());
+    // The ratings come when they are ready: at once when they are kept.
+    const RatingParams params = readRatingParams(IniFile(forms().paths().settingsPath));
+    if (!whenReady(this, forms().ratings().ratings(GridSource::of(forms().store()), params),
+                   [this, n](const QFuture<std::shared_ptr<const Ratings>> &done) { ratingsReady(done, n); })) {
+        chRating->setCurve(nullptr);
+        laRatingBest->setText(u"格付けを計算しています…"_s);
+    }
     showInFront(this);
     FormActivate();
+}
+
+void TfmAnalysis::ratingsReady(const QFuture<std::shared_ptr<const Ratings>> &done, int fighter)
+{
+    if (fighter != fighter_)
+        return; // another fighter is shown by now
+    try {
+        auto curve = std::make_shared<const FighterRatings>(FighterRatings::of(done.result(), fighter));
+        laRatingBest->setText(curve->bestText());
+        chRating->setCurve(std::move(curve));
+    } catch (const Error &e) {
+        // The rest of the analysis stands; the tab says why it has no curve.
+        chRating->setCurve(nullptr);
+        laRatingBest->setText(u"格付けを計算できませんでした: "_s + e.text());
+    }
 }
 
 void TfmAnalysis::FormActivate()
@@ -158,6 +198,7 @@ void TfmAnalysis::FormActivate()
     for (TTextGrid *g : {sgSplit, sgSummary, sgYear, sgWinCD, sgLossCD, sgOpponent})
         g->applyListFont(font);
     chYear->setFont(font);
+    chRating->setFont(font);
 }
 
 void TfmAnalysis::bbHeadToHeadClick()

@@ -1,11 +1,16 @@
 #pragma once
-// 選手分析: one fighter's career analysed. Four tabs: 概要 (the totals split by
+// 選手分析: one fighter's career analysed. Five tabs: 概要 (the totals split by
 // kind and timing system, the runs, the first and last match, the fastest
 // one-fall win), 年度別 (a row and a bar per year), 決め技別 (wins and losses
-// by technique) and 対戦相手別 (a row per opponent, from which the
-// head-to-head opens).
+// by technique), 対戦相手別 (a row per opponent, from which the head-to-head
+// opens) and 格付け推移 (the ratings over the fighter's days, with the best).
 
 #include "ui/kit/form.h"
+#include "core/ratings/ratings.h"
+
+#include <QFuture>
+
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -14,6 +19,7 @@ class QTabWidget;
 
 namespace movrek::ui {
 
+class TRatingChart;
 class TTextGrid;
 class TYearChart;
 
@@ -47,11 +53,15 @@ public:
     TTextGrid *sgOpponent = nullptr;
     QPushButton *bbHeadToHead = nullptr;
     QPushButton *bbBatlerB = nullptr;
+    QLabel *laRatingBest = nullptr;
+    TRatingChart *chRating = nullptr;
 
 protected:
     void FormActivate() override;
 
 private:
+    // The ratings tab of the fighter shown, once the ratings are ready.
+    void ratingsReady(const QFuture<std::shared_ptr<const Ratings>> &done, int fighter);
     int fighter_ = -1;
 };
 

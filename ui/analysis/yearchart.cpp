@@ -1,5 +1,7 @@
 #include "ui/analysis/yearchart.h"
 
+#include "ui/analysis/chartparts.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -11,12 +13,6 @@ namespace movrek::ui {
 
 namespace {
 
-QColor colourOf(Outcome o)
-{
-    const std::uint32_t rgb = outcomeColour(o);
-    return QColor(static_cast<int>(rgb >> 16 & 0xFF), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF));
-}
-
 // From the bottom up.
 constexpr Outcome kStack[] = {Outcome::Win, Outcome::Draw, Outcome::Loss};
 
@@ -25,25 +21,13 @@ int countOf(const Tally &t, Outcome o)
     return o == Outcome::Win ? t.wins : o == Outcome::Loss ? t.losses : t.draws;
 }
 
-// A step of 1, 2 or 5 times a power of ten that gives at most five ticks.
-int niceStep(int most)
-{
-    for (int scale = 1;; scale *= 10)
-        for (const int s : {1, 2, 5})
-            if (most <= 5 * s * scale)
-                return s * scale;
-}
-
 constexpr int kGap = 4;
 
 } // namespace
 
 TYearChart::TYearChart(QWidget *parent) : QWidget(parent)
 {
-    setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    paintOnWhite(this);
 }
 
 void TYearChart::setYears(std::vector<YearRow> years)

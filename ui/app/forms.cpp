@@ -1,5 +1,6 @@
 #include "ui/app/forms.h"
 
+#include "core/ratings/keeper.h"
 #include "core/store/datastore.h"
 
 #include "ui/about/aboutbox.h"
@@ -14,6 +15,7 @@
 #include "ui/search/batlerg.h"
 #include "ui/search/taikai.h"
 #include "ui/search/taikaig.h"
+#include "ui/ratings/ratingswindow.h"
 #include "ui/review/logv.h"
 #include "ui/search/zenkeng.h"
 #include "ui/settings/envdialog.h"
@@ -25,7 +27,11 @@
 
 namespace movrek::ui {
 
-Forms::Forms(AppPaths paths) : paths_(std::move(paths)), store_(std::make_unique<DataStore>(paths_.dataFolder)) {}
+Forms::Forms(AppPaths paths)
+    : paths_(std::move(paths)), store_(std::make_unique<DataStore>(paths_.dataFolder)),
+      ratings_(std::make_unique<RatingsKeeper>())
+{
+}
 
 Forms::~Forms()
 {
@@ -66,6 +72,7 @@ void Forms::createAll()
     adopt(fmAnalysis, new TfmAnalysis(*this));
     adopt(fmHeadToHead, new TfmHeadToHead(*this));
     adopt(fmRecords, new TfmRecords(*this));
+    adopt(fmRatings, new TfmRatings(*this));
     // The records are counted meanwhile, so that 歴代記録 opens at once.
     if (opened)
         recordsImported();
@@ -149,6 +156,12 @@ void Forms::recordsImported()
         fmRecords->prepare();
 }
 
+void Forms::openRatings()
+{
+    if (fmRatings)
+        fmRatings->DataSet();
+}
+
 void Forms::closeFighterDetail()
 {
     if (fmBatlerD)
@@ -188,7 +201,7 @@ QString Forms::helpTopic(const QWidget *w) const
         {fmMain, u"main"},           {fmAbout, u"about"},        {fmZenkenG, u"zenken"},   {fmBatler, u"batler"},
         {fmBatlerD, u"batlerd"},     {fmBatlerG, u"batlerg"},    {fmTaikai, u"taikai"},    {fmTaikaiD, u"taikaid"},
         {fmTaikaiG, u"taikaig"},     {fmMatchD, u"matchd"},      {fmLogV, u"logv"},        {fmEnv, u"env"},
-        {fmAnalysis, u"analysis"},   {fmHeadToHead, u"h2h"},     {fmRecords, u"records"}};
+        {fmAnalysis, u"analysis"},   {fmHeadToHead, u"h2h"},     {fmRecords, u"records"},  {fmRatings, u"ratings"}};
     for (const auto &[window, topic] : topics)
         if (w && window == w)
             return QString::fromUtf16(topic);

@@ -1,5 +1,5 @@
 #pragma once
-// The registry of the program's fifteen windows. They are created once, in a
+// The registry of the program's sixteen windows. They are created once, in a
 // fixed order, main window first, and live until the program ends; every window
 // reaches the others through it.
 
@@ -31,6 +31,7 @@ class TfmEnv;
 class TfmAnalysis;
 class TfmHeadToHead;
 class TfmRecords;
+class TfmRatings;
 
 // The registry is the one place that knows every window class. It owns the
 // database and the loaded user settings for the whole run, and takes the
@@ -65,6 +66,7 @@ public:
     const AppPaths &paths() const override { return paths_; }
     DataStore &store() const override { return *store_; }
     const UserSettings &settings() const override { return settings_; }
+    RatingsKeeper &ratings() const override { return *ratings_; }
     // IniLoad: the settings the windows apply from now on.
     void setSettings(const UserSettings &s) { settings_ = s; }
 
@@ -78,6 +80,7 @@ public:
     void openHeadToHead(int a, int b) override;
     void openRecords() override;
     void recordsImported() override;
+    void openRatings() override;
     void closeFighterDetail() override;
     void closeFighterResults() override;
     void closeEventDetail() override;
@@ -105,6 +108,7 @@ public:
     TfmAnalysis *fmAnalysis = nullptr;
     TfmHeadToHead *fmHeadToHead = nullptr;
     TfmRecords *fmRecords = nullptr;
+    TfmRatings *fmRatings = nullptr;
 
 private:
     // F1 opens the help at the window's topic, Ctrl+W closes it (not the main
@@ -113,6 +117,7 @@ private:
 
     AppPaths paths_;
     std::unique_ptr<DataStore> store_;
+    std::unique_ptr<RatingsKeeper> ratings_;
     UserSettings settings_;
     struct Owned {
         QWidget *window;

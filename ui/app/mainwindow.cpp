@@ -121,6 +121,7 @@ void TfmMain::buildMenu()
     KT1 = item(Find1, u"大会検索(&T)"_s, &TfmMain::bbTaikaiClick);
     Find1->addSeparator();
     KR1 = item(Find1, u"歴代記録(&R)"_s, &TfmMain::mnRecordsClick);
+    KG1 = item(Find1, u"格付け(&G)"_s, &TfmMain::mnRatingsClick);
     QMenu *KH1 = menuBar()->addMenu(u"ﾍﾙﾌﾟ(&H)"_s);
     // F1, here as in every window: the help at the window's own topic.
     mnHelpMain = addCommand(KH1, this, u"メイン画面のヘルプ(&M)"_s, [this] { showHelp(app_.helpTopic(this)); });
@@ -306,6 +307,11 @@ void TfmMain::bbBatlerClick()
 void TfmMain::mnRecordsClick()
 {
     app_.openRecords();
+}
+
+void TfmMain::mnRatingsClick()
+{
+    app_.openRatings();
 }
 
 void TfmMain::bbTaikaiClick()

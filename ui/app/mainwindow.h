@@ -62,6 +62,7 @@ public:
     void bbBatlerClick();
     void bbTaikaiClick();
     void mnRecordsClick(); // 検索 → 歴代記録
+    void mnRatingsClick(); // 検索 → 格付け
     void bbCloseClick();
     void sbEnvClick();
     void sbHelpClick();
@@ -96,6 +97,7 @@ public:
     QAction *KS1 = nullptr;
     QAction *KT1 = nullptr;
     QAction *KR1 = nullptr;
+    QAction *KG1 = nullptr;
     QAction *mnHelpMain = nullptr;
     QAction *K1 = nullptr;
     QAction *KA1 = nullptr;

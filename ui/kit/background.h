@@ -4,6 +4,7 @@
 // program's windows painted and shuts their input until the work is done:
 // nothing else may touch the database meanwhile.
 
+#include <QFutureWatcher>
 #include <QString>
 
 #include <functional>
@@ -26,5 +27,25 @@ void runInBackground(QWidget *parent, const QString &caption, const std::functio
 // The same for work that also says how far it is.
 void runInBackground(QWidget *parent, const QString &caption,
                      const std::function<void(const ReportLine &, const ReportStatus &)> &work);
+
+// Work of the core running on a thread of its own while the windows go on
+// (the ratings): fn(done) on the window's thread once the future has
+// finished, at once when it has already (then true is returned), else when
+// it does, unless `context` is gone by then.
+template <class T, class F>
+bool whenReady(QObject *context, const QFuture<T> &future, F fn)
+{
+    if (future.isFinished()) {
+        fn(future);
+        return true;
+    }
+    auto *watcher = new QFutureWatcher<T>(context);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, fn] {
+        watcher->deleteLater();
+        fn(watcher->future());
+    });
+    watcher->setFuture(future);
+    return false;
+}
 
 } // namespace movrek::ui

@@ -13,6 +13,7 @@
 
 namespace movrek {
 class DataStore;
+class RatingsKeeper;
 }
 
 namespace movrek::ui {
@@ -34,6 +35,9 @@ public:
     virtual DataStore &store() const = 0;
     // The user settings as IniLoad last loaded them.
     virtual const UserSettings &settings() const = 0;
+    // The ratings of the records, computed off the windows' thread when first
+    // asked for and kept until an import.
+    virtual RatingsKeeper &ratings() const = 0;
 
     // A fighter, as every command opens one: the results grid counts the
     // matches, then the detail shows the fighter with those counts.
@@ -54,6 +58,8 @@ public:
     // The record files were imported again: what is kept of the old ones
     // (the records' counts) is made again off the window's thread.
     virtual void recordsImported() = 0;
+    // The ranking on a date by the ratings.
+    virtual void openRatings() = 0;
 
     // The windows that close with another.
     virtual void closeFighterDetail() = 0;

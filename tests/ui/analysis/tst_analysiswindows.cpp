@@ -115,7 +115,7 @@ void TestAnalysisWindows::analysisReachesTheHeadToHead()
     QCOMPARE(a->windowTitle(), u"選手分析"_s);
     QCOMPARE(a->edNipName->text(), u"山田　太郎"_s);
     QCOMPARE(a->laResult->text(), u"11 戦 7 勝 2 敗 2 分　勝率 77.8%"_s);
-    QCOMPARE(a->pcAnalysis->count(), 4);
+    QCOMPARE(a->pcAnalysis->count(), 5);
     QCOMPARE(cell(a->sgSummary, 0, 1), u"3連勝中"_s);
     QCOMPARE(a->chYear->years().size(), std::size_t(4));
     // The grids take the list font of the settings, as the result grids do.

@@ -96,6 +96,8 @@ QWidget *open(Program &p, const QString &name)
         f.openHeadToHead(0, 1);
     else if (name == u"fmRecords")
         f.openRecords();
+    else if (name == u"fmRatings")
+        f.openRatings();
     else if (name == u"help") {
         p.main().sbHelpClick();
         return p.main().helpWindow();
@@ -206,7 +208,8 @@ bool headingShown(QTextBrowser *b, const QString &anchor)
 
 const QStringList kWindows = {u"fmMain"_s,    u"fmAbout"_s,  u"fmZenkenG"_s,  u"fmBatler"_s,     u"fmBatlerD"_s,
                               u"fmBatlerG"_s, u"fmTaikai"_s, u"fmTaikaiD"_s,  u"fmTaikaiG"_s,    u"fmMatchD"_s,
-                              u"fmLogV"_s,    u"fmEnv"_s,    u"fmAnalysis"_s, u"fmHeadToHead"_s, u"fmRecords"_s};
+                              u"fmLogV"_s,    u"fmEnv"_s,    u"fmAnalysis"_s, u"fmHeadToHead"_s, u"fmRecords"_s,
+                              u"fmRatings"_s};
 
 } // namespace
 
@@ -278,7 +281,8 @@ void TestKeys::f1OpensTheWindowsTopic_data()
     QTest::addColumn<QString>("topic"); // the anchor of its heading in the help document
     const QStringList topics = {u"main"_s,    u"about"_s,   u"zenken"_s,  u"batler"_s, u"batlerd"_s,
                                 u"batlerg"_s, u"taikai"_s,  u"taikaid"_s, u"taikaig"_s, u"matchd"_s,
-                                u"logv"_s,    u"env"_s,     u"analysis"_s, u"h2h"_s,   u"records"_s};
+                                u"logv"_s,    u"env"_s,     u"analysis"_s, u"h2h"_s,   u"records"_s,
+                                u"ratings"_s};
     for (qsizetype i = 0; i < kWindows.size(); ++i)
         QTest::newRow(qPrintable(kWindows[i])) << kWindows[i] << topics[i];
 }

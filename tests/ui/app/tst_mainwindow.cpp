@@ -130,7 +130,7 @@ void TestMainWindow::menus()
                                                      u"環境設定(&E)"_s, u"-"_s, u"終了(&X)"_s}));
     QCOMPARE(top[1]->text(), u"検索(&K)"_s);
     QCOMPARE(menuTexts(top[1]->menu()),
-             (QStringList{u"全試合検索(&Z)"_s, u"選手検索(&S)"_s, u"大会検索(&T)"_s, u"-"_s, u"歴代記録(&R)"_s}));
+             (QStringList{u"全試合検索(&Z)"_s, u"選手検索(&S)"_s, u"大会検索(&T)"_s, u"-"_s, u"歴代記録(&R)"_s, u"格付け(&G)"_s}));
     QCOMPARE(top[2]->text(), u"ﾍﾙﾌﾟ(&H)"_s);
     QCOMPARE(menuTexts(top[2]->menu()),
              (QStringList{u"メイン画面のヘルプ(&M)"_s, u"トピックの検索(&H)"_s, u"バージョン情報(&A)"_s}));

@@ -17,6 +17,7 @@
 #include "ui/analysis/analysis.h"
 #include "ui/analysis/headtohead.h"
 #include "ui/analysis/records.h"
+#include "ui/ratings/ratingswindow.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/messages.h"
 #include "ui/detail/batlerd.h"
@@ -104,6 +105,8 @@ const Place kPlaces[] = {
      [](Forms &f) { f.openHeadToHead(0, 1); }, [](Forms &f) -> QWidget * { return f.fmHeadToHead; }},
     {u"fmRecords", true, Opens::Later, Reshown::No, false, {300, 150, 700, 440}, {800, 600, 700, 440},
      [](Forms &f) { f.openRecords(); }, [](Forms &f) -> QWidget * { return f.fmRecords; }},
+    {u"fmRatings", true, Opens::Later, Reshown::No, false, {260, 140, 560, 460}, {900, 650, 560, 460},
+     [](Forms &f) { f.openRatings(); }, [](Forms &f) -> QWidget * { return f.fmRatings; }},
     {u"fmBatlerD", false, Opens::Never, Reshown::No, false, {33, 44, 0, 0}, {1400, 1000, 0, 0}, nullptr,
      [](Forms &f) -> QWidget * { return f.fmBatlerD; }},
     {u"fmBatlerG", true, Opens::Never, Reshown::No, false, {55, 66, 377, 288}, {1200, 900, 377, 288}, nullptr,

@@ -43,7 +43,8 @@ struct App {
     {
         using W = test::Window;
         forms = startWindows({folder(), ini(), {}}, {W::ZenkenG, W::BatlerD, W::BatlerG, W::TaikaiD, W::TaikaiG,
-                                                     W::MatchD, W::Env, W::Analysis, W::HeadToHead, W::Records});
+                                                     W::MatchD, W::Env, W::Analysis, W::HeadToHead, W::Records,
+                                                     W::Ratings});
     }
     // Ends the run: every window writes its place and its widths.
     void stop() { forms.reset(); }
@@ -83,6 +84,9 @@ struct App {
         } else if (window == u"fmAnalysis") {
             forms->fmAnalysis->DataSet(0);
             w = forms->fmAnalysis;
+        } else if (window == u"fmRatings") {
+            forms->fmRatings->DataSet();
+            w = forms->fmRatings;
         } else {
             forms->fmRecords->DataSet();
             w = forms->fmRecords;
@@ -207,6 +211,7 @@ void TestGridColumns::keptAcrossARestart_data()
     QTest::newRow("選手分析, opponents") << u"fmAnalysis"_s << u"sgOpponent"_s << 0 << u"sgOpponent"_s;
     QTest::newRow("選手分析, summary") << u"fmAnalysis"_s << u"sgSummary"_s << 1 << u"sgSummary"_s;
     QTest::newRow("歴代記録, wins") << u"fmRecords"_s << u"sgRecords1"_s << 1 << u"sgRecords1"_s;
+    QTest::newRow("格付け") << u"fmRatings"_s << u"sg01"_s << 2 << QString();
 }
 
 void TestGridColumns::keptAcrossARestart()
