@@ -1,8 +1,5 @@
 #include "core/ratings/keeper.h"
 
-#include <QPromise>
-#include <QThreadPool>
-
 #include <cmath>
 #include <exception>
 
@@ -30,33 +27,10 @@ void writeRatingParams(IniFile &ini, const RatingParams &params)
     ini.writeString(RatingsSection, kK, QString::number(params.k, 'g', 12));
 }
 
-RatingsKeeper::~RatingsKeeper()
+RatingsKeeper::RatingsKeeper() : Kept([](const GridSource &src, const RatingParams &params) {
+    return Ratings::compute(src, params);
+})
 {
-    if (asked_)
-        future_.waitForFinished();
-}
-
-QFuture<std::shared_ptr<const Ratings>> RatingsKeeper::ratings(const GridSource &src, const RatingParams &params)
-{
-    if (asked_ && params == params_ && sameRecords(src, src_))
-        return future_;
-    // One under way for other records runs to its end on its own copies,
-    // and nobody takes its result.
-    src_ = src;
-    params_ = params;
-    asked_ = true;
-    auto promise = std::make_shared<QPromise<std::shared_ptr<const Ratings>>>();
-    future_ = promise->future();
-    QThreadPool::globalInstance()->start([promise, src, params] {
-        promise->start();
-        try {
-            promise->addResult(std::make_shared<const Ratings>(Ratings::compute(src, params)));
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future_;
 }
 
 } // namespace movrek

@@ -14,17 +14,7 @@ namespace movrek {
 
 namespace {
 
-bool sameImage(const RecordImage &a, const RecordImage &b)
-{
-    return a.bytes().data() == b.bytes().data() && a.bytes().size() == b.bytes().size() && a.path() == b.path();
-}
-
 } // namespace
-
-bool sameRecords(const GridSource &a, const GridSource &b)
-{
-    return sameImage(a.mk, b.mk) && sameImage(a.tk, b.tk) && sameImage(a.sk, b.sk);
-}
 
 Ratings Ratings::compute(const GridSource &src, const RatingParams &params)
 {

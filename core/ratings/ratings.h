@@ -33,10 +33,6 @@ struct RatingParams {
     friend bool operator==(const RatingParams &, const RatingParams &) = default;
 };
 
-// Whether two sources are the very same records (not a later import of the
-// same files).
-bool sameRecords(const GridSource &a, const GridSource &b);
-
 class Ratings {
 public:
     // Raises IoError (100) for a counting match whose event does not exist.

@@ -40,6 +40,14 @@ ListNames::ListNames(const RecordImage &sk)
     }
 }
 
+bool sameRecords(const GridSource &a, const GridSource &b)
+{
+    const auto same = [](const RecordImage &x, const RecordImage &y) {
+        return x.bytes().data() == y.bytes().data() && x.bytes().size() == y.bytes().size() && x.path() == y.path();
+    };
+    return same(a.mk, b.mk) && same(a.tk, b.tk) && same(a.sk, b.sk);
+}
+
 GridSource GridSource::of(DataStore &store)
 {
     return {store.MK().snapshot(), store.TK().snapshot(), store.SK().snapshot()};

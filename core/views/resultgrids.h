@@ -40,6 +40,9 @@ struct GridSource {
     RecordImage sk;
     static GridSource of(DataStore &store);
 };
+// Whether two sources are the very same records (not a later import of the
+// same files).
+bool sameRecords(const GridSource &a, const GridSource &b);
 
 // Which optional columns a grid shows (the settings' switches).
 struct ColumnSwitches {

@@ -1,15 +1,18 @@
 #include "ui/analysis/records.h"
 
 #include "ui/analysis/textgrid.h"
+#include "ui/kit/background.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/stringgrid.h"
 #include "core/settings/inifile.h"
 #include "core/store/datastore.h"
 
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QThread>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -18,6 +21,8 @@ using namespace Qt::StringLiterals;
 namespace movrek::ui {
 
 namespace {
+// A wait for the records this short goes unnoticed: the window opens filled.
+constexpr int kUnnoticedMs = 50;
 constexpr QStringView kSection = u"fmRecords";
 constexpr QStringView kMinDecided = u"MinDecided";
 } // namespace
@@ -98,34 +103,36 @@ TfmRecords::~TfmRecords()
 
 void TfmRecords::prepare()
 {
-    counted_.prepare(GridSource::of(forms().store()));
+    counted_.get(GridSource::of(forms().store()));
 }
 
 void TfmRecords::DataSet()
 {
-    answered_ = false;
-    counted_.whenReady(
-        this, GridSource::of(forms().store()),
-        [this](std::shared_ptr<const Records> r) {
-            // Shown already while they were counted: it keeps its place among the windows.
-            const bool late = waiting_;
-            answered_ = true;
-            waiting_ = false;
-            records_ = std::move(r);
-            setWindowTitle(u"歴代記録"_s);
-            fill();
-            if (!late)
-                showInFront(this);
-        },
-        [this](std::exception_ptr e) {
-            answered_ = true;
-            waiting_ = false;
+    const QFuture<std::shared_ptr<const Records>> future = counted_.get(GridSource::of(forms().store()));
+    // The records of a small database are counted in a moment.
+    QElapsedTimer waited;
+    waited.start();
+    while (!future.isFinished() && waited.elapsed() < kUnnoticedMs)
+        QThread::usleep(500);
+    const bool now = whenReady(this, future, [this](const QFuture<std::shared_ptr<const Records>> &done) {
+        // Shown already while they were counted: it keeps its place among the windows.
+        const bool late = waiting_;
+        waiting_ = false;
+        try {
+            records_ = done.result();
+        } catch (...) {
             close();
-            guarded(this, [e] { std::rethrow_exception(e); });
-        });
-    if (!answered_) {
-        waiting_ = true;
+            guarded(this, [e = std::current_exception()] { std::rethrow_exception(e); });
+            return;
+        }
+        setWindowTitle(u"歴代記録"_s);
+        fill();
+        if (!late)
+            showInFront(this);
+    });
+    if (!now) {
         // Still being counted: the window says so, and fills once they are.
+        waiting_ = true;
         records_.reset();
         setWindowTitle(u"歴代記録（集計中…）"_s);
         for (const RecordTable t : AllRecordTables)

@@ -5,8 +5,8 @@
 // next import.
 
 #include "ui/kit/form.h"
-#include "ui/kit/kept.h"
 #include "core/views/analysis.h"
+#include "core/views/kept.h"
 
 #include <array>
 #include <memory>
@@ -58,10 +58,9 @@ protected:
 private:
     void tabChanged();
     void fill();
-    Kept<Records> counted_{[](const GridSource &src) { return Records::compute(src); }};
+    Kept<Records> counted_{[](const GridSource &src, std::monostate) { return Records::compute(src); }};
     std::shared_ptr<const Records> records_;
-    bool answered_ = false; // DataSet's call has had its records, or its error
-    bool waiting_ = false;  // shown while they are counted, to be filled
+    bool waiting_ = false; // shown while they are counted, to be filled
 };
 
 } // namespace movrek::ui
