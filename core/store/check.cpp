@@ -1,5 +1,7 @@
 #include "core/store/check.h"
 
+#include "core/store/datastore.h"
+
 #include "core/base/ioerror.h"
 #include "core/base/wholefile.h"
 
@@ -42,7 +44,8 @@ void scan(const QString &folder, FileCheck &fc, OnRecord onRecord)
             else
                 ++fc.moreFaults;
             return true;
-        });
+        },
+        &fc.encoding);
 }
 
 } // namespace
@@ -133,6 +136,10 @@ QStringList reportLines(const CheckReport &report)
         out << describe(r);
     if (report.moreReferences)
         out << u"ほかに %1 か所、範囲を越えた番号があります"_s.arg(report.moreReferences);
+    std::array<TextEncoding, 4> encodings{};
+    for (const FileCheck &fc : report.files)
+        encodings[static_cast<std::size_t>(fc.file)] = fc.ioCode ? TextEncoding::ShiftJis : fc.encoding;
+    out << encodingLines(encodings);
     return out;
 }
 

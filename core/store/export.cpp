@@ -100,10 +100,20 @@ struct ProblemScan {
     std::vector<ExportProblem> &out;
     std::size_t limit;
     TextFile file;
+    bool utf8 = false; // the text file is written as UTF-8
     bool full() const { return out.size() >= limit; }
 
     void string(std::int64_t record, int column, std::string_view s)
     {
+        // Bytes that make no character (half of one, cut by the field's
+        // capacity) cannot be written as UTF-8 and read back.
+        if (utf8 && !codec::wholeSjis(s)) {
+            if (!full())
+                out.push_back({file, record, column,
+                               u"文字列に Shift-JIS の文字にならないバイト（容量で切れた2バイト文字の前半など）があり、"
+                                 u"UTF-8 のテキストファイルに書くと取り込み直せません"_s});
+            return;
+        }
         for (std::size_t i = 0; i < s.size(); ++i) {
             const char c = s[i];
             if (c != '\r' && c != '\n' && c != 0x1A)
@@ -465,7 +475,7 @@ private:
             found_.emplace_back();
             const std::size_t slot = found_.size() - 1;
             tasks_.push_back([this, f, slot, from, n] {
-                ProblemScan scan{found_[slot], limit_, f};
+                ProblemScan scan{found_[slot], limit_, f, store_.encoding(f) != TextEncoding::ShiftJis};
                 scan.records(img_, from, std::min(n, from + kScanRecords));
             });
         }
@@ -578,6 +588,9 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
 {
     ExportResult res;
     std::optional<ImportStamp> stamp = readImportStamp(store.dataFolder());
+    // Each text file is written in the form it was read in.
+    if (stamp)
+        store.setEncodings(stampEncodings(*stamp));
     std::array<SeenText, 4> seen;
     {
         // The readiness and the scan side by side; without a stamp nothing is
@@ -640,6 +653,8 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
     for (const TextFile f : AllTextFiles) {
         StampEntry &e = done[f];
         e.text = store.writtenState(f);
+        e.textSum = store.writtenSum(f);
+        e.encoding = store.encoding(f);
         // The file found at the name right after the rename is not the one
         // made (an editor saved another in between): the stamp does not vouch
         // for it by its times, and a start-up reads it.
