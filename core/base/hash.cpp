@@ -134,10 +134,22 @@ std::uint64_t ContentHash::digest() const
 ContentHash ContentHash::of(std::string_view bytes)
 {
     ContentHash h;
+    h.append(bytes);
+    return h;
+}
+
+void ContentHash::append(std::string_view bytes)
+{
+    if (leaf_.bytes()) {
+        // The leaf begun first.
+        const std::size_t take = std::min<std::size_t>(bytes.size(), Leaf - leaf_.bytes());
+        update(bytes.substr(0, take));
+        bytes.remove_prefix(take);
+    }
     const std::size_t whole = bytes.size() / Leaf;
     if (whole < 8) {
-        h.update(bytes);
-        return h;
+        update(bytes);
+        return;
     }
     // The whole leaves on every core; the part of a leaf at the end is the
     // leaf the sum goes on with.
@@ -147,10 +159,9 @@ ContentHash ContentHash::of(std::string_view bytes)
         leaf.update(bytes.substr(i * Leaf, Leaf));
         digests[i] = leaf.digest();
     });
-    h.top_.update(digests.data(), digests.size() * sizeof digests[0]);
-    h.total_ = whole * Leaf;
-    h.update(bytes.substr(whole * Leaf));
-    return h;
+    top_.update(digests.data(), digests.size() * sizeof digests[0]);
+    total_ += whole * Leaf;
+    update(bytes.substr(whole * Leaf));
 }
 
 std::uint64_t contentHash(std::string_view bytes)

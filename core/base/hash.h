@@ -47,6 +47,9 @@ public:
     // The checksum of bytes held whole, on several cores when there are
     // many, as a hash that can go on with more bytes.
     static ContentHash of(std::string_view bytes);
+    // As update(), with the whole leaves among the bytes hashed on several
+    // cores when there are many.
+    void append(std::string_view bytes);
 
     // The state of the sum as text (hex digits), to go on with later: the
     // import stamp keeps it, so that lines appended to a text file are counted

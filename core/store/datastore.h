@@ -51,6 +51,7 @@ public:
     RecordFile &TK() { return files_[2]; }
     RecordFile &MK() { return files_[3]; }
     RecordFile &recordFile(TextFile f) { return files_[static_cast<std::size_t>(f)]; }
+    const RecordFile &recordFile(TextFile f) const { return files_[static_cast<std::size_t>(f)]; }
 
     // Rebuild a record file from its text file. A line
     // that cannot be imported ends the import there; the records before it are

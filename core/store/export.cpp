@@ -31,7 +31,7 @@ namespace movrek {
 // looks at them: a file whose identity is as the stamp has it is not read
 // again; any other is read and its checksum compared. (The export reads them
 // all: ExportChecks.)
-void checkText(DataStore &store, const ImportStamp &stamp, ExportReadiness &r)
+std::array<FileState, 4> currentTextStates(DataStore &store, const ImportStamp &stamp)
 {
     // The four files are read side by side.
     std::array<FileState, 4> current;
@@ -45,6 +45,12 @@ void checkText(DataStore &store, const ImportStamp &stamp, ExportReadiness &r)
         else
             current[i] = currentFileState(path);
     });
+    return current;
+}
+
+void checkText(DataStore &store, const ImportStamp &stamp, ExportReadiness &r)
+{
+    const std::array<FileState, 4> current = currentTextStates(store, stamp);
     for (const TextFile f : AllTextFiles) {
         const StampEntry &e = stamp[f];
         const FileState &now = current[static_cast<std::size_t>(f)];
