@@ -55,12 +55,9 @@ std::optional<QString> lineProblem(std::string_view raw, bool sjis, R &rec)
     }
     text::Columns cols;
     cols.split(line);
-    if (static_cast<int>(cols.size()) < neededColumns(f)) {
-        LineFault few;
-        few.kind = LineFault::TooFewColumns;
-        few.columns = static_cast<int>(cols.size());
-        return describe(f, few);
-    }
+    // What the import refuses, in its words; then what the entry checks beyond.
+    if (auto fault = parseLine(cols, rec))
+        return describe(f, *fault);
     QStringList wrong;
     for (int c = 0; c < neededColumns(f); ++c)
         if (columnRead(f, c, cols))
@@ -68,8 +65,6 @@ std::optional<QString> lineProblem(std::string_view raw, bool sjis, R &rec)
                 wrong << u"列%1（%2）は%3"_s.arg(c).arg(columnName(f, c)).arg(*bad);
     if (!wrong.isEmpty())
         return wrong.join(u"、"_s);
-    if (auto fault = parseLine(cols, rec))
-        return describe(f, *fault);
     return std::nullopt;
 }
 
@@ -171,6 +166,10 @@ int entryCommand(Context &c, bool replace)
         store.openAll();
         EntryBatch batch(store);
         const std::int64_t first = store.recordFile(*file).recordCount();
+        if (replace && record >= first) {
+            c.err.line(u"%1 にレコード %2 はありません（%3 件、番号は 0～%4）"_s.arg(textFileName(*file)).arg(record).arg(first).arg(first - 1));
+            return Failed;
+        }
         for (const std::string &b : read.records)
             put(batch, *file, b, replace ? std::optional<std::int64_t>(record) : std::nullopt);
         if (const std::vector<EntryProblem> problems = batch.problems(); !problems.empty()) {
