@@ -15,6 +15,7 @@
 #include "core/base/ioerror.h"
 #include "tests/support/links.h"
 #include "tests/support/testutil.h"
+#include "tests/support/vouched.h"
 #include "tests/faultinject/textedits.h"
 
 #include <QDirIterator>
@@ -786,20 +787,12 @@ void TestFaultInject::checkEntry(Op op, const Run &r, const QString &dir, const 
     for (const QString &name : added(after, before))
         QVERIFY2(!name.startsWith(u'.'), qPrintable(u"temporary file left behind: "_s + name));
     // What the stamp vouches for is the import of the text files as they are.
+    const QString wrong = movrek::test::vouchedForWrongly(dir);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong + u" is vouched for, and is not the import of its text file"_s));
+    // The next start imports, if need be: what the text files hold, whole lines only.
     movrek::DataStore store(dir);
-    if (movrek::openIfCurrent(store)) {
-        QTemporaryDir copy;
-        for (const QString &n : kTextFiles)
-            QVERIFY(QFile::copy(dir + u'/' + n, copy.filePath(n)));
-        movrek::DataStore fresh(copy.path());
-        movrek::importAndOpen(fresh);
-        for (const movrek::TextFile f : movrek::AllTextFiles)
-            QVERIFY2(store.recordFile(f).snapshot().bytes() == fresh.recordFile(f).snapshot().bytes(),
-                     qPrintable(movrek::recordFileName(f) + u" is vouched for, and is not the import of its text file"_s));
-    } else {
-        // The next start imports: what the text files hold, whole lines only.
+    if (!movrek::openIfCurrent(store))
         QVERIFY(!movrek::importAndOpen(store).stoppedEarly());
-    }
 }
 
 QTEST_GUILESS_MAIN(TestFaultInject)
