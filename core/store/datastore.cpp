@@ -51,7 +51,9 @@ ImportResult DataStore::importFile(ImportMode mode)
     RecordFile &rf = recordFile(file);
     if (mode == ImportMode::Menu && rf.isOpen())
         rf.close();
-    TextImport t = importTextFile<R>(filePath(textFileName(file)), rf, openAfterImport_);
+    // A file read as UTF-8 before stays UTF-8 while it is valid UTF-8.
+    TextImport t = importTextFile<R>(filePath(textFileName(file)), rf, openAfterImport_, DefaultChunkBytes,
+                                     encodings_[static_cast<std::size_t>(file)] == TextEncoding::Utf8);
     if (openAfterImport_)
         rf.open(R::Size);
     last = t.failure;
@@ -196,6 +198,9 @@ ImportAllResult importAll(DataStore &store, ImportMode mode, const FileProgress 
     // Half an appended line that a killed entry left is taken back first: the
     // import must never read it as a line.
     settleTornAppends(store.dataFolder());
+    // The forms the files were read in before, which they keep.
+    if (const auto before = readImportStamp(store.dataFolder(), false))
+        store.setEncodings(stampEncodings(*before));
     removeImportStamp(store.dataFolder());
     ImportAllResult all;
     ImportStamp stamp;

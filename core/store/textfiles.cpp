@@ -210,13 +210,13 @@ std::string_view withoutBom(std::string_view bytes, TextEncoding e)
     return e == TextEncoding::Utf8Bom && bytes.starts_with(codec::Utf8Bom) ? bytes.substr(codec::Utf8Bom.size()) : bytes;
 }
 
-TextEncoding detectEncoding(std::string_view bytes)
+TextEncoding detectEncoding(std::string_view bytes, bool wasUtf8)
 {
     if (bytes.starts_with(codec::Utf8Bom))
         return TextEncoding::Utf8Bom;
     if (codec::firstHighByte(bytes) == std::string_view::npos)
-        return TextEncoding::ShiftJis;
-    bool sure = false;
+        return wasUtf8 ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+    bool sure = wasUtf8;
     LineReader lines(bytes);
     while (!lines.atEnd()) {
         const std::string_view line = lines.next();

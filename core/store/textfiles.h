@@ -86,9 +86,12 @@ std::optional<LineFault> parseLine(const text::Columns &cols, TMatchRec &rec, bo
 
 // A file's form, by its bytes as the import reads them (those before a
 // Ctrl-Z): a UTF-8 byte-order mark at its start; else UTF-8 when the whole
-// is valid UTF-8 and some line surely UTF-8 (codec::surelyUtf8); else
-// Shift-JIS (a file of ASCII alone reads the same either way).
-TextEncoding detectEncoding(std::string_view bytes);
+// is valid UTF-8 and some line surely UTF-8 (codec::surelyUtf8), or, for a
+// file that was read as UTF-8 before (wasUtf8: the import stamp says so), when
+// the whole is valid UTF-8; else Shift-JIS (a file of ASCII alone reads the
+// same either way). A file keeps its form so: its lines written back as UTF-8
+// need not be surely UTF-8 for it to be read as UTF-8 again.
+TextEncoding detectEncoding(std::string_view bytes, bool wasUtf8 = false);
 // "UTF-8", "UTF-8（BOM 付き）", "Shift-JIS".
 QString encodingName(TextEncoding e);
 
@@ -181,10 +184,11 @@ std::optional<LineFault> readLine(TextEncoding e, std::string_view line, text::C
 // file short always ends the reading. Returns the number of lines read; the
 // file's form, as detectEncoding() tells it, in *encoding.
 template <class R, class OnRecord, class OnFault>
-int readLines(std::string_view bytes, R &rec, OnRecord &&onRecord, OnFault &&onFault, TextEncoding *encoding = nullptr)
+int readLines(std::string_view bytes, R &rec, OnRecord &&onRecord, OnFault &&onFault, TextEncoding *encoding = nullptr,
+              bool wasUtf8 = false)
 {
     constexpr TextFile file = TextFileOf<R>::value;
-    const TextEncoding e = detectEncoding(bytes);
+    const TextEncoding e = detectEncoding(bytes, wasUtf8);
     if (encoding)
         *encoding = e;
     LineReader lines(withoutBom(bytes, e));

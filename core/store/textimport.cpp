@@ -230,11 +230,12 @@ template <class R>
 class Pipeline {
 public:
     Pipeline(FileReader &in, RecordFile &rf, ByteImage *image, std::size_t pieceBytes, std::size_t slotCount,
-             std::optional<TextEncoding> encoding)
+             std::optional<TextEncoding> encoding, bool wasUtf8)
         : in_(in), rf_(rf), out_(rf), image_(image), piece_(std::max<std::size_t>(pieceBytes, 1)),
           textRoom_(round(CarryRoom + piece_)), recordRoom_(round((piece_ / LineGuess + 2) * R::Size)),
           ring_(slotCount * (textRoom_ + recordRoom_)), slots_(slotCount)
     {
+        wasUtf8_ = wasUtf8;
         if (encoding) {
             decided_ = true;
             encoding_ = *encoding;
@@ -547,6 +548,12 @@ private:
                 s.textLen -= codec::Utf8Bom.size();
                 return;
             }
+            if (wasUtf8_) {
+                // UTF-8 before: UTF-8 still, unless a line is no UTF-8.
+                decided_ = tentative_ = true;
+                encoding_ = TextEncoding::Utf8;
+                return;
+            }
         }
         const std::size_t high = codec::firstHighByte(text);
         if (high == std::string_view::npos)
@@ -607,6 +614,7 @@ private:
     std::atomic<std::uint64_t> nextFetch_{0}, nextCut_{0}, nextWrite_{0}, nextHash_{0};
     std::atomic<std::uint64_t> writtenEnd_{0}; // the pieces before it are on disk
 
+    bool wasUtf8_ = false;                  // the file was read as UTF-8 before
     // Only the stage that holds them touches these.
     bool decided_ = false;                  // cut: the file's form is known
     bool started_ = false;                  // cut: the first bytes of the text are cut
@@ -627,7 +635,7 @@ namespace {
 
 template <class R>
 TextImport importOnce(const QString &textPath, RecordFile &rf, bool keepImage, std::size_t chunkBytes,
-                      std::optional<TextEncoding> encoding, bool &tentative, bool &surelyUtf8)
+                      std::optional<TextEncoding> encoding, bool wasUtf8, bool &tentative, bool &surelyUtf8)
 {
     TextImport res;
     FileReader in(textPath);
@@ -646,7 +654,7 @@ TextImport importOnce(const QString &textPath, RecordFile &rf, bool keepImage, s
     // No more slots than the text has pieces, and one for the end.
     const auto pieces = static_cast<std::size_t>(std::min<std::uint64_t>(in.sizeHint() / piece + 2, 2 * workers));
     {
-        Pipeline<R> pipe(in, rf, image.get(), piece, std::clamp<std::size_t>(pieces, 4, 32), encoding);
+        Pipeline<R> pipe(in, rf, image.get(), piece, std::clamp<std::size_t>(pieces, 4, 32), encoding, wasUtf8);
         pipe.run(workers);
         res.encoding = pipe.encoding();
         tentative = pipe.tentative();
@@ -682,11 +690,11 @@ TextImport importOnce(const QString &textPath, RecordFile &rf, bool keepImage, s
 } // namespace
 
 template <class R>
-TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImage, std::size_t chunkBytes)
+TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImage, std::size_t chunkBytes, bool wasUtf8)
 {
     bool tentative = false;
     bool sure = false;
-    TextImport res = importOnce<R>(textPath, rf, keepImage, chunkBytes, std::nullopt, tentative, sure);
+    TextImport res = importOnce<R>(textPath, rf, keepImage, chunkBytes, std::nullopt, wasUtf8, tentative, sure);
     if (!tentative)
         return res;
     // Read as UTF-8 from its first line that was, the file is UTF-8 only if
@@ -696,19 +704,19 @@ TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImag
     // bytes are in the cache).
     bool again = false;
     if (!res.failure)
-        again = !sure;
+        again = !sure && !wasUtf8;
     else if (res.failure->fault.kind == LineFault::NotUtf8)
         again = true;
     else if (!res.writeError)
-        again = detectEncoding(readWholeFile(textPath).view()) == TextEncoding::ShiftJis;
+        again = detectEncoding(readWholeFile(textPath).view(), wasUtf8) == TextEncoding::ShiftJis;
     if (!again)
         return res;
-    return importOnce<R>(textPath, rf, keepImage, chunkBytes, TextEncoding::ShiftJis, tentative, sure);
+    return importOnce<R>(textPath, rf, keepImage, chunkBytes, TextEncoding::ShiftJis, false, tentative, sure);
 }
 
-template TextImport importTextFile<TTarsaRec>(const QString &, RecordFile &, bool, std::size_t);
-template TextImport importTextFile<TBatlerRec>(const QString &, RecordFile &, bool, std::size_t);
-template TextImport importTextFile<TTaikaiRec>(const QString &, RecordFile &, bool, std::size_t);
-template TextImport importTextFile<TMatchRec>(const QString &, RecordFile &, bool, std::size_t);
+template TextImport importTextFile<TTarsaRec>(const QString &, RecordFile &, bool, std::size_t, bool);
+template TextImport importTextFile<TBatlerRec>(const QString &, RecordFile &, bool, std::size_t, bool);
+template TextImport importTextFile<TTaikaiRec>(const QString &, RecordFile &, bool, std::size_t, bool);
+template TextImport importTextFile<TMatchRec>(const QString &, RecordFile &, bool, std::size_t, bool);
 
 } // namespace movrek

@@ -50,6 +50,7 @@ private slots:
     void refusedWhenTheTextChanged();
     void busyFolder();
     void utf8File();
+    void utf8FileKeepsItsForm();
 };
 
 void TestCliEntry::addAppendsAndPrintsTheNumbers()
@@ -217,6 +218,24 @@ void TestCliEntry::utf8File()
     QCOMPARE(fileBytes(f, u"SKT.TXT"_s), skt.toUtf8() + u"80,0,新人三郎,シンジンサブロウ,,0,2001,4,1,0,\n"_s.toUtf8());
     const Run detail = f.cli({u"fighter"_s, u"80"_s});
     QVERIFY2(detail.outText().startsWith(u"氏名\t新人三郎"_s), qPrintable(detail.outText()));
+}
+
+void TestCliEntry::utf8FileKeepsItsForm()
+{
+    // Once read as UTF-8, a file stays UTF-8 when its only line that surely
+    // was is replaced by one that could be Shift-JIS as well (ふあA: あ's last
+    // byte and the A make a Shift-JIS character).
+    Sample f;
+    const int lines = int(fileBytes(f, u"RKT.TXT"_s).count('\n'));
+    QByteArray rkt = u"0,0,フリー\n"_s.toUtf8();
+    for (int i = 1; i < lines; ++i)
+        rkt += "%1,0,Team %1\n"_ba.replace("%1", QByteArray::number(i));
+    movrek::test::writeBytes(f.path(u"RKT.TXT"_s), rkt.toStdString());
+    QCOMPARE(f.cli({u"import"_s}).exit, 0);
+    QCOMPARE(f.cli({u"set"_s, u"RKT.TXT"_s, u"0"_s}, u"0,0,ふあA\n"_s.toUtf8()).exit, 0);
+    QCOMPARE(f.cli({u"import"_s}).exit, 0);
+    const Run detail = f.cli({u"fighter"_s, u"9"_s});
+    QVERIFY2(detail.outText().contains(u"所属\tふあA\n"_s), qPrintable(detail.outText()));
 }
 
 QTEST_APPLESS_MAIN(TestCliEntry)
