@@ -135,6 +135,10 @@ int importCommand(Context &c);
 int exportCommand(Context &c);
 int checkCommand(Context &c);
 
+// Entries into the master copy: add, set.
+int addCommand(Context &c);
+int setCommand(Context &c);
+
 // The browsing views: matches, fighter, event, match, fighters, events.
 int matchesCommand(Context &c);
 int fighterCommand(Context &c);

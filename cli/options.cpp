@@ -10,7 +10,7 @@ const std::vector<Option> &globalOptions()
         {u"data", u"フォルダ",
          u"データフォルダ（省略時は、四つのテキストファイルがあればカレントフォルダ、なければ利用者のデータフォルダ）",
          Complete::Folder},
-        {u"sjis", nullptr, u"出力を Shift-JIS で書きます（省略時は UTF-8）"},
+        {u"sjis", nullptr, u"出力を（add・set では読む行も）Shift-JIS にします（省略時は UTF-8）"},
         {u"help", nullptr, u"この説明"},
         {u"version", nullptr, u"版を表示します"},
     };

@@ -25,6 +25,7 @@ int importCommand(Context &c)
         store.setOpenAfterImport(false);
         const ImportAllResult all = importAll(store, ImportMode::Startup);
         c.out.lines(importMessageLines(all.counts));
+        c.out.lines(encodingLines(all.encodings));
         c.out.flush();
         c.err.lines(importProblemLines(all));
         // A record file that could not be written is an I/O error; a line that

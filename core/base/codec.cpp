@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include <array>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -253,6 +254,171 @@ QString describe(char32_t codePoint)
 {
     const QString hex = QString::number(static_cast<uint>(codePoint), 16).toUpper().rightJustified(4, u'0');
     return u"「%1」（U+%2）"_s.arg(QString::fromUcs4(&codePoint, 1), hex);
+}
+
+std::size_t firstHighByte(std::string_view bytes)
+{
+    const char *p = bytes.data();
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    // Eight bytes at a time: most text is ASCII up to its first character.
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, 8);
+        if (w & 0x8080808080808080ull)
+            break;
+    }
+    for (; i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return i;
+    return std::string_view::npos;
+}
+
+namespace {
+
+// The character of valid UTF-8 that starts at p[i], and its length; 0 when
+// the bytes there make none.
+int utf8Char(const unsigned char *p, std::size_t n, std::size_t i, char32_t &cp)
+{
+    const unsigned char b = p[i];
+    auto cont = [&](std::size_t k, unsigned char lo = 0x80, unsigned char hi = 0xBF) {
+        return i + k < n && p[i + k] >= lo && p[i + k] <= hi;
+    };
+    if (b < 0x80) {
+        cp = b;
+        return 1;
+    }
+    if (b >= 0xC2 && b <= 0xDF && cont(1)) {
+        cp = char32_t(b & 0x1F) << 6 | (p[i + 1] & 0x3F);
+        return 2;
+    }
+    if (b >= 0xE0 && b <= 0xEF) {
+        const unsigned char lo = b == 0xE0 ? 0xA0 : 0x80;
+        const unsigned char hi = b == 0xED ? 0x9F : 0xBF; // no surrogates
+        if (!cont(1, lo, hi) || !cont(2))
+            return 0;
+        cp = char32_t(b & 0x0F) << 12 | char32_t(p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F);
+        return 3;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        const unsigned char lo = b == 0xF0 ? 0x90 : 0x80;
+        const unsigned char hi = b == 0xF4 ? 0x8F : 0xBF; // nothing past U+10FFFF
+        if (!cont(1, lo, hi) || !cont(2) || !cont(3))
+            return 0;
+        cp = char32_t(b & 0x07) << 18 | char32_t(p[i + 1] & 0x3F) << 12 | char32_t(p[i + 2] & 0x3F) << 6
+            | (p[i + 3] & 0x3F);
+        return 4;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::size_t firstNonUtf8(std::string_view bytes)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const std::size_t high = firstHighByte(bytes.substr(i));
+        if (high == std::string_view::npos)
+            break;
+        i += high;
+        // A run of characters of several bytes, as Japanese text is.
+        while (i < n && p[i] >= 0x80) {
+            char32_t cp = 0;
+            const int len = utf8Char(p, n, i, cp);
+            if (len == 0)
+                return i;
+            i += static_cast<std::size_t>(len);
+        }
+    }
+    return std::string_view::npos;
+}
+
+Utf8Kind utf8Kind(std::string_view bytes)
+{
+    const std::size_t high = firstHighByte(bytes);
+    if (high == std::string_view::npos)
+        return Utf8Kind::Ascii;
+    return firstNonUtf8(bytes.substr(high)) == std::string_view::npos ? Utf8Kind::Utf8 : Utf8Kind::Invalid;
+}
+
+bool utf8ToSjis(std::string_view utf8, std::string &out, char32_t *bad, std::size_t *badAt)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(utf8.data());
+    const std::size_t n = utf8.size();
+    const Tables *tb = nullptr;
+    for (std::size_t i = 0; i < n;) {
+        if (p[i] < 0x80) {
+            out.push_back(static_cast<char>(p[i]));
+            ++i;
+            continue;
+        }
+        char32_t cp = 0;
+        const int len = utf8Char(p, n, i, cp);
+        std::uint16_t code = 0;
+        if (len > 0 && cp <= 0xFFFF) {
+            if (!tb)
+                tb = &tables();
+            code = tb->encode[cp];
+        }
+        if (code == 0) {
+            if (bad)
+                *bad = len > 0 ? cp : char32_t(0xFFFD);
+            if (badAt)
+                *badAt = i;
+            return false;
+        }
+        if (code > 0xFF)
+            out.push_back(static_cast<char>(code >> 8));
+        out.push_back(static_cast<char>(code & 0xFF));
+        i += static_cast<std::size_t>(len);
+    }
+    return true;
+}
+
+bool hasAsciiTrail(std::string_view sjis)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(sjis.data());
+    const std::size_t n = sjis.size();
+    for (std::size_t i = firstHighByte(sjis); i < n; ++i) {
+        if (!isLead(p[i]) || i + 1 == n)
+            continue;
+        if (p[i + 1] >= 0x40 && p[i + 1] <= 0x7E)
+            return true;
+        ++i;
+    }
+    return false;
+}
+
+bool surelyUtf8(std::string_view bytes)
+{
+    if (utf8Kind(bytes) != Utf8Kind::Utf8 || hasAsciiTrail(bytes))
+        return false;
+    std::string sjis;
+    return utf8ToSjis(bytes, sjis);
+}
+
+bool wholeSjis(std::string_view sjis)
+{
+    if (firstHighByte(sjis) == std::string_view::npos)
+        return true;
+    bool whole = true;
+    decode(sjis.data(), sjis.size(), [&](char16_t u) { whole = whole && u != kInvalid; });
+    return whole;
+}
+
+QString fromUtf8(std::string_view utf8, qsizetype limit)
+{
+    QString s = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    if (limit >= 0 && s.size() > limit) {
+        qsizetype cut = limit;
+        if (cut > 0 && s.at(cut - 1).isHighSurrogate())
+            --cut;
+        s = s.left(cut) + u"…"_s;
+    }
+    return s;
 }
 
 QString fromUtf16(std::string_view bytes, bool bigEndian)

@@ -57,4 +57,43 @@ std::string toUtf16(const QString &text, bool bigEndian);
 // "U+1F600 「😀」" style description of a character, for messages.
 QString describe(char32_t codePoint);
 
+// UTF-8, as the editors of Linux desktops save text.
+inline constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+// How bytes read as UTF-8: no byte above 0x7F at all (the same text in
+// either code), valid UTF-8 with at least one character of several bytes, or
+// no valid UTF-8 (overlong forms, surrogates and codes past U+10FFFF are none).
+// Shift-JIS Japanese is almost never valid UTF-8: the first double-byte
+// character tells, so a Shift-JIS text is known at its first one.
+enum class Utf8Kind { Ascii, Utf8, Invalid };
+Utf8Kind utf8Kind(std::string_view bytes);
+// Where the first byte above 0x7F is, or npos.
+std::size_t firstHighByte(std::string_view bytes);
+// Where the first byte is that begins no valid UTF-8 character, or npos.
+std::size_t firstNonUtf8(std::string_view bytes);
+// Valid UTF-8 appended to out as Shift-JIS; false when a character has no
+// code in code page 932: *bad is then that character, *badAt its byte offset
+// in utf8 (what was converted before it is in out).
+bool utf8ToSjis(std::string_view utf8, std::string &out, char32_t *bad = nullptr, std::size_t *badAt = nullptr);
+// Bytes that are valid UTF-8 and yet could be Shift-JIS: whether they surely
+// are UTF-8. Some Shift-JIS words are valid UTF-8 as well (茗荷谷 and 逍遥 are
+// among 231 of the 781,274 words of the IPA and SKK dictionaries); read as
+// UTF-8 they give characters that code page 932 lacks, or one that a byte of
+// 0x40 to 0x7E follows which Shift-JIS reads as the second byte of a
+// double-byte character. Bytes that are UTF-8 of characters of code page 932
+// alone, and that read as Shift-JIS hold no double-byte character ending in
+// such a byte, are taken for UTF-8: no word of those dictionaries, no pair of
+// them and no line of the sample or of the generated databases (1.26 million)
+// is, while 98 % of their lines saved as UTF-8 are.
+bool surelyUtf8(std::string_view bytes);
+// Read as Shift-JIS, the bytes hold a double-byte character whose second
+// byte is ASCII (0x40 to 0x7E).
+bool hasAsciiTrail(std::string_view sjis);
+
+// The bytes are whole characters of code page 932, every one of them: what
+// can be written as UTF-8 and read back unchanged.
+bool wholeSjis(std::string_view sjis);
+// At most `limit` UTF-16 units of valid UTF-8, for messages that show a
+// line as a UTF-8 editor shows it.
+QString fromUtf8(std::string_view utf8, qsizetype limit = -1);
+
 } // namespace movrek::codec

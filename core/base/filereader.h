@@ -45,6 +45,8 @@ public:
 
     // What was read: size, time and checksum.
     FileState state() const;
+    // The checksum of what was read, to go on with.
+    const ContentHash &checksum() const { return hash_; }
 
 private:
     QString path_;

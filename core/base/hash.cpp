@@ -2,6 +2,8 @@
 
 #include "core/base/parallel.h"
 
+#include <QByteArray>
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -129,25 +131,113 @@ std::uint64_t ContentHash::digest() const
     return top.digest();
 }
 
-std::uint64_t contentHash(std::string_view bytes)
+ContentHash ContentHash::of(std::string_view bytes)
 {
-    const std::size_t leaves = (bytes.size() + ContentHash::Leaf - 1) / ContentHash::Leaf;
-    if (leaves < 8) {
-        ContentHash h;
-        h.update(bytes);
-        return h.digest();
+    ContentHash h;
+    h.append(bytes);
+    return h;
+}
+
+void ContentHash::append(std::string_view bytes)
+{
+    if (leaf_.bytes()) {
+        // The leaf begun first.
+        const std::size_t take = std::min<std::size_t>(bytes.size(), Leaf - leaf_.bytes());
+        update(bytes.substr(0, take));
+        bytes.remove_prefix(take);
     }
-    std::vector<std::uint64_t> digests(leaves);
-    parallelFor(leaves, [&](std::size_t i) {
+    const std::size_t whole = bytes.size() / Leaf;
+    if (whole < 8) {
+        update(bytes);
+        return;
+    }
+    // The whole leaves on every core; the part of a leaf at the end is the
+    // leaf the sum goes on with.
+    std::vector<std::uint64_t> digests(whole);
+    parallelFor(whole, [&](std::size_t i) {
         BlockHash leaf;
-        leaf.update(bytes.substr(i * ContentHash::Leaf, ContentHash::Leaf));
+        leaf.update(bytes.substr(i * Leaf, Leaf));
         digests[i] = leaf.digest();
     });
-    BlockHash top;
-    top.update(digests.data(), digests.size() * sizeof digests[0]);
-    const std::uint64_t total = bytes.size();
-    top.update(&total, sizeof total);
-    return top.digest();
+    top_.update(digests.data(), digests.size() * sizeof digests[0]);
+    total_ += whole * Leaf;
+    update(bytes.substr(whole * Leaf));
+}
+
+std::uint64_t contentHash(std::string_view bytes)
+{
+    return ContentHash::of(bytes).digest();
+}
+
+namespace {
+
+void putWord(std::string &out, std::uint64_t w)
+{
+    for (int i = 0; i < 8; ++i)
+        out.push_back(static_cast<char>(w >> (8 * i)));
+}
+
+bool takeWord(std::string_view &in, std::uint64_t &w)
+{
+    if (in.size() < 8)
+        return false;
+    w = 0;
+    for (int i = 0; i < 8; ++i)
+        w |= std::uint64_t{static_cast<unsigned char>(in[static_cast<std::size_t>(i)])} << (8 * i);
+    in.remove_prefix(8);
+    return true;
+}
+
+} // namespace
+
+void BlockHash::saveState(std::string &out) const
+{
+    for (const std::uint64_t v : v_)
+        putWord(out, v);
+    putWord(out, total_);
+    out.append(reinterpret_cast<const char *>(tail_), tailLen_);
+}
+
+bool BlockHash::restoreState(std::string_view &in)
+{
+    for (std::uint64_t &v : v_)
+        if (!takeWord(in, v))
+            return false;
+    if (!takeWord(in, total_))
+        return false;
+    // What is short of a block is the tail, whose length the total tells.
+    tailLen_ = static_cast<std::size_t>(total_ % sizeof tail_);
+    if (in.size() < tailLen_)
+        return false;
+    std::memcpy(tail_, in.data(), tailLen_);
+    in.remove_prefix(tailLen_);
+    return true;
+}
+
+std::string ContentHash::saveState() const
+{
+    std::string bytes;
+    putWord(bytes, total_);
+    leaf_.saveState(bytes);
+    top_.saveState(bytes);
+    return QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())).toHex().toStdString();
+}
+
+std::optional<ContentHash> ContentHash::restoreState(std::string_view hex)
+{
+    const QByteArray text(hex.data(), static_cast<qsizetype>(hex.size()));
+    const QByteArray raw = QByteArray::fromHex(text);
+    if (raw.toHex() != text.toLower())
+        return std::nullopt;
+    std::string_view in(raw.constData(), static_cast<std::size_t>(raw.size()));
+    ContentHash h;
+    if (!takeWord(in, h.total_) || !h.leaf_.restoreState(in) || !h.top_.restoreState(in) || !in.empty())
+        return std::nullopt;
+    // The parts must add up: the leaf holds what is short of a whole leaf,
+    // the top one digest for each whole leaf.
+    if (h.leaf_.bytes() != h.total_ % Leaf || h.top_.bytes() != h.total_ / Leaf * sizeof(std::uint64_t))
+        return std::nullopt;
+    return h;
 }
 
 } // namespace movrek

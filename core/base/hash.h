@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace movrek {
@@ -21,6 +23,10 @@ public:
     void update(std::string_view bytes) { update(bytes.data(), bytes.size()); }
     std::uint64_t digest() const;
     std::uint64_t bytes() const { return total_; }
+
+    // The state as bytes, and back (false for bytes no BlockHash has).
+    void saveState(std::string &out) const;
+    bool restoreState(std::string_view &in);
 
 private:
     std::uint64_t v_[4];
@@ -37,6 +43,20 @@ public:
     void update(std::string_view bytes) { update(bytes.data(), bytes.size()); }
     std::uint64_t digest() const;
     std::uint64_t bytes() const { return total_; }
+
+    // The checksum of bytes held whole, on several cores when there are
+    // many, as a hash that can go on with more bytes.
+    static ContentHash of(std::string_view bytes);
+    // As update(), with the whole leaves among the bytes hashed on several
+    // cores when there are many.
+    void append(std::string_view bytes);
+
+    // The state of the sum as text (hex digits), to go on with later: the
+    // import stamp keeps it, so that lines appended to a text file are counted
+    // into its checksum without reading the file again. nullopt for a text
+    // that no ContentHash wrote.
+    std::string saveState() const;
+    static std::optional<ContentHash> restoreState(std::string_view hex);
 
 private:
     BlockHash leaf_;

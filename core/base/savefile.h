@@ -65,6 +65,8 @@ public:
     const QString &target() const { return target_; }
     // After commit(): what the file now holds.
     const FileState &state() const { return state_; }
+    // The checksum of what was written, to go on with.
+    const ContentHash &checksum() const { return hash_; }
 
 private:
     // The exchange with the old file and the check of what came back; false

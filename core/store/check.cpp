@@ -1,5 +1,8 @@
 #include "core/store/check.h"
 
+#include "core/store/datastore.h"
+#include "core/store/importstamp.h"
+
 #include "core/base/ioerror.h"
 #include "core/base/wholefile.h"
 
@@ -18,7 +21,7 @@ struct Ref {
 };
 
 template <class R, class OnRecord>
-void scan(const QString &folder, FileCheck &fc, OnRecord onRecord)
+void scan(const QString &folder, FileCheck &fc, bool wasUtf8, OnRecord onRecord)
 {
     fc.file = TextFileOf<R>::value;
     ByteImage bytes;
@@ -42,7 +45,8 @@ void scan(const QString &folder, FileCheck &fc, OnRecord onRecord)
             else
                 ++fc.moreFaults;
             return true;
-        });
+        },
+        &fc.encoding, wasUtf8);
 }
 
 } // namespace
@@ -69,12 +73,17 @@ CheckReport checkTextFiles(const QString &folder)
     std::vector<Ref> tarsaRefs;
     std::vector<Ref> eventRefs;
     std::vector<Ref> fighterRefs;
-    scan<TTarsaRec>(folder, rep.files[0], [](int, const TTarsaRec &) {});
-    scan<TBatlerRec>(folder, rep.files[1], [&](int line, const TBatlerRec &r) {
+    // A file read as UTF-8 by the last import keeps its form, as the import reads it.
+    std::array<bool, 4> wasUtf8{};
+    if (const auto stamp = readImportStamp(folder, false))
+        for (const TextFile f : AllTextFiles)
+            wasUtf8[static_cast<std::size_t>(f)] = (*stamp)[f].encoding == TextEncoding::Utf8;
+    scan<TTarsaRec>(folder, rep.files[0], wasUtf8[0], [](int, const TTarsaRec &) {});
+    scan<TBatlerRec>(folder, rep.files[1], wasUtf8[1], [&](int line, const TBatlerRec &r) {
         tarsaRefs.push_back({line, column(SktColumn::TarsaNo), r.TarsaNo});
     });
-    scan<TTaikaiRec>(folder, rep.files[2], [](int, const TTaikaiRec &) {});
-    scan<TMatchRec>(folder, rep.files[3], [&](int line, const TMatchRec &r) {
+    scan<TTaikaiRec>(folder, rep.files[2], wasUtf8[2], [](int, const TTaikaiRec &) {});
+    scan<TMatchRec>(folder, rep.files[3], wasUtf8[3], [&](int line, const TMatchRec &r) {
         eventRefs.push_back({line, column(MktColumn::TaikaiNo), r.TaikaiNo});
         fighterRefs.push_back({line, column(MktColumn::BatlerA), r.BatlerA});
         fighterRefs.push_back({line, column(MktColumn::BatlerB), r.BatlerB});
@@ -133,6 +142,10 @@ QStringList reportLines(const CheckReport &report)
         out << describe(r);
     if (report.moreReferences)
         out << u"ほかに %1 か所、範囲を越えた番号があります"_s.arg(report.moreReferences);
+    std::array<TextEncoding, 4> encodings{};
+    for (const FileCheck &fc : report.files)
+        encodings[static_cast<std::size_t>(fc.file)] = fc.ioCode ? TextEncoding::ShiftJis : fc.encoding;
+    out << encodingLines(encodings);
     return out;
 }
 

@@ -16,6 +16,7 @@ struct FileCheck {
     TextFile file = TextFile::RKT;
     int ioCode = 0;                    // not 0: the file could not be read
     int lines = 0;
+    TextEncoding encoding = TextEncoding::ShiftJis; // the form it was read in
     std::vector<LineFailure> faults;   // the failing lines, in order, the first MaxFaultsKept
     int moreFaults = 0;                // failing lines past those
     static constexpr std::size_t MaxFaultsKept = 200;
@@ -48,7 +49,7 @@ CheckReport checkTextFiles(const QString &dataFolder);
 QString describe(const ReferenceFault &f);
 
 // The report as lines: per file its line count, then its faults; then the
-// references.
+// references; then which files were read as UTF-8.
 QStringList reportLines(const CheckReport &report);
 
 } // namespace movrek

@@ -51,10 +51,13 @@ ImportResult DataStore::importFile(ImportMode mode)
     RecordFile &rf = recordFile(file);
     if (mode == ImportMode::Menu && rf.isOpen())
         rf.close();
-    TextImport t = importTextFile<R>(filePath(textFileName(file)), rf, openAfterImport_);
+    // A file read as UTF-8 before stays UTF-8 while it is valid UTF-8.
+    TextImport t = importTextFile<R>(filePath(textFileName(file)), rf, openAfterImport_, DefaultChunkBytes,
+                                     encodings_[static_cast<std::size_t>(file)] == TextEncoding::Utf8);
     if (openAfterImport_)
         rf.open(R::Size);
     last = t.failure;
+    encodings_[static_cast<std::size_t>(file)] = t.encoding;
     return t;
 }
 
@@ -87,12 +90,15 @@ int DataStore::exportFile()
     RecordFile &rf = recordFile(file);
     rf.seek(0);
     const RecordImage records = rf.snapshot();
-    std::vector<RowsFile> rows{textRows<R>(filePath(textFileName(file)), records)};
+    std::vector<RowsFile> rows{textRows<R>(filePath(textFileName(file)), records, encoding(file))};
     if (beforeReplace_)
         rows[0].beforeReplace = [this](const FileState &s) { beforeReplace_(file, s); };
     if (checkReplaced_)
         rows[0].checkReplaced = [this](const FileState &old, const QString &where) { checkReplaced_(file, old, where); };
-    rows[0].replaced = [&state](const SaveFile &out) { state = out.state(); };
+    rows[0].replaced = [this, &state](const SaveFile &out) {
+        state = out.state();
+        writtenSum_[static_cast<std::size_t>(file)] = out.checksum();
+    };
     writeFiles(rows);
     return static_cast<int>(records.count());
 }
@@ -130,10 +136,10 @@ std::array<int, 5> DataStore::writeAll(const std::function<void(int, int)> &prog
         records[static_cast<std::size_t>(f)] = recordFile(f).snapshot();
     }
     const ResultListSource src = resultListSource(*this);
-    std::vector<RowsFile> rows{textRows<TTarsaRec>(filePath(textFileName(TextFile::RKT)), records[0]),
-                               textRows<TBatlerRec>(filePath(textFileName(TextFile::SKT)), records[1]),
-                               textRows<TTaikaiRec>(filePath(textFileName(TextFile::TKT)), records[2]),
-                               textRows<TMatchRec>(filePath(textFileName(TextFile::MKT)), records[3]),
+    std::vector<RowsFile> rows{textRows<TTarsaRec>(filePath(textFileName(TextFile::RKT)), records[0], encodings_[0]),
+                               textRows<TBatlerRec>(filePath(textFileName(TextFile::SKT)), records[1], encodings_[1]),
+                               textRows<TTaikaiRec>(filePath(textFileName(TextFile::TKT)), records[2], encodings_[2]),
+                               textRows<TMatchRec>(filePath(textFileName(TextFile::MKT)), records[3], encodings_[3]),
                                resultListRows(filePath(u"TARSA.TXT"_s), src)};
     std::array<int, 5> counts{};
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -145,8 +151,10 @@ std::array<int, 5> DataStore::writeAll(const std::function<void(int, int)> &prog
                 checkReplaced_(AllTextFiles[i], old, where);
             };
         rows[i].replaced = [this, i, &counts, &progress](const SaveFile &out) {
-            if (i < 4)
+            if (i < 4) {
                 written_[i] = out.state();
+                writtenSum_[i] = out.checksum();
+            }
             if (progress)
                 progress(static_cast<int>(i), counts[i]);
         };
@@ -187,6 +195,12 @@ bool ImportAllResult::writeFailed() const
 
 ImportAllResult importAll(DataStore &store, ImportMode mode, const FileProgress &progress)
 {
+    // Half an appended line that a killed entry left is taken back first: the
+    // import must never read it as a line.
+    settleTornAppends(store.dataFolder());
+    // The forms the files were read in before, which they keep.
+    if (const auto before = readImportStamp(store.dataFolder(), false))
+        store.setEncodings(stampEncodings(*before));
     removeImportStamp(store.dataFolder());
     ImportAllResult all;
     ImportStamp stamp;
@@ -197,8 +211,11 @@ ImportAllResult importAll(DataStore &store, ImportMode mode, const FileProgress 
         all.counts[i] = r.count;
         if (progress)
             progress(static_cast<int>(i), r.count);
+        all.encodings[i] = r.encoding;
         StampEntry &e = stamp[f];
         e.text = r.source;
+        e.textSum = r.sourceSum;
+        e.encoding = r.encoding;
         // Changed in the tick it was opened in: its times may not tell a later
         // change in that tick, so a start-up reads it rather than trust them.
         if (e.text.ctimeNs >= tick)
@@ -241,6 +258,8 @@ std::optional<ImportAllResult> openIfCurrent(DataStore &store)
                 ImportAllResult all;
                 for (const TextFile f : AllTextFiles)
                     all.counts[static_cast<std::size_t>(f)] = (*stamp)[f].lines;
+                all.encodings = stampEncodings(*stamp);
+                store.setEncodings(all.encodings);
                 return all;
             }
             store.closeAll();
@@ -290,6 +309,20 @@ QStringList recordWriteLines(const ImportAllResult &all)
 QStringList importProblemLines(const ImportAllResult &all)
 {
     return recordWriteLines(all) + stoppedImportLines(all.failures);
+}
+
+QStringList encodingLines(const std::array<TextEncoding, 4> &encodings)
+{
+    QStringList files;
+    for (const TextFile f : AllTextFiles) {
+        const TextEncoding e = encodings[static_cast<std::size_t>(f)];
+        if (e != TextEncoding::ShiftJis)
+            files << textFileName(f) + (e == TextEncoding::Utf8Bom ? u"（BOM 付き）"_s : QString());
+    }
+    if (files.isEmpty())
+        return {};
+    return {u"%1 は UTF-8 で保存されていたので、UTF-8 として読みました。出力と追加・修正でも UTF-8 のまま書きます"_s.arg(
+        files.join(u"・"_s))};
 }
 
 } // namespace movrek

@@ -51,6 +51,7 @@ public:
     RecordFile &TK() { return files_[2]; }
     RecordFile &MK() { return files_[3]; }
     RecordFile &recordFile(TextFile f) { return files_[static_cast<std::size_t>(f)]; }
+    const RecordFile &recordFile(TextFile f) const { return files_[static_cast<std::size_t>(f)]; }
 
     // Rebuild a record file from its text file. A line
     // that cannot be imported ends the import there; the records before it are
@@ -97,8 +98,17 @@ public:
     // thread. Returns the five counts.
     std::array<int, 5> writeAll(const std::function<void(int file, int count)> &progress = {});
 
-    // What the text file written last by RKTWrite..MKTWrite or writeAll now holds.
+    // What the text file written last by RKTWrite..MKTWrite or writeAll now
+    // holds, and its checksum to go on with.
     const FileState &writtenState(TextFile f) const { return written_[static_cast<std::size_t>(f)]; }
+    const ContentHash &writtenSum(TextFile f) const { return writtenSum_[static_cast<std::size_t>(f)]; }
+
+    // The form each text file was read in (the last import, or the stamp of
+    // the one the record files were opened as), which the export and the
+    // entries write it back in. Shift-JIS until one is known.
+    TextEncoding encoding(TextFile f) const { return encodings_[static_cast<std::size_t>(f)]; }
+    const std::array<TextEncoding, 4> &encodings() const { return encodings_; }
+    void setEncodings(const std::array<TextEncoding, 4> &e) { encodings_ = e; }
     // Called by RKTWrite..MKTWrite when a new text file is whole on disk and
     // about to replace the old one.
     void setBeforeReplace(std::function<void(TextFile, const FileState &)> hook) { beforeReplace_ = std::move(hook); }
@@ -121,6 +131,8 @@ private:
     std::array<RecordFile, 4> files_;
     std::array<std::optional<LineFailure>, 4> lastFailure_;
     std::array<FileState, 4> written_;
+    std::array<ContentHash, 4> writtenSum_;
+    std::array<TextEncoding, 4> encodings_{};
     std::function<void(TextFile, const FileState &)> beforeReplace_;
     std::function<void(TextFile, const FileState &, const QString &)> checkReplaced_;
 };
@@ -140,6 +152,7 @@ namespace movrek {
 // written last: it names what was imported and any line that stopped a file.
 struct ImportAllResult {
     std::array<int, 4> counts{};
+    std::array<TextEncoding, 4> encodings{}; // the form each file was read in
     std::array<std::optional<LineFailure>, 4> failures;
     // The I/O code of each record file that could not be written, synced or
     // closed (the disk is full, say), or 0: then no stamp is written.
@@ -173,5 +186,9 @@ QStringList stoppedImportLines(const std::array<std::optional<LineFailure>, 4> &
 QStringList recordWriteLines(const ImportAllResult &all);
 // Both, the record files first: everything that kept an import from being whole.
 QStringList importProblemLines(const ImportAllResult &all);
+// The line that says which text files were read as UTF-8 (and are written
+// back so), or none when all are Shift-JIS: for the import's message and the
+// start-up's report.
+QStringList encodingLines(const std::array<TextEncoding, 4> &encodings);
 
 } // namespace movrek

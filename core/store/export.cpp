@@ -31,7 +31,7 @@ namespace movrek {
 // looks at them: a file whose identity is as the stamp has it is not read
 // again; any other is read and its checksum compared. (The export reads them
 // all: ExportChecks.)
-void checkText(DataStore &store, const ImportStamp &stamp, ExportReadiness &r)
+std::array<FileState, 4> currentTextStates(DataStore &store, const ImportStamp &stamp)
 {
     // The four files are read side by side.
     std::array<FileState, 4> current;
@@ -45,6 +45,12 @@ void checkText(DataStore &store, const ImportStamp &stamp, ExportReadiness &r)
         else
             current[i] = currentFileState(path);
     });
+    return current;
+}
+
+void checkText(DataStore &store, const ImportStamp &stamp, ExportReadiness &r)
+{
+    const std::array<FileState, 4> current = currentTextStates(store, stamp);
     for (const TextFile f : AllTextFiles) {
         const StampEntry &e = stamp[f];
         const FileState &now = current[static_cast<std::size_t>(f)];
@@ -104,10 +110,20 @@ struct ProblemScan {
     std::vector<ExportProblem> &out;
     std::size_t limit;
     TextFile file;
+    bool utf8 = false; // the text file is written as UTF-8
     bool full() const { return out.size() >= limit; }
 
     void string(std::int64_t record, int column, std::string_view s)
     {
+        // Bytes that make no character (half of one, cut by the field's
+        // capacity) cannot be written as UTF-8 and read back.
+        if (utf8 && !codec::wholeSjis(s)) {
+            if (!full())
+                out.push_back({file, record, column,
+                               u"文字列に Shift-JIS の文字にならないバイト（容量で切れた2バイト文字の前半など）があり、"
+                                 u"UTF-8 のテキストファイルに書くと取り込み直せません"_s});
+            return;
+        }
         for (std::size_t i = 0; i < s.size(); ++i) {
             const char c = s[i];
             if (c != '\r' && c != '\n' && c != 0x1A)
@@ -469,7 +485,7 @@ private:
             found_.emplace_back();
             const std::size_t slot = found_.size() - 1;
             tasks_.push_back([this, f, slot, from, n] {
-                ProblemScan scan{found_[slot], limit_, f};
+                ProblemScan scan{found_[slot], limit_, f, store_.encoding(f) != TextEncoding::ShiftJis};
                 scan.records(img_, from, std::min(n, from + kScanRecords));
             });
         }
@@ -582,6 +598,9 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
 {
     ExportResult res;
     std::optional<ImportStamp> stamp = readImportStamp(store.dataFolder());
+    // Each text file is written in the form it was read in.
+    if (stamp)
+        store.setEncodings(stampEncodings(*stamp));
     std::array<SeenText, 4> seen;
     {
         // The readiness and the scan side by side; without a stamp nothing is
@@ -644,6 +663,8 @@ ExportResult exportAll(DataStore &store, bool force, const FileProgress &progres
     for (const TextFile f : AllTextFiles) {
         StampEntry &e = done[f];
         e.text = store.writtenState(f);
+        e.textSum = store.writtenSum(f);
+        e.encoding = store.encoding(f);
         // The file found at the name right after the rename is not the one
         // made (an editor saved another in between): the stamp does not vouch
         // for it by its times, and a start-up reads it.

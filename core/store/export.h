@@ -120,6 +120,10 @@ private:
 // bytes read again only where their times cannot tell), and its record part,
 // against the open record files. Each adds what is wrong to r.
 void checkText(DataStore &store, const ImportStamp &stamp, ExportReadiness &r);
+// What the text files hold now, by the stamp: a file whose identity (inode,
+// size, times) is the stamp's is taken for what the stamp says, any other
+// is read (its state then carries its identity as it was read).
+std::array<FileState, 4> currentTextStates(DataStore &store, const ImportStamp &stamp);
 void checkRecords(DataStore &store, const ImportStamp &stamp, ExportReadiness &r);
 
 } // namespace movrek

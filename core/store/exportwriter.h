@@ -3,6 +3,7 @@
 // core and written in file order, each through a SaveFile; and the rows of a
 // text file in the form the import reads.
 
+#include "core/base/codec.h"
 #include "core/base/hash.h"
 #include "core/store/recordfile.h"
 #include "core/store/textfiles.h"
@@ -53,9 +54,10 @@ constexpr std::int64_t chunkRowsFor(std::int64_t lineBytes)
 // raised once all threads have stopped.
 void writeFiles(std::vector<RowsFile> &files);
 
-// The rows of a text file: every record's line in the form the import reads.
+// The rows of a text file: every record's line in the form the import reads,
+// in the file's form (a UTF-8 file with its byte-order mark, if it had one).
 template <class R>
-RowsFile textRows(QString path, const RecordImage &records)
+RowsFile textRows(QString path, const RecordImage &records, TextEncoding encoding = TextEncoding::ShiftJis)
 {
     // A line's usual length, by file: RKT, SKT, TKT, MKT.
     constexpr std::int64_t lineBytes = std::is_same_v<R, TTarsaRec> ? 32 : std::is_same_v<R, TMatchRec> ? 70 : 80;
@@ -63,14 +65,16 @@ RowsFile textRows(QString path, const RecordImage &records)
     f.path = std::move(path);
     f.rows = records.count();
     f.chunkRows = chunkRowsFor(lineBytes);
-    f.format = [&records](std::int64_t from, std::int64_t to, std::string &buf) {
+    f.format = [&records, encoding](std::int64_t from, std::int64_t to, std::string &buf) {
         text::LineBuilder line;
         R rec{};
+        if (from == 0 && encoding == TextEncoding::Utf8Bom)
+            buf.append(codec::Utf8Bom);
         for (std::int64_t row = from; row < to; ++row) {
             load(rec, records.raw(row));
             line.clear();
             formatLine(line, row, rec);
-            buf.append(line.view());
+            appendInForm(buf, line.view(), encoding);
             buf.append(text::LineEnd);
         }
     };

@@ -10,6 +10,7 @@
 #include <QFile>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,7 +22,7 @@ namespace {
 
 // The first line names the rules of the import that wrote the stamp: a stamp
 // of other rules says nothing about what this import would make of the text.
-constexpr std::string_view kHeader = "Movrek import stamp 5";
+constexpr std::string_view kHeader = "Movrek import stamp 6";
 // The last line holds the checksum of every byte before it: a stamp edited,
 // cut short, added to or mixed up is none.
 constexpr std::string_view kSum = "sum ";
@@ -61,7 +62,7 @@ QString importStampName()
     return u"movrek-import.stamp"_s;
 }
 
-std::optional<ImportStamp> readImportStamp(const QString &dataFolder)
+std::optional<ImportStamp> readImportStamp(const QString &dataFolder, bool resolve)
 {
     ByteImage bytes;
     try {
@@ -79,7 +80,8 @@ std::optional<ImportStamp> readImportStamp(const QString &dataFolder)
         return std::nullopt;
     lines.removeLast();
     ImportStamp st;
-    // Each file's lines, once each: 1 text, 2 record, 4 exported, 8 stop.
+    // Each file's lines, once each: 1 text, 2 record, 4 exported, 8 stop,
+    // 16 encoding, 32 textsum, 64 pending, 128 pendingsum, 256 pendingappend.
     std::array<int, 4> seen{};
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QByteArray &line = lines[i];
@@ -134,6 +136,34 @@ std::optional<ImportStamp> readImportStamp(const QString &dataFolder)
             e.recordCtimeNs = num(6);
         } else if (f[0] == "stop" && once(8)) {
             e.stopReason = QString::fromUtf8(line.mid(f[0].size() + f[1].size() + 2));
+        } else if (f[0] == "encoding" && f.size() == 3 && once(16)) {
+            if (f[2] == "utf8")
+                e.encoding = TextEncoding::Utf8;
+            else if (f[2] == "utf8bom")
+                e.encoding = TextEncoding::Utf8Bom;
+            else
+                ok = false;
+        } else if (f[0] == "textsum" && f.size() == 3 && once(32)) {
+            e.textSum = ContentHash::restoreState(f[2].toStdString());
+            ok = e.textSum.has_value();
+        } else if (f[0] == "pending" && f.size() == 7 && once(64)) {
+            PendingEntry &p = e.pending.emplace();
+            p.text.size = num(2);
+            p.text.hash = hex(3);
+            p.lines = static_cast<int>(num(4));
+            p.recordBytes = num(5);
+            p.recordHash = hex(6);
+        } else if (f[0] == "pendingsum" && f.size() == 3 && once(128) && e.pending) {
+            const auto sum = ContentHash::restoreState(f[2].toStdString());
+            ok = sum.has_value();
+            if (sum)
+                e.pending->textSum = *sum;
+        } else if (f[0] == "pendingappend" && f.size() == 4 && once(256) && e.pending) {
+            e.pending->appendAt = num(2);
+            const auto decoded = QByteArray::fromBase64Encoding(f[3], QByteArray::AbortOnBase64DecodingErrors);
+            ok = ok && decoded && e.pending->appendAt >= 0;
+            if (decoded)
+                e.pending->appended = decoded.decoded.toStdString();
         } else {
             return std::nullopt;
         }
@@ -141,14 +171,104 @@ std::optional<ImportStamp> readImportStamp(const QString &dataFolder)
             return std::nullopt;
     }
     for (const TextFile f : AllTextFiles) {
-        const StampEntry &e = st[f];
+        StampEntry &e = st[f];
         const int has = seen[static_cast<std::size_t>(f)];
         // A text and a record line each; a stop line exactly when a line stopped the import.
         if ((has & 3) != 3 || ((has & 8) != 0) != (e.stopLine != 0) || e.text.size < 0 || e.lines < 0 || e.stopLine < 0
             || e.stopLine > e.lines || e.recordBytes < 0)
             return std::nullopt;
+        // A sum that is not of the text's bytes is none.
+        if (e.textSum && (static_cast<std::int64_t>(e.textSum->bytes()) != e.text.size || e.textSum->digest() != e.text.hash))
+            e.textSum.reset();
+        if (e.pending) {
+            const PendingEntry &p = *e.pending;
+            if (!(has & 128) || p.textSum.digest() != p.text.hash
+                || static_cast<std::int64_t>(p.textSum.bytes()) != p.text.size || p.lines < 0 || p.recordBytes < 0)
+                return std::nullopt;
+        }
     }
+    if (resolve)
+        resolvePending(dataFolder, st);
     return st;
+}
+
+void resolvePending(const QString &dataFolder, ImportStamp &st)
+{
+    for (const TextFile f : AllTextFiles) {
+        StampEntry &e = st[f];
+        if (!e.pending)
+            continue;
+        const PendingEntry p = *std::move(e.pending);
+        e.pending.reset();
+        const QString path = QDir(dataFolder).filePath(textFileName(f));
+        if (untouchedSince(path, e.text))
+            continue; // as it was: the record file must be too
+        const std::int64_t tick = fileClockNs();
+        FileState now;
+        try {
+            now = currentFileState(path);
+        } catch (const IoError &) {
+            continue;
+        }
+        if (!(now == p.text))
+            continue;
+        // As the entry left it: the record file must be so too.
+        e.text = now;
+        if (e.text.ctimeNs >= tick)
+            e.text.inode = 0;
+        e.textSum = p.textSum;
+        e.exported = {};
+        e.lines = p.lines;
+        e.recordBytes = p.recordBytes;
+        e.recordHash = p.recordHash;
+    }
+}
+
+std::vector<TextFile> settleTornAppends(const QString &dataFolder)
+{
+    std::vector<TextFile> cut;
+    const auto stamp = readImportStamp(dataFolder, false);
+    if (!stamp)
+        return cut;
+    for (const TextFile f : AllTextFiles) {
+        const StampEntry &e = (*stamp)[f];
+        if (!e.pending || e.pending->appendAt < 0 || e.pending->appendAt != e.text.size)
+            continue;
+        const PendingEntry &p = *e.pending;
+        const QString path = QDir(dataFolder).filePath(textFileName(f));
+        const QByteArray native = QFile::encodeName(path);
+        struct stat st {};
+        if (::stat(native.constData(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const auto size = static_cast<std::int64_t>(st.st_size);
+        const auto full = p.appendAt + static_cast<std::int64_t>(p.appended.size());
+        if (size <= p.appendAt || size >= full)
+            continue;
+        // Only bytes the entry wrote, after exactly the bytes it wrote them to.
+        const ByteImage bytes = readWholeFile(path);
+        const std::string_view all = bytes.view();
+        const auto at = static_cast<std::size_t>(p.appendAt);
+        if (all.size() != static_cast<std::size_t>(size) || all.substr(at) != std::string_view(p.appended).substr(0, all.size() - at)
+            || contentHash(all.substr(0, at)) != e.text.hash)
+            continue;
+        const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
+        if (fd < 0)
+            throwErrno(errno, path);
+        const int rc = ::ftruncate(fd, static_cast<off_t>(at)) == 0 && ::fdatasync(fd) == 0 ? 0 : errno;
+        ::close(fd);
+        if (rc)
+            throwErrno(rc, path);
+        cut.push_back(f);
+    }
+    return cut;
+}
+
+std::array<TextEncoding, 4> stampEncodings(const ImportStamp &stamp)
+{
+    std::array<TextEncoding, 4> out{};
+    for (const TextFile f : AllTextFiles)
+        out[static_cast<std::size_t>(f)] = stamp[f].encoding;
+    return out;
 }
 
 void writeImportStamp(const QString &dataFolder, const ImportStamp &st)
@@ -171,6 +291,19 @@ void writeImportStamp(const QString &dataFolder, const ImportStamp &st)
             + std::to_string(e.recordCtimeNs) + '\n';
         if (e.stopLine)
             out += "stop " + name + ' ' + QString(e.stopReason).replace(u'\n', u' ').toStdString() + '\n';
+        if (e.encoding != TextEncoding::ShiftJis)
+            out += "encoding " + name + (e.encoding == TextEncoding::Utf8 ? " utf8\n" : " utf8bom\n");
+        if (e.textSum && static_cast<std::int64_t>(e.textSum->bytes()) == e.text.size && e.textSum->digest() == e.text.hash)
+            out += "textsum " + name + ' ' + e.textSum->saveState() + '\n';
+        if (const auto &p = e.pending) {
+            out += "pending " + name + ' ' + std::to_string(p->text.size) + ' ' + hex(p->text.hash) + ' '
+                + std::to_string(p->lines) + ' ' + std::to_string(p->recordBytes) + ' ' + hex(p->recordHash) + '\n';
+            out += "pendingsum " + name + ' ' + p->textSum.saveState() + '\n';
+            if (p->appendAt >= 0)
+                out += "pendingappend " + name + ' ' + std::to_string(p->appendAt) + ' '
+                    + QByteArray(p->appended.data(), static_cast<qsizetype>(p->appended.size())).toBase64().toStdString()
+                    + '\n';
+        }
     }
     out += sumLine(out);
     SaveFile file(stampPath(dataFolder));

@@ -23,8 +23,27 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace movrek {
+
+// An entry under way in a text file (core/store/masterwrite): what the text
+// file and its record file hold once it is written. Until the stamp is
+// brought up to date after it, the text file as it was goes with the record
+// file as it was, and the text file as the entry leaves it with the record
+// file as the entry leaves it; never one with the other.
+struct PendingEntry {
+    FileState text;               // size and checksum; its identity is not known yet
+    ContentHash textSum;
+    int lines = 0;
+    std::int64_t recordBytes = 0;
+    std::uint64_t recordHash = 0;
+    // An append in place: where its bytes begin in the text file, and the
+    // bytes. An append that a kill cut short is taken back by them
+    // (settleTornAppends), so that no half a line is ever imported.
+    std::int64_t appendAt = -1;
+    std::string appended;
+};
 
 struct StampEntry {
     FileState text;               // the text file as read
@@ -45,6 +64,9 @@ struct StampEntry {
     std::uint64_t recordInode = 0;
     std::int64_t recordMtimeNs = 0;
     std::int64_t recordCtimeNs = 0;
+    TextEncoding encoding = TextEncoding::ShiftJis; // the form the text file was read in
+    std::optional<ContentHash> textSum; // the checksum of `text`, to go on with
+    std::optional<PendingEntry> pending;
 };
 
 struct ImportStamp {
@@ -67,7 +89,23 @@ QString importStampName();
 // The stamp of the folder; nullopt when there is none, or one this version of
 // the import would not have written (another version's rules, a damaged file,
 // one whose checksum does not hold, a folder or a file that cannot be read).
-std::optional<ImportStamp> readImportStamp(const QString &dataFolder);
+// An entry under way is settled by the text file as it is now: the text and
+// record file as the entry leaves them when the text file holds that, else as
+// they were (resolvePending). With resolve false, the stamp as written.
+std::optional<ImportStamp> readImportStamp(const QString &dataFolder, bool resolve = true);
+// Settles each entry under way by the text file as it is now (read when its
+// identity cannot tell).
+void resolvePending(const QString &dataFolder, ImportStamp &stamp);
+// Takes back the bytes of an append in place that a kill cut short (the
+// stamp holds the entry under way, the text file the bytes it had and a part
+// of the bytes appended, and nothing else): the text file is cut back to what
+// it was, so that an import never reads half a line. Run under the folder's
+// exclusive lock, before an import. Returns the files cut back; IoError when
+// one cannot be.
+std::vector<TextFile> settleTornAppends(const QString &dataFolder);
+
+// The text files' forms, as the stamp knows them.
+std::array<TextEncoding, 4> stampEncodings(const ImportStamp &stamp);
 // Written through a temporary file and a rename; IoError on failure.
 void writeImportStamp(const QString &dataFolder, const ImportStamp &stamp);
 // IoError when a stamp is there and cannot be removed.

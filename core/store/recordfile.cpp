@@ -301,6 +301,42 @@ void RecordFile::write(const std::uint8_t *buffer)
     ++pos_;
 }
 
+void RecordFile::spliceRecords(std::int64_t first, std::size_t remove, std::string_view insert)
+{
+    requireOpen();
+    if (fd_ < 0 || creating_ || rebuilding_)
+        throw IoError(iocode::NotOpen, path_);
+    const std::size_t at = static_cast<std::size_t>(first) * size_;
+    const std::size_t old = image_->size();
+    if (first < 0 || at + remove > old || remove % size_ || insert.size() % size_
+        || (remove != insert.size() && at + remove != old))
+        throw IoError(iocode::DeviceError, path_);
+    const std::size_t now = old - remove + insert.size();
+    const WriteResult w = writeAll(fd_, insert.data(), insert.size(), static_cast<long long>(at));
+    if (w.error)
+        throwErrno(w.error, path_);
+    if (now < old && ::ftruncate(fd_, static_cast<off_t>(now)) != 0)
+        throwErrno(errno, path_);
+    if (::fdatasync(fd_) != 0 && errno != EINVAL)
+        throwErrno(errno, path_);
+    written_ = {};
+    durable_ = static_cast<std::int64_t>(now / size_);
+    if (map_ && now > 0) {
+        auto mapped = std::make_shared<ByteImage>(ByteImage::mapFile(fd_, now));
+        if (mapped->size() == now) {
+            image_ = std::move(mapped);
+            return;
+        }
+    }
+    auto copy = std::make_shared<ByteImage>(now);
+    const std::size_t keep = std::min(at, now);
+    copy->append(image_->data(), keep);
+    copy->append(reinterpret_cast<const std::uint8_t *>(insert.data()), insert.size());
+    if (at + remove < old)
+        copy->append(image_->data() + at + remove, old - at - remove);
+    image_ = std::move(copy);
+}
+
 void RecordFile::flush()
 {
     requireOpen();

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <type_traits>
 
 namespace movrek {
@@ -143,6 +144,17 @@ public:
     // included. `image`, when given, holds exactly those records and is what
     // the next open() takes.
     void finishRebuild(std::shared_ptr<ByteImage> image);
+
+    // An entry's change of the open file (core/store/masterwrite): from
+    // record `first` on, `remove` bytes of whole records give way to `insert`,
+    // also whole records; records after them stay where they are, so either
+    // as many bytes are inserted as removed, or the change reaches the end.
+    // The file is written in place and synced (fdatasync) before this
+    // returns; the records are then those of the file, in a new image
+    // (snapshots taken before keep theirs; a mapped file is mapped again).
+    // IoError when any of it fails: the file may then hold part of the
+    // change, which the same call with the old bytes takes back.
+    void spliceRecords(std::int64_t first, std::size_t remove, std::string_view insert);
 
     std::int64_t recordCount() const;
     std::size_t recordSize() const { return size_; }

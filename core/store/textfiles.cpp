@@ -35,9 +35,17 @@ std::size_t idx(TextFile f) { return static_cast<std::size_t>(f); }
 // later read then yields an empty value.
 class FieldReader {
 public:
-    explicit FieldReader(const text::Columns &c) : c_(c) {}
+    FieldReader(const text::Columns &c, bool wholeCharacters) : c_(c), whole_(wholeCharacters) {}
 
     std::optional<LineFault> fault;
+
+    // A text column into its field, cut to the field's capacity.
+    template <std::size_t N, class Column>
+    void text(ShortString<N> &field, Column c)
+    {
+        const std::string_view t = str(c);
+        field.assign(whole_ && t.size() > N ? codec::wholeCharacters(t, N) : t);
+    }
 
     template <class Column>
     std::string_view str(Column c) { return str(static_cast<std::size_t>(c)); }
@@ -106,6 +114,7 @@ private:
         failed_ = true;
     }
     const text::Columns &c_;
+    bool whole_;
     bool failed_ = false;
 };
 
@@ -170,8 +179,113 @@ QString describe(TextFile file, const LineFault &fault)
     case LineFault::EndMark:
         return u"^Z（1A、古いファイル終わりの印）があり、その後ろの %1 バイトは読まれません。"
                u"ファイルの途中の ^Z を消してください"_s.arg(fault.after);
+    case LineFault::Unmappable: {
+        const QString what = u"%1は Shift-JIS（コードページ 932）にない文字です。"
+                             u"データベースは Shift-JIS で文字を持つので、別の文字にしてください"_s.arg(codec::describe(fault.codePoint));
+        if (fault.column < 0)
+            return what;
+        return u"列%1（%2）の"_s.arg(fault.column).arg(columnName(file, fault.column)) + what;
+    }
+    case LineFault::Utf8Line:
+        return u"UTF-8 で書かれた行です（UTF-8 として読むと「%1」）。ファイルのほかの行は Shift-JIS なので、"
+               u"この行も Shift-JIS で保存し直してください（そのままでは別の文字として取り込まれます）"_s
+            .arg(codec::fromUtf8(fault.text, 60));
+    case LineFault::NotUtf8:
+        return u"%1 バイト目から UTF-8 として読めないバイトがあります（ファイルは UTF-8 の BOM で始まっています）。"
+               u"UTF-8 で保存し直してください"_s.arg(fault.after);
     }
     return {};
+}
+
+void appendInForm(std::string &out, std::string_view sjisLine, TextEncoding e)
+{
+    if (e == TextEncoding::ShiftJis)
+        out.append(sjisLine);
+    else
+        codec::appendUtf8(out, sjisLine);
+}
+
+std::string_view withoutBom(std::string_view bytes, TextEncoding e)
+{
+    return e == TextEncoding::Utf8Bom && bytes.starts_with(codec::Utf8Bom) ? bytes.substr(codec::Utf8Bom.size()) : bytes;
+}
+
+TextEncoding detectEncoding(std::string_view bytes, bool wasUtf8)
+{
+    if (bytes.starts_with(codec::Utf8Bom))
+        return TextEncoding::Utf8Bom;
+    if (codec::firstHighByte(bytes) == std::string_view::npos)
+        return wasUtf8 ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+    bool sure = wasUtf8;
+    LineReader lines(bytes);
+    while (!lines.atEnd()) {
+        const std::string_view line = lines.next();
+        const codec::Utf8Kind kind = codec::utf8Kind(line);
+        if (kind == codec::Utf8Kind::Invalid)
+            return TextEncoding::ShiftJis;
+        sure = sure || (kind == codec::Utf8Kind::Utf8 && codec::surelyUtf8(line));
+    }
+    return sure ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
+}
+
+QString encodingName(TextEncoding e)
+{
+    switch (e) {
+    case TextEncoding::ShiftJis: return u"Shift-JIS"_s;
+    case TextEncoding::Utf8: return u"UTF-8"_s;
+    case TextEncoding::Utf8Bom: return u"UTF-8（BOM 付き）"_s;
+    }
+    return {};
+}
+
+std::optional<LineFault> decodeLine(TextEncoding e, std::string_view line, std::string &scratch, std::string_view *sjis,
+                                    bool *surelyUtf8)
+{
+    *sjis = line;
+    const std::size_t high = codec::firstHighByte(line);
+    if (high == std::string_view::npos)
+        return std::nullopt;
+    if (e == TextEncoding::ShiftJis) {
+        // Shift-JIS is almost always known at its first double-byte
+        // character, where no UTF-8 character can start.
+        if (codec::firstNonUtf8(line.substr(high)) != std::string_view::npos || !codec::surelyUtf8(line))
+            return std::nullopt;
+        LineFault f;
+        f.kind = LineFault::Utf8Line;
+        f.text = std::string(line);
+        return f;
+    }
+    if (codec::utf8Kind(line) == codec::Utf8Kind::Invalid) {
+        LineFault f;
+        f.kind = LineFault::NotUtf8;
+        f.after = static_cast<std::int64_t>(codec::firstNonUtf8(line)) + 1;
+        return f;
+    }
+    scratch.clear();
+    char32_t bad = 0;
+    if (codec::utf8ToSjis(line, scratch, &bad)) {
+        *sjis = scratch;
+        if (surelyUtf8 && !*surelyUtf8)
+            *surelyUtf8 = !codec::hasAsciiTrail(line);
+        return std::nullopt;
+    }
+    // The column the character stands in, by the column rules, which split
+    // UTF-8 as they split Shift-JIS: their bytes are ASCII, and no byte of a
+    // UTF-8 character of several bytes is.
+    LineFault f;
+    f.kind = LineFault::Unmappable;
+    f.codePoint = bad;
+    text::Columns cols;
+    cols.split(line);
+    std::string ignored;
+    for (std::size_t i = 0; i < cols.size(); ++i) {
+        ignored.clear();
+        if (!codec::utf8ToSjis(cols[i], ignored)) {
+            f.column = static_cast<int>(i);
+            break;
+        }
+    }
+    return f;
 }
 
 QString describe(const LineFailure &f)
@@ -179,52 +293,52 @@ QString describe(const LineFailure &f)
     return u"%1 %2行目: %3"_s.arg(textFileName(f.file)).arg(f.line).arg(describe(f.file, f.fault));
 }
 
-std::optional<LineFault> parseLine(const text::Columns &c, TTarsaRec &r)
+std::optional<LineFault> parseLine(const text::Columns &c, TTarsaRec &r, bool wholeCharacters)
 {
-    FieldReader in(c);
+    FieldReader in(c, wholeCharacters);
     using C = RktColumn;
     in.integer(C::Row);
     r.Flag = in.boolean(C::Flag);
-    r.Name.assign(in.str(C::Name));
+    in.text(r.Name, C::Name);
     return std::move(in.fault);
 }
 
-std::optional<LineFault> parseLine(const text::Columns &c, TBatlerRec &r)
+std::optional<LineFault> parseLine(const text::Columns &c, TBatlerRec &r, bool wholeCharacters)
 {
-    FieldReader in(c);
+    FieldReader in(c, wholeCharacters);
     using C = SktColumn;
     in.integer(C::Row);
     r.Flag = in.boolean(C::Flag);
-    r.NipName.assign(in.str(C::NipName));
-    r.IndexName.assign(in.str(C::IndexName));
-    r.AlpName.assign(in.str(C::AlpName));
+    in.text(r.NipName, C::NipName);
+    in.text(r.IndexName, C::IndexName);
+    in.text(r.AlpName, C::AlpName);
     r.TarsaNo = in.u16(C::TarsaNo);
     r.BirthYear = in.u16(C::BirthYear);
     r.BirthMonth = in.u8(C::BirthMonth);
     r.BirthDay = in.u8(C::BirthDay);
     r.Flag2 = in.boolean(C::Flag2);
-    r.Biko.assign(in.str(C::Biko));
+    in.text(r.Biko, C::Biko);
     return std::move(in.fault);
 }
 
-std::optional<LineFault> parseLine(const text::Columns &c, TTaikaiRec &r)
+std::optional<LineFault> parseLine(const text::Columns &c, TTaikaiRec &r, bool wholeCharacters)
 {
-    FieldReader in(c);
+    FieldReader in(c, wholeCharacters);
     using C = TktColumn;
     in.integer(C::Row);
     r.Flag = in.boolean(C::Flag);
     r.Year = in.u16(C::Year);
     r.Month = in.u8(C::Month);
     r.Day = in.u8(C::Day);
-    r.Kaijo.assign(in.str(C::Kaijo));
-    r.TaikaiName.assign(in.str(C::TaikaiName));
-    r.ShortName.assign(in.str(C::ShortName));
+    in.text(r.Kaijo, C::Kaijo);
+    in.text(r.TaikaiName, C::TaikaiName);
+    in.text(r.ShortName, C::ShortName);
     return std::move(in.fault);
 }
 
-std::optional<LineFault> parseLine(const text::Columns &c, TMatchRec &r)
+std::optional<LineFault> parseLine(const text::Columns &c, TMatchRec &r, bool wholeCharacters)
 {
-    FieldReader in(c);
+    FieldReader in(c, wholeCharacters);
     using C = MktColumn;
     in.integer(C::Row);
     r.Flag = in.boolean(C::Flag);
@@ -255,9 +369,9 @@ std::optional<LineFault> parseLine(const text::Columns &c, TMatchRec &r)
         r.FinRoundMin = in.u8(C::FinRoundMin);
         r.FinRoundSec = in.u8(C::FinRoundSec);
     }
-    r.WinCD.assign(in.str(C::WinCD));
+    in.text(r.WinCD, C::WinCD);
     r.Draw = in.boolean(C::Draw);
-    r.Biko.assign(in.str(C::Biko));
+    in.text(r.Biko, C::Biko);
     return std::move(in.fault);
 }
 

@@ -32,6 +32,12 @@ constexpr int column(Column c)
     return static_cast<int>(c);
 }
 
+// How a text file is written: in Shift-JIS (code page 932), as the program
+// has always written them, or in UTF-8 as the editors of Linux desktops save
+// text, with or without a byte-order mark. The records hold Shift-JIS either
+// way; each file is written back in the form it was read in.
+enum class TextEncoding { ShiftJis, Utf8, Utf8Bom };
+
 QString textFileName(TextFile f);    // "RKT.TXT" ...
 QString recordFileName(TextFile f);  // "RK.Dat" ...
 QString textFileLabel(TextFile f);   // "所属管理ファイル" ...
@@ -43,12 +49,17 @@ QString columnName(TextFile f, int column);
 // What is wrong with a line that cannot be imported.
 struct LineFault {
     // EndMark: a Ctrl-Z byte (the old end-of-file mark) with more text after it.
-    enum Kind { NotInteger, TooFewColumns, EndMark };
+    // Unmappable: in a UTF-8 file, a character that Shift-JIS cannot hold.
+    // Utf8Line: in a Shift-JIS file, a line that is UTF-8 (typed or appended
+    // by a UTF-8 editor or terminal), whose bytes would be read as other text.
+    // NotUtf8: in a file with a UTF-8 byte-order mark, bytes that are no UTF-8.
+    enum Kind { NotInteger, TooFewColumns, EndMark, Unmappable, Utf8Line, NotUtf8 };
     Kind kind = NotInteger;
-    int column = -1;         // NotInteger: the column (0 is the row number)
-    std::string text;        // NotInteger: the column's text, Shift-JIS
+    int column = -1;         // NotInteger, Unmappable: the column (0 is the row number; -1: none found)
+    std::string text;        // NotInteger: the column's text, Shift-JIS; Utf8Line: the line, UTF-8
     int columns = 0;         // TooFewColumns: the columns the line has
-    std::int64_t after = 0;  // EndMark: the bytes after the mark
+    std::int64_t after = 0;  // EndMark: the bytes after the mark; NotUtf8: the byte of the line (from 1)
+    char32_t codePoint = 0;  // Unmappable: the character
 };
 
 // A line of a text file that stopped its import, or that check found wrong.
@@ -64,11 +75,34 @@ QString describe(const LineFailure &f);
 QString describe(TextFile file, const LineFault &fault);
 
 // The record a line gives, or what is wrong with it. `rec` is the caller's
-// buffer: fields are set one by one, as far as the line gets.
-std::optional<LineFault> parseLine(const text::Columns &cols, TTarsaRec &rec);
-std::optional<LineFault> parseLine(const text::Columns &cols, TBatlerRec &rec);
-std::optional<LineFault> parseLine(const text::Columns &cols, TTaikaiRec &rec);
-std::optional<LineFault> parseLine(const text::Columns &cols, TMatchRec &rec);
+// buffer: fields are set one by one, as far as the line gets. A text longer
+// than its field is cut to the field's capacity; with wholeCharacters (a line
+// of a UTF-8 file, which must be written back as UTF-8) the cut leaves no
+// character in two.
+std::optional<LineFault> parseLine(const text::Columns &cols, TTarsaRec &rec, bool wholeCharacters = false);
+std::optional<LineFault> parseLine(const text::Columns &cols, TBatlerRec &rec, bool wholeCharacters = false);
+std::optional<LineFault> parseLine(const text::Columns &cols, TTaikaiRec &rec, bool wholeCharacters = false);
+std::optional<LineFault> parseLine(const text::Columns &cols, TMatchRec &rec, bool wholeCharacters = false);
+
+// A file's form, by its bytes as the import reads them (those before a
+// Ctrl-Z): a UTF-8 byte-order mark at its start; else UTF-8 when the whole
+// is valid UTF-8 and some line surely UTF-8 (codec::surelyUtf8), or, for a
+// file that was read as UTF-8 before (wasUtf8: the import stamp says so), when
+// the whole is valid UTF-8; else Shift-JIS (a file of ASCII alone reads the
+// same either way). A file keeps its form so: its lines written back as UTF-8
+// need not be surely UTF-8 for it to be read as UTF-8 again.
+TextEncoding detectEncoding(std::string_view bytes, bool wasUtf8 = false);
+// "UTF-8", "UTF-8（BOM 付き）", "Shift-JIS".
+QString encodingName(TextEncoding e);
+
+// A line of a file of that form, ready for the column rules: the Shift-JIS
+// bytes in *sjis (the line itself, or its text converted from UTF-8 into
+// scratch), or what is wrong with it: in a Shift-JIS file a line that is
+// surely UTF-8 (codec::surelyUtf8), in a UTF-8 file a character that
+// Shift-JIS cannot hold or bytes that are no UTF-8. *surelyUtf8, when given,
+// is set once a line of a UTF-8 file is surely UTF-8.
+std::optional<LineFault> decodeLine(TextEncoding e, std::string_view line, std::string &scratch, std::string_view *sjis,
+                                    bool *surelyUtf8 = nullptr);
 
 // The line of a record in the form the import reads, without its line end.
 void formatLine(text::LineBuilder &out, std::int64_t row, const TTarsaRec &rec);
@@ -124,17 +158,42 @@ private:
     std::int64_t afterMark_ = -1; // the bytes after the mark, when not in bytes_
 };
 
+// A line of Shift-JIS bytes appended to out in the file's form.
+void appendInForm(std::string &out, std::string_view sjisLine, TextEncoding e);
+
+// The bytes of a text file after its byte-order mark, if it has one.
+std::string_view withoutBom(std::string_view bytes, TextEncoding e);
+
+// One line of a file of that form split into its columns and read into the
+// record, as the import reads it.
+template <class R>
+std::optional<LineFault> readLine(TextEncoding e, std::string_view line, text::Columns &cols, std::string &scratch, R &rec,
+                                  bool *surelyUtf8 = nullptr)
+{
+    std::string_view sjis;
+    if (auto fault = decodeLine(e, line, scratch, &sjis, surelyUtf8))
+        return fault;
+    cols.split(sjis);
+    return parseLine(cols, rec, e != TextEncoding::ShiftJis);
+}
+
 // Reads the lines of a text file into records, as the import does: calls
 // onRecord(line number from 1, record) for every line that converts, and
 // onFault(LineFailure) for one that does not; onFault returns whether to go on
 // (the import stops at the first, the check goes on). A Ctrl-Z that cuts the
-// file short always ends the reading. Returns the number of lines read.
+// file short always ends the reading. Returns the number of lines read; the
+// file's form, as detectEncoding() tells it, in *encoding.
 template <class R, class OnRecord, class OnFault>
-int readLines(std::string_view bytes, R &rec, OnRecord &&onRecord, OnFault &&onFault)
+int readLines(std::string_view bytes, R &rec, OnRecord &&onRecord, OnFault &&onFault, TextEncoding *encoding = nullptr,
+              bool wasUtf8 = false)
 {
     constexpr TextFile file = TextFileOf<R>::value;
-    LineReader lines(bytes);
+    const TextEncoding e = detectEncoding(bytes, wasUtf8);
+    if (encoding)
+        *encoding = e;
+    LineReader lines(withoutBom(bytes, e));
     text::Columns cols;
+    std::string scratch;
     int n = 0;
     while (!lines.atEnd()) {
         const std::string_view line = lines.next();
@@ -143,8 +202,7 @@ int readLines(std::string_view bytes, R &rec, OnRecord &&onRecord, OnFault &&onF
             onFault(LineFailure{file, n, lines.markFault()});
             break;
         }
-        cols.split(line);
-        if (auto fault = parseLine(cols, rec)) {
+        if (auto fault = readLine(e, line, cols, scratch, rec)) {
             if (!onFault(LineFailure{file, n, std::move(*fault)}))
                 break;
         } else if (!onRecord(n, rec)) {

@@ -1,8 +1,10 @@
 #include "core/store/textimport.h"
 
+#include "core/base/codec.h"
 #include "core/base/filereader.h"
 #include "core/base/ioerror.h"
 #include "core/base/parallel.h"
+#include "core/base/wholefile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -130,6 +132,9 @@ struct Slot {
     bool last = false;              // the text ends with this piece
     bool markAtEnd = false;         // ... at a Ctrl-Z with more text after it
     std::int64_t afterMark = 0;
+    TextEncoding encoding = TextEncoding::ShiftJis; // how the lines are read, as decided by the time they were cut
+    std::string scratch;            // a line of a UTF-8 file, as Shift-JIS
+    bool surelyUtf8 = false;        // a line of a UTF-8 file was surely UTF-8
     Bytes records;
     std::size_t count = 0;          // records
     int lineCount = 0;              // lines read, a failing one included
@@ -142,6 +147,7 @@ void parseSlot(Slot &s)
     s.count = 0;
     s.lineCount = 0;
     s.fault.reset();
+    s.surelyUtf8 = false;
     LineReader lines(std::string_view(s.lines, s.textLen), s.markAtEnd, s.afterMark);
     text::Columns cols;
     R rec{};
@@ -152,8 +158,7 @@ void parseSlot(Slot &s)
             s.fault = lines.markFault();
             return;
         }
-        cols.split(line);
-        if (auto fault = parseLine(cols, rec)) {
+        if (auto fault = readLine(s.encoding, line, cols, s.scratch, rec, &s.surelyUtf8)) {
             s.fault = std::move(fault);
             return;
         }
@@ -224,11 +229,17 @@ private:
 template <class R>
 class Pipeline {
 public:
-    Pipeline(FileReader &in, RecordFile &rf, ByteImage *image, std::size_t pieceBytes, std::size_t slotCount)
+    Pipeline(FileReader &in, RecordFile &rf, ByteImage *image, std::size_t pieceBytes, std::size_t slotCount,
+             std::optional<TextEncoding> encoding, bool wasUtf8)
         : in_(in), rf_(rf), out_(rf), image_(image), piece_(std::max<std::size_t>(pieceBytes, 1)),
           textRoom_(round(CarryRoom + piece_)), recordRoom_(round((piece_ / LineGuess + 2) * R::Size)),
           ring_(slotCount * (textRoom_ + recordRoom_)), slots_(slotCount)
     {
+        wasUtf8_ = wasUtf8;
+        if (encoding) {
+            decided_ = true;
+            encoding_ = *encoding;
+        }
         std::uint8_t *p = ring_.data();
         for (Slot &s : slots_) {
             s.text.lend(p, textRoom_);
@@ -245,6 +256,12 @@ public:
     }
 
     int count() const { return count_; }
+    TextEncoding encoding() const { return encoding_; }
+    // A line written surely was UTF-8.
+    bool surelyUtf8() const { return surelyUtf8_; }
+    // Read as UTF-8 from the first line that is, before any line could say
+    // the file is no UTF-8 as a whole.
+    bool tentative() const { return tentative_; }
     std::optional<LineFailure> &failure() { return failure_; }
     int writeError() const { return writeError_; }
     const ContentHash &recordHash() const { return recordHash_; }
@@ -433,6 +450,7 @@ private:
             return;
         }
         set(s, Slot::Written);
+        surelyUtf8_ = surelyUtf8_ || s.surelyUtf8;
         writtenEnd_.store(w + 1);
         if (s.fault || s.last)
             written_.store(true);
@@ -505,6 +523,50 @@ private:
         s.textLen = end;
         s.last = last;
         carry_.assign(text + end, all - end);
+        if (!decided_)
+            decide(s);
+        s.encoding = encoding_;
+    }
+
+    // The file's form, from the first bytes that tell it, in the order of the
+    // file: a byte-order mark at its start, else the first line with a byte
+    // above 0x7F. Lines before that are ASCII and read the same either way.
+    // A file whose first such line is UTF-8 is read as UTF-8 for now; a later
+    // line that is no UTF-8, or no line that is surely UTF-8, makes it
+    // Shift-JIS after all, and the import is begun again (importTextFile).
+    void decide(Slot &s)
+    {
+        const std::string_view text(s.lines, s.textLen);
+        if (text.empty())
+            return;
+        if (!started_) {
+            started_ = true;
+            if (text.starts_with(codec::Utf8Bom)) {
+                decided_ = true;
+                encoding_ = TextEncoding::Utf8Bom;
+                s.lines += codec::Utf8Bom.size();
+                s.textLen -= codec::Utf8Bom.size();
+                return;
+            }
+            if (wasUtf8_) {
+                // UTF-8 before: UTF-8 still, unless a line is no UTF-8.
+                decided_ = tentative_ = true;
+                encoding_ = TextEncoding::Utf8;
+                return;
+            }
+        }
+        const std::size_t high = codec::firstHighByte(text);
+        if (high == std::string_view::npos)
+            return;
+        std::size_t from = high;
+        while (from > 0 && !isLineEnd(text[from - 1]))
+            --from;
+        std::size_t to = high;
+        while (to < text.size() && !isLineEnd(text[to]))
+            ++to;
+        decided_ = true;
+        tentative_ = codec::utf8Kind(text.substr(from, to - from)) == codec::Utf8Kind::Utf8;
+        encoding_ = tentative_ ? TextEncoding::Utf8 : TextEncoding::ShiftJis;
     }
 
     void write(Slot &s)
@@ -552,19 +614,28 @@ private:
     std::atomic<std::uint64_t> nextFetch_{0}, nextCut_{0}, nextWrite_{0}, nextHash_{0};
     std::atomic<std::uint64_t> writtenEnd_{0}; // the pieces before it are on disk
 
+    bool wasUtf8_ = false;                  // the file was read as UTF-8 before
     // Only the stage that holds them touches these.
+    bool decided_ = false;                  // cut: the file's form is known
+    bool started_ = false;                  // cut: the first bytes of the text are cut
+    bool tentative_ = false;                // cut
+    TextEncoding encoding_ = TextEncoding::ShiftJis; // cut
     std::string carry_;                     // cut: the start of the line the last piece ended in
     int writeError_ = 0;                    // write: the I/O code of a failed write
     int linesBefore_ = 0;                   // write: the lines of the pieces written
     int count_ = 0;                         // write
+    bool surelyUtf8_ = false;               // write
     std::optional<LineFailure> failure_;    // write
     ContentHash recordHash_;                // hash
 };
 
 } // namespace
 
+namespace {
+
 template <class R>
-TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImage, std::size_t chunkBytes)
+TextImport importOnce(const QString &textPath, RecordFile &rf, bool keepImage, std::size_t chunkBytes,
+                      std::optional<TextEncoding> encoding, bool wasUtf8, bool &tentative, bool &surelyUtf8)
 {
     TextImport res;
     FileReader in(textPath);
@@ -583,8 +654,11 @@ TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImag
     // No more slots than the text has pieces, and one for the end.
     const auto pieces = static_cast<std::size_t>(std::min<std::uint64_t>(in.sizeHint() / piece + 2, 2 * workers));
     {
-        Pipeline<R> pipe(in, rf, image.get(), piece, std::clamp<std::size_t>(pieces, 4, 32));
+        Pipeline<R> pipe(in, rf, image.get(), piece, std::clamp<std::size_t>(pieces, 4, 32), encoding, wasUtf8);
         pipe.run(workers);
+        res.encoding = pipe.encoding();
+        tentative = pipe.tentative();
+        surelyUtf8 = pipe.surelyUtf8();
         res.count = pipe.count();
         res.failure = std::move(pipe.failure());
         res.writeError = pipe.writeError();
@@ -599,6 +673,7 @@ TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImag
         in.restHasText({}, ignored);
     }
     res.source = in.state();
+    res.sourceSum = in.checksum();
     try {
         rf.finishRebuild(std::move(image));
     } catch (const IoError &e) {
@@ -612,9 +687,36 @@ TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImag
     return res;
 }
 
-template TextImport importTextFile<TTarsaRec>(const QString &, RecordFile &, bool, std::size_t);
-template TextImport importTextFile<TBatlerRec>(const QString &, RecordFile &, bool, std::size_t);
-template TextImport importTextFile<TTaikaiRec>(const QString &, RecordFile &, bool, std::size_t);
-template TextImport importTextFile<TMatchRec>(const QString &, RecordFile &, bool, std::size_t);
+} // namespace
+
+template <class R>
+TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImage, std::size_t chunkBytes, bool wasUtf8)
+{
+    bool tentative = false;
+    bool sure = false;
+    TextImport res = importOnce<R>(textPath, rf, keepImage, chunkBytes, std::nullopt, wasUtf8, tentative, sure);
+    if (!tentative)
+        return res;
+    // Read as UTF-8 from its first line that was, the file is UTF-8 only if
+    // no line is no UTF-8 and some line surely is (detectEncoding). Read to
+    // its end, the import has seen all lines; stopped by a line, the rest of
+    // the file is looked at. Shift-JIS after all: read again as such (the
+    // bytes are in the cache).
+    bool again = false;
+    if (!res.failure)
+        again = !sure && !wasUtf8;
+    else if (res.failure->fault.kind == LineFault::NotUtf8)
+        again = true;
+    else if (!res.writeError)
+        again = detectEncoding(readWholeFile(textPath).view(), wasUtf8) == TextEncoding::ShiftJis;
+    if (!again)
+        return res;
+    return importOnce<R>(textPath, rf, keepImage, chunkBytes, TextEncoding::ShiftJis, false, tentative, sure);
+}
+
+template TextImport importTextFile<TTarsaRec>(const QString &, RecordFile &, bool, std::size_t, bool);
+template TextImport importTextFile<TBatlerRec>(const QString &, RecordFile &, bool, std::size_t, bool);
+template TextImport importTextFile<TTaikaiRec>(const QString &, RecordFile &, bool, std::size_t, bool);
+template TextImport importTextFile<TMatchRec>(const QString &, RecordFile &, bool, std::size_t, bool);
 
 } // namespace movrek

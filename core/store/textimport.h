@@ -24,12 +24,15 @@ struct TextImport {
     std::optional<LineFailure> failure;  // the line that stopped the import
     int writeError = 0;                  // the I/O code of a record file that could not be written whole, or 0
     FileState source;                    // the text file as it was read
+    ContentHash sourceSum;               // its checksum, to go on with when lines are appended
+    TextEncoding encoding = TextEncoding::ShiftJis; // the form it was read in
     std::int64_t recordBytes = 0;        // the record file as written
     std::uint64_t recordHash = 0;
 };
 
 // Reads the text file and rebuilds the record file from it (RecordFile::
-// rebuild); the record file is closed afterwards. With keepImage the records
+// rebuild); the record file is closed afterwards. A file saved as UTF-8
+// (detectEncoding) is read as UTF-8 and its text stored as Shift-JIS. With keepImage the records
 // are also kept in memory, for the record file's next open() to take. A text
 // file that cannot be read, or a record file that cannot be created, raises
 // IoError; a record file that cannot be written, synced or closed stops the
@@ -37,9 +40,10 @@ struct TextImport {
 // is no complete import.
 // chunkBytes: the most text read and parsed as one piece (a small file is
 // read in smaller ones); only tests ask for other than the default.
+// wasUtf8: the file was read as UTF-8 before (detectEncoding).
 inline constexpr std::size_t DefaultChunkBytes = std::size_t{1} << 19;
 template <class R>
 TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImage,
-                          std::size_t chunkBytes = DefaultChunkBytes);
+                          std::size_t chunkBytes = DefaultChunkBytes, bool wasUtf8 = false);
 
 } // namespace movrek

@@ -18,8 +18,17 @@
 // by appending a line in place. The edit must stand: the export stops before
 // that file (exit 1) or has replaced it already (exit 0); every other file is
 // its old bytes or the new ones.
+//
+// Entry rounds: movrek-cli add MKT.TXT (a card of ten matches, appended in
+// place) and movrek-cli set MKT.TXT N (the file written anew) are killed at
+// random moments. The stamp must vouch only for record files that are the
+// import of the text files as they then are; MKT.TXT must be its old bytes,
+// its new ones, or (an append cut short) its old bytes and part of the new
+// lines, which the next import takes back; after that import MKT.TXT is its
+// old bytes or its new ones, and the views show what it holds.
 
 #include "tests/faultinject/textedits.h"
+#include "tests/support/vouched.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -120,26 +129,36 @@ class Cli {
 public:
     explicit Cli(QString program) : program_(std::move(program)) {}
 
-    int run(const QString &dir, const QStringList &args) const
+    int run(const QString &dir, const QStringList &args, const QByteArray &input = {}) const
     {
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
         p.setStandardErrorFile(QProcess::nullDevice());
         p.start(program_, QStringList{u"--data"_s, dir} + args);
+        p.write(input);
+        p.closeWriteChannel();
         if (!p.waitForFinished(600000))
             die(u"movrek-cli did not finish"_s);
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     }
 
-    // Starts the command and sends SIGKILL after the delay, unless it ended first.
-    Run killAfter(const QString &dir, const QString &command, int delayUs) const
+    // Starts the command and sends SIGKILL after the delay, unless it ended
+    // first; input is what it reads on standard input.
+    Run killAfter(const QString &dir, const QStringList &command, int delayUs, const QByteArray &input = {}) const
     {
         QProcess p;
         p.setStandardOutputFile(QProcess::nullDevice());
         p.setStandardErrorFile(QProcess::nullDevice());
-        p.start(program_, {u"--data"_s, dir, command});
+        p.start(program_, QStringList{u"--data"_s, dir} + command);
         if (!p.waitForStarted())
             die(u"cannot start "_s + program_);
+        // Written whole before the wait: without an event loop nothing
+        // would reach the pipe until the end.
+        if (!input.isEmpty()) {
+            p.write(input);
+            p.waitForBytesWritten(-1);
+        }
+        p.closeWriteChannel();
         // A process that ended meanwhile keeps the exit status it ended with;
         // the signal does nothing to it.
         ::usleep(static_cast<useconds_t>(delayUs));
@@ -169,15 +188,16 @@ public:
     }
 
     // The middle of three whole runs, in microseconds.
-    qint64 measure(const QString &dir, const QString &command, const std::function<void()> &reset) const
+    qint64 measure(const QString &dir, const QStringList &command, const std::function<void()> &reset,
+                   const QByteArray &input = {}) const
     {
         qint64 us[3];
         for (qint64 &t : us) {
             reset();
             QElapsedTimer timer;
             timer.start();
-            if (run(dir, {command}) != 0)
-                die(command + u" failed in "_s + dir);
+            if (run(dir, command, input) != 0)
+                die(command.join(u' ') + u" failed in "_s + dir);
             t = timer.nsecsElapsed() / 1000;
         }
         std::sort(std::begin(us), std::end(us));
@@ -203,6 +223,10 @@ struct Tally {
     int complete = 0;      // import: killed, but the import was already complete
     int stopped = 0;       // edit: the export stopped before the edited file (exit 1)
     int editedAfter = 0;   // edit: the export had replaced the file already (exit 0)
+    int asBefore = 0;      // entry: killed, the text file as it was
+    int asAfter = 0;       // entry: killed, the text file as the entry leaves it
+    int cutShort = 0;      // entry: an append cut short, taken back by the next import
+    int wronglyVouched = 0; // entry: the stamp vouched for record files that are not the text files' import
 };
 
 void fail(Tally &t, const QString &why)
@@ -224,7 +248,7 @@ int main(int argc, char **argv)
         if (a == u"--help" || a == u"-h") {
             say(u"usage: movrek-killtest [--preset large|ceiling] [--kills N] [--edits N] [--seed S]\n"
                 u"                      [--dir DIR] [--cli PATH] [--gendb PATH]\n"
-                u"Kills movrek-cli import and export N times each (default 30) on a generated\n"
+                u"Kills movrek-cli import, export, add and set N times each (default 30) on a generated\n"
                 u"database, saves a text file as an editor would during N exports (--edits,\n"
                 u"default 30) and counts files torn or lost. DIR (default: a temporary folder) must\n"
                 u"be empty or absent. Exit status 0 when nothing was torn or lost and every\n"
@@ -302,8 +326,8 @@ int main(int argc, char **argv)
         die(u"import and export of the edited files failed"_s);
     const Files editedExport = readFiles(im, kExportFiles);
 
-    const qint64 exportUs = cli.measure(ex, u"export"_s, resetExport);
-    const qint64 importUs = cli.measure(im, u"import"_s, resetImport);
+    const qint64 exportUs = cli.measure(ex, {u"export"_s}, resetExport);
+    const qint64 importUs = cli.measure(im, {u"import"_s}, resetImport);
     say(u"a whole export takes %1 ms, a whole import %2 ms; kills fall at random within 0..110% of that"_s
             .arg(exportUs / 1000.0, 0, 'f', 1)
             .arg(importUs / 1000.0, 0, 'f', 1));
@@ -317,7 +341,7 @@ int main(int argc, char **argv)
         resetExport();
         const QStringList known = entries(ex);
         const int delay = static_cast<int>(rng.bounded(static_cast<quint32>(exportUs * 11 / 10 + 1)));
-        const Run r = cli.killAfter(ex, u"export"_s, delay);
+        const Run r = cli.killAfter(ex, {u"export"_s}, delay);
         ++te.rounds;
         if (!r.killed) {
             ++te.finished;
@@ -368,7 +392,7 @@ int main(int argc, char **argv)
     for (int round = 0; ti.killed < o.kills && round < o.kills * 10; ++round) {
         resetImport();
         const int delay = static_cast<int>(rng.bounded(static_cast<quint32>(importUs * 11 / 10 + 1)));
-        const Run r = cli.killAfter(im, u"import"_s, delay);
+        const Run r = cli.killAfter(im, {u"import"_s}, delay);
         ++ti.rounds;
         if (!r.killed) {
             ++ti.finished;
@@ -459,6 +483,101 @@ int main(int argc, char **argv)
             fail(td, u"the export went on past an edit of %1"_s.arg(file));
     }
 
+    // Entry rounds: add (appended in place) and set (the file written anew).
+    const QString en = work + u"/entry"_s;
+    if (!QDir().mkpath(en) || !entries(en).isEmpty())
+        die(en + u" is not an empty folder"_s);
+    auto resetEntry = [&] {
+        writeFiles(en, generated);
+        QFile::remove(en + u"/movrek-changes.log"_s);
+        if (cli.run(en, {u"import"_s}) != 0)
+            die(u"import failed in "_s + en);
+    };
+    QByteArray card;
+    for (int i = 0; i < 10; ++i)
+        card += QStringLiteral("0,0,0,%1,%2,%3,0,0,30,0,0,腕ひしぎ逆十字固め,0,%4,15,0,0,0,\n").arg(i + 1).arg(10 + i).arg(20 + i).arg(i + 3).toUtf8();
+    const QByteArray correction = QStringLiteral("0,0,0,1,1,2,1,1,0,3,5,判定,0,0,0,5,3,0,再試合\n").toUtf8();
+    struct EntryKind {
+        const char *name;
+        QStringList command;
+        QByteArray input;
+        QByteArray after; // MKT.TXT as a complete run leaves it
+        qint64 us = 0;
+    };
+    const int lines = static_cast<int>(generated.value(u"MKT.TXT"_s).count("\r\n"));
+    EntryKind kinds[] = {{"add", {u"add"_s, u"MKT.TXT"_s}, card, {}, 0},
+                         {"set", {u"set"_s, u"MKT.TXT"_s, QString::number(lines / 2)}, correction, {}, 0}};
+    for (EntryKind &k : kinds) {
+        resetEntry();
+        if (cli.run(en, k.command, k.input) != 0)
+            die(QString::fromLatin1(k.name) + u" failed in "_s + en);
+        k.after = readFile(en + u"/MKT.TXT"_s);
+        k.us = cli.measure(en, k.command, resetEntry, k.input);
+        say(u"a whole %1 takes %2 ms"_s.arg(QString::fromLatin1(k.name)).arg(k.us / 1000.0, 0, 'f', 1));
+    }
+    const QByteArray mktBefore = generated.value(u"MKT.TXT"_s);
+    std::array<Tally, 2> tk;
+    for (std::size_t which = 0; which < 2; ++which) {
+        const EntryKind &k = kinds[which];
+        Tally &t = tk[which];
+        for (int round = 0; t.killed < o.kills && round < o.kills * 10; ++round) {
+            resetEntry();
+            const QStringList known = entries(en);
+            // The writes come at the end of a run: the kills fall within its
+            // second half and a little past it.
+            const int delay = static_cast<int>(k.us / 2 + rng.bounded(static_cast<quint32>(k.us * 6 / 10 + 1)));
+            const Run r = cli.killAfter(en, k.command, delay, k.input);
+            ++t.rounds;
+            if (!r.killed) {
+                ++t.finished;
+                if (r.exit != 0)
+                    fail(t, u"%1 exited %2 by itself"_s.arg(QString::fromLatin1(k.name)).arg(r.exit));
+                continue;
+            }
+            ++t.killed;
+            const QByteArray now = readFile(en + u"/MKT.TXT"_s);
+            if (now == mktBefore)
+                ++t.asBefore;
+            else if (now == k.after)
+                ++t.asAfter;
+            else if (now.size() > mktBefore.size() && now.size() < k.after.size() && k.after.startsWith(now))
+                ++t.cutShort;
+            else {
+                ++t.torn;
+                say(u"  %1 killed after %2 us: MKT.TXT is torn (%3 bytes)"_s.arg(QString::fromLatin1(k.name)).arg(delay).arg(now.size()));
+            }
+            for (const QString &n : {u"RKT.TXT"_s, u"SKT.TXT"_s, u"TKT.TXT"_s})
+                if (readFile(en + u'/' + n) != generated.value(n))
+                    ++t.lost;
+            const QString wrong = movrek::test::vouchedForWrongly(en);
+            if (!wrong.isEmpty()) {
+                ++t.wronglyVouched;
+                say(u"  %1 killed after %2 us: the stamp vouches for %3, which is not the import of its text file"_s
+                        .arg(QString::fromLatin1(k.name))
+                        .arg(delay)
+                        .arg(wrong));
+            }
+            // The next start imports if the stamp does not vouch: half a line is never read.
+            if (cli.run(en, {u"import"_s}) != 0)
+                fail(t, u"the import after a killed %1 did not read every line"_s.arg(QString::fromLatin1(k.name)));
+            const QByteArray settled = readFile(en + u"/MKT.TXT"_s);
+            if (settled != mktBefore && settled != k.after) {
+                ++t.torn;
+                say(u"  %1 killed after %2 us: MKT.TXT after the import is neither its old nor its new bytes"_s
+                        .arg(QString::fromLatin1(k.name))
+                        .arg(delay));
+            }
+            QStringList left;
+            for (const QString &n : entries(en))
+                if (!known.contains(n) && n != u"movrek-changes.log")
+                    left << n;
+            if (!left.isEmpty() && cli.run(en, k.command, k.input) == 0)
+                for (const QString &n : left)
+                    if (entries(en).contains(n))
+                        ++t.leftStays;
+        }
+    }
+
     say(u"\nexport: %1 runs, %2 killed, %3 finished before the kill"_s.arg(te.rounds).arg(te.killed).arg(te.finished));
     QStringList spread;
     for (auto it = te.newFiles.begin(); it != te.newFiles.end(); ++it)
@@ -483,8 +602,25 @@ int main(int argc, char **argv)
             .arg(td.editedAfter)
             .arg(td.lost)
             .arg(td.torn));
-    const int bad = te.torn + te.lost + te.failures + te.leftStays + ti.torn + ti.lost + ti.failures + td.lost + td.torn
+    for (std::size_t which = 0; which < 2; ++which) {
+        const Tally &t = tk[which];
+        say(u"%1: %2 runs, %3 killed, %4 finished before the kill; MKT.TXT as it was %5, as the entry leaves it %6, "
+            u"an append cut short and taken back by the next import %7; torn %8, other text files changed %9, "_s
+                .arg(QString::fromLatin1(kinds[which].name))
+                .arg(t.rounds)
+                .arg(t.killed)
+                .arg(t.finished)
+                .arg(t.asBefore)
+                .arg(t.asAfter)
+                .arg(t.cutShort)
+                .arg(t.torn)
+                .arg(t.lost)
+            + u"vouched for wrongly %1, temporary files still there after the next run %2"_s.arg(t.wronglyVouched).arg(t.leftStays));
+    }
+    int bad = te.torn + te.lost + te.failures + te.leftStays + ti.torn + ti.lost + ti.failures + td.lost + td.torn
         + td.failures;
+    for (const Tally &t : tk)
+        bad += t.torn + t.lost + t.failures + t.wronglyVouched + t.leftStays;
     say(bad == 0 ? u"nothing torn or lost"_s : u"%1 problems"_s.arg(bad));
     return bad == 0 ? 0 : 1;
 }

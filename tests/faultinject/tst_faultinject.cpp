@@ -10,10 +10,12 @@
 
 #include "core/settings/inifile.h"
 #include "core/base/filereader.h"
+#include "core/store/datastore.h"
 #include "core/store/importstamp.h"
 #include "core/base/ioerror.h"
 #include "tests/support/links.h"
 #include "tests/support/testutil.h"
+#include "tests/support/vouched.h"
 #include "tests/faultinject/textedits.h"
 
 #include <QDirIterator>
@@ -29,9 +31,9 @@ using movrek::test::sj;
 
 namespace {
 
-enum class Op { Export, Import, ImportStopped, Note, Settings, LinkedNote, LinkedSettings, Renumber };
-const Op kOps[] = {Op::Export,   Op::Import,     Op::ImportStopped,  Op::Note,
-                   Op::Settings, Op::LinkedNote, Op::LinkedSettings, Op::Renumber};
+enum class Op { Export, Import, ImportStopped, Note, Settings, LinkedNote, LinkedSettings, Renumber, Add, AddBeforeMark, Set, Undo };
+const Op kOps[] = {Op::Export,   Op::Import,     Op::ImportStopped,  Op::Note, Op::Settings, Op::LinkedNote,
+                   Op::LinkedSettings, Op::Renumber, Op::Add, Op::AddBeforeMark, Op::Set, Op::Undo};
 
 QString opName(Op op)
 {
@@ -44,6 +46,10 @@ QString opName(Op op)
     case Op::LinkedNote: return u"linked note"_s;
     case Op::LinkedSettings: return u"linked settings"_s;
     case Op::Renumber: return u"renumber"_s;
+    case Op::Add: return u"add"_s;
+    case Op::AddBeforeMark: return u"add before a Ctrl-Z"_s;
+    case Op::Set: return u"set"_s;
+    case Op::Undo: return u"add and undo"_s;
     }
     return {};
 }
@@ -59,6 +65,11 @@ const QString kLinkedSettings = u"synced/movrek.INI"_s;
 const QStringList kNotesToRenumber{u"Review/0012/M0012_00.TXT"_s, u"Review/0100/M0100_00.TXT"_s, u"Review/0100/M0100_01.TXT"_s,
                                    u"Review/0101/M0101_00.TXT"_s, u"Review/0300/M0300_02.TXT"_s};
 const QStringList kKinds{u"create"_s, u"write"_s, u"sync"_s, u"close"_s, u"rename"_s};
+// What add and set read, and what the entry and its undo (movrek-fault-save
+// undo) append to the sample's MKT.TXT of 400 matches before the undo.
+const QByteArray kAddLines = u"0,0,3,11,1,5,0,0,10,0,0,腕ひしぎ逆十字固め,0,5,30,0,0,0,\n0,0,3,12,2,6,1,1,0,3,5,判定,0,0,0,5,3,0,\"再戦, 延長\"\n"_s.toUtf8();
+const QByteArray kSetLine = u"3,0,山田太郎,ヤマダタロウ,\"Taro Yamada\",2,1980,1,2,0,引退\n"_s.toUtf8();
+const QByteArray kUndoneLines = QByteArray::fromStdString(sj(u"400,0,3,11,1,5,0,0,10,0,0,,0,5,30,0,0,0,\r\n401,0,3,12,2,6,0,0,10,0,0,,0,5,30,0,0,0,\r\n"));
 
 // ENOSPC comes as a disk filling up: a write first comes back short, the next
 // one fails.
@@ -167,12 +178,14 @@ QString fileOf(const Call &c)
     return m.hasMatch() ? m.captured(1) : name;
 }
 
-Run execute(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+Run execute(const QString &program, const QStringList &args, const QProcessEnvironment &env, const QByteArray &input = {})
 {
     QProcess p;
     p.setProcessEnvironment(env);
     p.setStandardOutputFile(QProcess::nullDevice());
     p.start(program, args);
+    p.write(input);
+    p.closeWriteChannel();
     if (!p.waitForFinished(60000))
         p.kill();
     p.waitForFinished();
@@ -194,6 +207,10 @@ std::pair<QString, QStringList> commandOf(Op op, const QString &dir)
     case Op::Note:
     case Op::LinkedNote: return {QStringLiteral(MOVREK_FAULT_SAVE), {u"note"_s, dir + u'/' + kNote, kNewNoteText}};
     case Op::Renumber: return {QStringLiteral(MOVREK_FAULT_SAVE), {u"renumber"_s, dir}};
+    case Op::Add:
+    case Op::AddBeforeMark: return {QStringLiteral(MOVREK_CLI), {u"--data"_s, dir, u"add"_s, u"MKT.TXT"_s}};
+    case Op::Set: return {QStringLiteral(MOVREK_CLI), {u"--data"_s, dir, u"set"_s, u"SKT.TXT"_s, u"3"_s}};
+    case Op::Undo: return {QStringLiteral(MOVREK_FAULT_SAVE), {u"undo"_s, dir}};
     case Op::Settings:
     case Op::LinkedSettings: {
         const QString ini = dir + u'/' + kSettings;
@@ -235,7 +252,7 @@ Run runUnderShim(Op op, const QString &dir, const Fault *fault, const Edit *edit
         env.insert(u"MOVREK_EDIT_FROM"_s, edit->from);
     }
     const auto [program, args] = commandOf(op, dir);
-    Run r = execute(program, args, env);
+    Run r = execute(program, args, env, op == Op::Set ? kSetLine : op == Op::Add || op == Op::AddBeforeMark ? kAddLines : QByteArray());
     r.calls = readLog(log);
     return r;
 }
@@ -309,6 +326,20 @@ void prepare(Op op, const QString &dir)
             movrek::test::writeBytes(dir + u'/' + n, sj(u"観戦記 ") + n.toStdString());
         }
         break;
+    case Op::Add:
+    case Op::AddBeforeMark:
+    case Op::Set:
+    case Op::Undo:
+        // The sample imported; a Ctrl-Z at the end of MKT.TXT, before which the
+        // new lines go, makes the append a rewrite of the file.
+        movrek::test::copySample(dir);
+        if (op == Op::AddBeforeMark)
+            edit(dir + u"/MKT.TXT"_s, [](const QByteArray &b) { return QByteArray(b + "\x1a"); });
+        {
+            const Run imported = cli(dir, u"import"_s);
+            QVERIFY2(imported.exit == 0, imported.err.constData());
+        }
+        break;
     }
 }
 
@@ -324,6 +355,10 @@ QStringList replacedFiles(Op op)
     case Op::LinkedNote: return {kLinkedNote};
     case Op::LinkedSettings: return {kLinkedSettings};
     case Op::Renumber: return {u"Review/renumbered-55.txt"_s};
+    case Op::AddBeforeMark: return {u"MKT.TXT"_s};
+    case Op::Set: return {u"SKT.TXT"_s};
+    case Op::Add:
+    case Op::Undo: return {}; // appended to and cut back in place
     }
     return {};
 }
@@ -392,6 +427,7 @@ private:
     void checkImport(const Run &r, const QString &dir, const Snapshot &before);
     void checkSave(Op op, const Run &r, const QString &dir, const Snapshot &before);
     void checkRenumber(const Run &r, const QString &dir, const Snapshot &before);
+    void checkEntry(Op op, const Run &r, const QString &dir, const Snapshot &before, const QString &errorText);
 };
 
 void TestFaultInject::initTestCase()
@@ -422,6 +458,10 @@ void TestFaultInject::counting_data()
     QTest::newRow("linked note") << Op::LinkedNote << kKinds;
     QTest::newRow("linked settings") << Op::LinkedSettings << kKinds;
     QTest::newRow("renumber") << Op::Renumber << kKinds;
+    QTest::newRow("add") << Op::Add << kKinds;
+    QTest::newRow("add before a Ctrl-Z") << Op::AddBeforeMark << kKinds;
+    QTest::newRow("set") << Op::Set << kKinds;
+    QTest::newRow("add and undo") << Op::Undo << kKinds;
 }
 
 // The fault-free run under the library: it does its work, and the library sees
@@ -527,6 +567,12 @@ void TestFaultInject::faults()
     case Op::Renumber:
         QVERIFY2(r.errText().contains(errorText), qPrintable(r.errText()));
         checkRenumber(r, dir, before);
+        break;
+    case Op::Add:
+    case Op::AddBeforeMark:
+    case Op::Set:
+    case Op::Undo:
+        checkEntry(op, r, dir, before, errorText);
         break;
     }
 }
@@ -710,6 +756,43 @@ void TestFaultInject::checkRenumber(const Run &r, const QString &dir, const Snap
     const Snapshot finished = snapshot(dir);
     const Snapshot &complete = counted_.at(Op::Renumber).after;
     QVERIFY2(finished == complete, qPrintable(differences(finished, complete)));
+}
+
+// After a failed entry the text files are all as they were or all as the
+// entry leaves them (a failure once they are in place, of the stamp or the
+// change log, is told and the entry stands); the stamp never vouches for
+// record files that are not the import of the text files as they are; and
+// nothing is left behind.
+void TestFaultInject::checkEntry(Op op, const Run &r, const QString &dir, const Snapshot &before, const QString &errorText)
+{
+    const Snapshot after = snapshot(dir);
+    const Snapshot &complete = counted_.at(op).after;
+    auto textsAre = [&](const Snapshot &s) {
+        return std::all_of(kTextFiles.begin(), kTextFiles.end(), [&](const QString &n) { return after.value(n) == s.value(n); });
+    };
+    // The undo's run: the entry alone, when the undo failed.
+    Snapshot entered = before;
+    entered[u"MKT.TXT"_s] = before.value(u"MKT.TXT"_s) + kUndoneLines;
+    const bool asBefore = textsAre(before);
+    const bool asComplete = textsAre(complete);
+    const bool asEntered = op == Op::Undo && textsAre(entered);
+    QVERIFY2(asBefore || asComplete || asEntered, qPrintable(u"the text files are neither: "_s + differences(after, before)));
+    if (r.exit == 0) {
+        QVERIFY2(asComplete, qPrintable(r.errText()));
+    } else {
+        QVERIFY2(r.exit == 2, qPrintable(u"exit %1: %2"_s.arg(r.exit).arg(r.errText())));
+        QVERIFY2(r.errText().contains(errorText), qPrintable(r.errText()));
+        QVERIFY2(op == Op::Undo ? asBefore || asEntered : asBefore, qPrintable(differences(after, before)));
+    }
+    for (const QString &name : added(after, before))
+        QVERIFY2(!name.startsWith(u'.'), qPrintable(u"temporary file left behind: "_s + name));
+    // What the stamp vouches for is the import of the text files as they are.
+    const QString wrong = movrek::test::vouchedForWrongly(dir);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong + u" is vouched for, and is not the import of its text file"_s));
+    // The next start imports, if need be: what the text files hold, whole lines only.
+    movrek::DataStore store(dir);
+    if (!movrek::openIfCurrent(store))
+        QVERIFY(!movrek::importAndOpen(store).stoppedEarly());
 }
 
 QTEST_GUILESS_MAIN(TestFaultInject)

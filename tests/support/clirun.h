@@ -43,13 +43,16 @@ struct Run {
     }
 };
 
-// inChild runs in the child before the tool starts (limits, signals).
-inline Run runCli(const QStringList &args, std::function<void()> inChild = {})
+// inChild runs in the child before the tool starts (limits, signals); input
+// is what it reads on standard input.
+inline Run runCli(const QStringList &args, std::function<void()> inChild = {}, const QByteArray &input = {})
 {
     QProcess p;
     if (inChild)
         p.setChildProcessModifier(inChild);
     p.start(QStringLiteral(MOVREK_CLI), args);
+    p.write(input);
+    p.closeWriteChannel();
     p.waitForFinished(120000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};
@@ -81,6 +84,13 @@ public:
         args.prepend(dir.path());
         args.prepend(QStringLiteral("--data"));
         return runCli(args, std::move(inChild));
+    }
+    // The same with lines on standard input.
+    Run cli(QStringList args, const QByteArray &input) const
+    {
+        args.prepend(dir.path());
+        args.prepend(QStringLiteral("--data"));
+        return runCli(args, {}, input);
     }
     QString path(const QString &name) const { return dir.filePath(name); }
 

@@ -188,6 +188,8 @@ void TfmMain::FormCreate()
             if (!all) {
                 ExclusiveScope rebuilding(store().folderLock(), kLockWaitMs);
                 all = importAndOpen(store());
+                // Said by the start that reads them, not by every start after.
+                startupEncodings_ = encodingLines(all->encodings);
             }
             startupReport_ = stoppedImportLines(all->failures);
             // A record file that could not be written is an error, not a line to mend.
@@ -279,9 +281,13 @@ bool TfmMain::recordFilesOpen() const
 
 void TfmMain::showStartupReport()
 {
-    if (startupReport_.isEmpty())
-        return;
-    msg::info(this, u"テキストファイルに取り込めない行がありました。\n\n"_s + startupReport_.join(u'\n'));
+    QStringList parts;
+    if (!startupReport_.isEmpty())
+        parts << u"テキストファイルに取り込めない行がありました。\n\n"_s + startupReport_.join(u'\n');
+    if (!startupEncodings_.isEmpty())
+        parts << startupEncodings_.join(u'\n');
+    if (!parts.isEmpty())
+        msg::info(this, parts.join(u"\n\n"_s));
 }
 
 void TfmMain::IniLoad()
@@ -404,6 +410,7 @@ void TfmMain::mnReadClick()
     ExclusiveScope rebuilding(store().folderLock(), kLockWaitMs);
     const ImportAllResult all = importInBackground();
     QStringList lines = importMessageLines(all.counts);
+    lines << encodingLines(all.encodings);
     const QStringList stopped = importProblemLines(all);
     if (!stopped.isEmpty())
         lines << QString() << stopped;

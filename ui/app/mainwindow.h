@@ -54,6 +54,8 @@ public:
 
     // Lines telling which text files stopped their import early at start-up.
     const QStringList &startupReport() const { return startupReport_; }
+    // The line telling which text files the start-up's import read as UTF-8.
+    const QStringList &startupEncodings() const { return startupEncodings_; }
     // Shows them, once the window is on screen.
     void showStartupReport();
 
@@ -129,6 +131,7 @@ private:
 
     Forms &app_;
     QStringList startupReport_;
+    QStringList startupEncodings_;
     std::unique_ptr<HelpWindow> help_;
     bool closing_ = false;
     bool settingsReported_ = false;

@@ -17,6 +17,10 @@ private slots:
     void unmappable_data();
     void unmappable();
     void utf8MatchesQString();
+    void utf8Kinds_data();
+    void utf8Kinds();
+    void utf8ToShiftJis_data();
+    void utf8ToShiftJis();
 };
 
 void TestCodec::decode_data()
@@ -107,6 +111,67 @@ void TestCodec::utf8MatchesQString()
     std::string utf8;
     codec::appendUtf8(utf8, bytes);
     QCOMPARE(QString::fromStdString(utf8), codec::toDisplay(bytes));
+}
+
+void TestCodec::utf8Kinds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("surely");
+    const auto sjis = [](QStringView t) { return QByteArray::fromStdString(test::sj(t)); };
+    QTest::newRow("ASCII") << QByteArray("12,0,abc") << int(codec::Utf8Kind::Ascii) << false;
+    QTest::newRow("UTF-8 Japanese") << u"12,0,山田道場,ヤマダ"_s.toUtf8() << int(codec::Utf8Kind::Utf8) << true;
+    QTest::newRow("Shift-JIS Japanese") << sjis(u"12,0,山田道場,ヤマダ") << int(codec::Utf8Kind::Invalid) << false;
+    // Shift-JIS words that are valid UTF-8 too: read as UTF-8 a character
+    // is followed by what is the second byte of a double-byte character.
+    QTest::newRow("Shift-JIS 茗荷谷") << sjis(u"12,0,茗荷谷") << int(codec::Utf8Kind::Utf8) << false;
+    QTest::newRow("Shift-JIS 讒臣") << sjis(u"12,0,讒臣") << int(codec::Utf8Kind::Utf8) << false;
+    QTest::newRow("an emoji") << u"12,0,😀"_s.toUtf8() << int(codec::Utf8Kind::Utf8) << false;
+    QTest::newRow("overlong") << QByteArray("a\xC0\xAF") << int(codec::Utf8Kind::Invalid) << false;
+    QTest::newRow("a surrogate") << QByteArray("\xED\xA0\x80") << int(codec::Utf8Kind::Invalid) << false;
+    QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << int(codec::Utf8Kind::Invalid) << false;
+    QTest::newRow("cut short") << QByteArray("\xE5\xB1") << int(codec::Utf8Kind::Invalid) << false;
+}
+
+void TestCodec::utf8Kinds()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, kind);
+    QFETCH(bool, surely);
+    const std::string_view b(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    QCOMPARE(int(codec::utf8Kind(b)), kind);
+    QCOMPARE(codec::surelyUtf8(b), surely);
+}
+
+void TestCodec::utf8ToShiftJis_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("badAt"); // byte offset of the first character cp932 lacks, or -1
+    QTest::newRow("kana and kanji") << u"腕ひしぎ逆十字固め"_s << -1;
+    QTest::newRow("JIS forms of other systems") << u"〜−"_s << -1;
+    QTest::newRow("half-width katakana") << u"ﾃｽﾄ"_s << -1;
+    QTest::newRow("emoji") << u"ab😀"_s << 2;
+    QTest::newRow("hangul") << u"試합"_s << 3;
+}
+
+void TestCodec::utf8ToShiftJis()
+{
+    QFETCH(QString, text);
+    QFETCH(int, badAt);
+    const QByteArray utf8 = text.toUtf8();
+    std::string out;
+    char32_t bad = 0;
+    std::size_t at = 0;
+    const bool ok = codec::utf8ToSjis(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), out, &bad, &at);
+    QCOMPARE(ok, badAt < 0);
+    if (ok) {
+        QCOMPARE(out, *codec::fromDisplay(text));
+        QVERIFY(codec::wholeSjis(out));
+    } else {
+        QCOMPARE(static_cast<int>(at), badAt);
+        QCOMPARE(QString::fromUcs4(&bad, 1), QString::fromUtf8(utf8.mid(badAt)).left(QString::fromUtf8(utf8.mid(badAt)).at(0).isHighSurrogate() ? 2 : 1));
+    }
+    QVERIFY(!codec::wholeSjis(test::sj(u"ab") + "\x82")); // half a character
 }
 
 QTEST_APPLESS_MAIN(TestCodec)

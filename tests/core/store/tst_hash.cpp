@@ -13,6 +13,8 @@ private slots:
     void piecesAndCoresGiveOneChecksum_data();
     void piecesAndCoresGiveOneChecksum();
     void anyChangeShows();
+    void goesOnFromItsState_data();
+    void goesOnFromItsState();
 };
 
 void TestHash::piecesAndCoresGiveOneChecksum_data()
@@ -55,6 +57,40 @@ void TestHash::anyChangeShows()
     }
     QVERIFY(contentHash(bytes.substr(1)) != base); // length counts
     QVERIFY(contentHash(bytes + std::string(1, '\0')) != base);
+}
+
+void TestHash::goesOnFromItsState_data()
+{
+    QTest::addColumn<qsizetype>("size");
+    const qsizetype mib = qsizetype{1} << 20;
+    for (const qsizetype n : {qsizetype{0}, qsizetype{5}, qsizetype{32}, mib - 3, mib, 9 * mib + 77})
+        QTest::addRow("%lld bytes", static_cast<long long>(n)) << n;
+}
+
+void TestHash::goesOnFromItsState()
+{
+    // A sum kept as text (as the import stamp keeps it) and taken up again
+    // gives, with bytes appended, the checksum of the whole.
+    QFETCH(qsizetype, size);
+    std::mt19937 rnd(static_cast<unsigned>(size) + 7);
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    for (char &c : bytes)
+        c = static_cast<char>(rnd());
+    const ContentHash whole = ContentHash::of(bytes);
+    QCOMPARE(whole.digest(), contentHash(bytes));
+    const std::optional<ContentHash> again = ContentHash::restoreState(whole.saveState());
+    QVERIFY(again);
+    QCOMPARE(again->digest(), whole.digest());
+    const std::string more(3 << 19, 'x');
+    ContentHash h = *again;
+    h.update(more);
+    QCOMPARE(h.digest(), contentHash(bytes + more));
+    // Text that is no state of a sum is refused.
+    std::string state = whole.saveState();
+    QVERIFY(!ContentHash::restoreState(state.substr(1)));
+    QVERIFY(!ContentHash::restoreState(state + "00"));
+    state[0] = state[0] == 'f' ? '0' : 'f'; // another length than its parts hold
+    QVERIFY(!ContentHash::restoreState(state));
 }
 
 QTEST_APPLESS_MAIN(TestHash)

@@ -433,6 +433,21 @@ void TestTextImport::chunksReadAsOneFile_data()
                                                                   + "\"\n" + lines(50, "\n");
     QTest::newRow("a CR LF split between pieces") << lines(3, "\r\n") + "3,0,ab\r" + "\n4,0,c\r\n";
     QTest::newRow("empty") << QByteArray();
+    // Saved as UTF-8: the form is decided, and the import begun again, at
+    // whatever piece the deciding line falls in.
+    auto japanese = [](int from, int n, bool utf8) {
+        QByteArray t;
+        for (int i = from; i < from + n; ++i) {
+            const QString line = u"%1,0,山田道場%2"_s.arg(i).arg(i % 7);
+            t += (utf8 ? line.toUtf8() : QByteArray::fromStdString(test::sj(line))) + "\r\n";
+        }
+        return t;
+    };
+    QTest::newRow("UTF-8") << lines(40, "\r\n") + japanese(40, 200, true);
+    QTest::newRow("UTF-8 with its mark") << "\xEF\xBB\xBF" + japanese(0, 200, true);
+    QTest::newRow("a UTF-8 line in Shift-JIS") << japanese(0, 100, false) + japanese(100, 1, true) + japanese(101, 9, false);
+    QTest::newRow("UTF-8, then Shift-JIS") << japanese(0, 100, true) + japanese(100, 9, false);
+    QTest::newRow("UTF-8, a bad line, then Shift-JIS") << japanese(0, 100, true) + "x,1,bad\r\n" + japanese(101, 9, false);
 }
 
 void TestTextImport::chunksReadAsOneFile()
@@ -444,6 +459,7 @@ void TestTextImport::chunksReadAsOneFile()
     std::string expected;
     std::optional<LineFailure> expectedFailure;
     TTarsaRec rec{};
+    TextEncoding expectedEncoding{};
     const int expectedCount = readLines(
         all, rec,
         [&](int, const TTarsaRec &r) {
@@ -455,7 +471,8 @@ void TestTextImport::chunksReadAsOneFile()
         [&](LineFailure f) {
             expectedFailure = std::move(f);
             return false;
-        });
+        },
+        &expectedEncoding);
     for (const std::size_t chunk :
          {std::size_t{1}, std::size_t{3}, std::size_t{8}, std::size_t{64}, std::size_t{4096}, DefaultChunkBytes}) {
         QTemporaryDir dir;
@@ -465,6 +482,7 @@ void TestTextImport::chunksReadAsOneFile()
         const TextImport got = importTextFile<TTarsaRec>(dir.filePath(u"RKT.TXT"_s), rf, true, chunk);
         const QByteArray tag = "chunk " + QByteArray::number(qulonglong(chunk));
         QVERIFY2(got.count == expectedCount, tag.constData());
+        QVERIFY2(got.encoding == expectedEncoding, tag.constData());
         QVERIFY2(got.failure.has_value() == expectedFailure.has_value(), tag.constData());
         if (got.failure) {
             QVERIFY2(got.failure->line == expectedFailure->line, tag.constData());
