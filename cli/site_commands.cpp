@@ -2,6 +2,7 @@
 
 #include "cli/cli.h"
 
+#include "core/site/ranking.h"
 #include "core/site/site.h"
 
 using namespace Qt::StringLiterals;
@@ -28,6 +29,8 @@ int exportSiteCommand(Context &c)
         if (!openForReading(c, store))
             return Failed;
         opendata::refuseDatabaseFolder(c.dataFolder, target);
+        // The ranking as `ratings --top 20` gives it.
+        site::setRanking(options, std::make_shared<const Ratings>(Ratings::compute(GridSource::of(store))));
         const site::Result r = site::writeSite(opendata::Source::of(store), target, options);
         if (!r.wroteAnything()) {
             c.err.lines(opendata::problemLines(r.data));

@@ -236,7 +236,12 @@ void rankingSection(Html &h, const SiteData &d)
 {
     if (d.options.ranking.empty())
         return;
-    h << "<section><h2>ランキング</h2>\n<table class=\"ranking\"><thead><tr><th scope=\"col\">順位</th>"
+    h << "<section><h2>ランキング</h2>\n";
+    if (!d.options.rankingNote.isEmpty()) {
+        h << "<p>";
+        h.q(d.options.rankingNote) << "</p>\n";
+    }
+    h << "<table class=\"ranking\"><thead><tr><th scope=\"col\">順位</th>"
          "<th scope=\"col\">選手</th><th scope=\"col\">レーティング</th></tr></thead><tbody>\n";
     for (const RankingRow &r : d.options.ranking) {
         h << "<tr><td>";

@@ -52,6 +52,7 @@ struct Options {
     NameOrder order = NameOrder::IndexName; // of the fighter list
     QLocale locale;                         // whose collation sorts it
     std::vector<RankingRow> ranking;        // empty: no ranking section
+    QString rankingNote;                    // under its heading: the day and the rules (ranking.h)
     static QString defaultTitle();
 };
 

@@ -6,6 +6,8 @@
 #include "ui/kit/background.h"
 #include "ui/kit/filedialogs.h"
 #include "ui/kit/messages.h"
+#include "core/ratings/keeper.h"
+#include "core/site/ranking.h"
 #include "core/site/site.h"
 
 #include <QDir>
@@ -26,9 +28,16 @@ void TfmMain::mnSiteClick()
     options.locale = collationLocale();
     // The notes may be private: left out unless the person says so.
     options.notes = msg::confirm(this, u"観戦記もサイトに載せますか？\n（観戦記は公開するつもりのない私的なものかもしれません）"_s, false);
+    requireCompleteImport(store());
+    // Asked for here, on the windows' thread, which the kept ratings belong to.
+    const QFuture<std::shared_ptr<const Ratings>> ratings =
+        app_.ratings().ratings(GridSource::of(store()), readRatingParams(IniFile(forms().paths().settingsPath)));
     site::Result r;
     runInBackground(this, u"Web サイトを書き出しています…"_s, [&](const ReportLine &line, const ReportStatus &status) {
         requireCompleteImport(store());
+        // The ranking as the ranking window shows it, by its parameters.
+        status(u"格付けを計算しています"_s);
+        site::setRanking(options, ratings.result());
         site::Progress progress;
         progress.step = line;
         progress.files = [&status](std::int64_t done, std::int64_t total) {

@@ -10,6 +10,8 @@
 #include "core/site/kanarows.h"
 #include "core/views/matchindex.h"
 #include "core/site/searchform.h"
+#include "core/ratings/days.h"
+#include "core/site/ranking.h"
 #include "core/site/site.h"
 #include "core/store/textimport.h"
 #include "core/views/analysis.h"
@@ -170,6 +172,7 @@ private slots:
     void sizesSweep_data();
     void sizesSweep();
     void rankingSeam();
+    void rankingFromTheRatings();
     void recordsWithoutNamesAreLinkedByNumber();
     void notesOnlyWhenAsked();
     void unshownTextsAreNamed();
@@ -540,6 +543,39 @@ void TestSite::rankingSeam()
     QVERIFY(front.find("<h2>ランキング</h2>") != std::string::npos);
     QVERIFY(front.find("<td>1</td><td><a href=\"fighters/1.html\">&lt;Mike&gt;</a></td><td>1,612</td>") != std::string::npos);
     QVERIFY(front.find("<td>2</td><td><a href=\"fighters/0.html\">") != std::string::npos);
+}
+
+void TestSite::rankingFromTheRatings()
+{
+    // The front page ranks as the ranking window does on the latest day: the
+    // best-rated first, each row linked to its fighter.
+    SampleDb db;
+    const auto ratings = std::make_shared<const Ratings>(Ratings::compute(GridSource::of(db.store)));
+    RankingQuery q;
+    q.day = ratings->history().latestDay();
+    const RatingRanking all = RatingRanking::of(ratings, q);
+    QVERIFY(all.rows() > 3);
+    Options o = plainOptions();
+    setRanking(o, ratings, 3);
+    QCOMPARE(o.ranking.size(), std::size_t{3});
+    for (int row = 0; row < 3; ++row) {
+        QCOMPARE(o.ranking[std::size_t(row)].rank, row + 1);
+        QCOMPARE(o.ranking[std::size_t(row)].fighter, all.row(row).fighter);
+        QVERIFY(o.ranking[std::size_t(row)].rating.startsWith(codec::toDisplay(all.cell(row, 2)) + u" ±"_s));
+    }
+    QVERIFY(all.row(0).rating >= all.row(1).rating);
+    QVERIFY2(o.rankingNote.startsWith(codec::toDisplay(dayText(q.day)) + u" の全履歴レーティング"_s), qPrintable(o.rankingNote));
+    QTemporaryDir out;
+    writeSite(db.source(), out.path(), o);
+    const std::string front = readBytes(out.filePath(u"index.html"_s));
+    QVERIFY(front.find("<h2>ランキング</h2>\n<p>" + o.rankingNote.toStdString() + "</p>") != std::string::npos);
+    QVERIFY(front.find("<td>1</td><td><a href=\"fighters/" + std::to_string(all.row(0).fighter) + ".html\">") != std::string::npos);
+
+    // Records without a counting match: no ranking, and no section.
+    Options none = plainOptions();
+    setRanking(none, std::make_shared<const Ratings>(Ratings::compute(GridSource{})));
+    QVERIFY(none.ranking.empty());
+    QVERIFY(none.rankingNote.isEmpty());
 }
 
 void TestSite::recordsWithoutNamesAreLinkedByNumber()
