@@ -144,6 +144,18 @@ void appendChangeLog(const QString &dataFolder, const std::vector<ChangeLogEntry
         throwErrno(err, path);
 }
 
+bool ChangeLogFilter::admits(TextFile f, QDate day) const
+{
+    if (file && f != *file)
+        return false;
+    return !(from.isValid() && day < from) && !(to.isValid() && day > to);
+}
+
+QDate localDay(const ChangeLogEntry &e)
+{
+    return e.time.toLocalTime().date();
+}
+
 ChangeLog readChangeLog(const QString &dataFolder, const ChangeLogFilter &filter)
 {
     ChangeLog log;
@@ -171,10 +183,7 @@ ChangeLog readChangeLog(const QString &dataFolder, const ChangeLogFilter &filter
             ++log.unreadable;
             continue;
         }
-        if (filter.file && e->file != *filter.file)
-            continue;
-        const QDate day = e->time.date();
-        if ((filter.from.isValid() && day < filter.from) || (filter.to.isValid() && day > filter.to))
+        if (!filter.admits(e->file, localDay(*e)))
             continue;
         log.entries.push_back(*std::move(e));
     }

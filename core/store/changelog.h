@@ -53,7 +53,11 @@ void appendChangeLog(const QString &dataFolder, const std::vector<ChangeLogEntry
 struct ChangeLogFilter {
     std::optional<TextFile> file;
     QDate from, to;
+    // Whether an entry of this file written on this local day is listed.
+    bool admits(TextFile f, QDate day) const;
 };
+// The local day an entry was written on.
+QDate localDay(const ChangeLogEntry &e);
 struct ChangeLog {
     std::vector<ChangeLogEntry> entries;
     int unreadable = 0; // lines that are no entry (a line a kill cut short, say), passed over
