@@ -58,7 +58,7 @@ QString ChangeLogRows::cell(int row, int column) const
 
 std::vector<int> ChangeLogRows::columnWidths(int h)
 {
-    return {8 * h, 4 * h, 3 * h, 4 * h, 3 * h, 14 * h, 14 * h};
+    return {10 * h, 4 * h, 4 * h, 4 * h, 3 * h, 14 * h, 14 * h};
 }
 
 QString ChangeLogRows::details(int row) const

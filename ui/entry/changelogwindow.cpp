@@ -121,7 +121,7 @@ TfmChangeLog::TfmChangeLog(Registry &forms)
 
     onClick(bbClose, this, [this] { close(); });
 
-    restorePlace(kSection, true, {200, 120, 760, 480});
+    restorePlace(kSection, true, {160, 120, 860, 480});
     restoreColumnWidths(forms.paths().settingsPath, kSection, this);
 
     const auto changed = [this] { guarded(this, [this] { QueryChange(); }); };
