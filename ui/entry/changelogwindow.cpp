@@ -34,6 +34,15 @@ QDate dayIn(const QDateEdit *e)
     return e->date() == e->minimumDate() ? QDate() : e->date();
 }
 
+// The log's size and time: another mark, another log.
+QString logMark(const QString &dataFolder)
+{
+    const QFileInfo file(QDir(dataFolder).filePath(changeLogName()));
+    if (!file.exists())
+        return {};
+    return QString::number(file.size()) + u' ' + QString::number(file.lastModified().toMSecsSinceEpoch());
+}
+
 QDateEdit *dateField(QWidget *parent, const QString &name, const QString &hint)
 {
     auto *e = new QDateEdit(parent);
@@ -146,15 +155,13 @@ TfmChangeLog::~TfmChangeLog()
 void TfmChangeLog::DataSet()
 {
     showInFront(this);
-    FormActivate();
+    applyMetrics();
     readLog();
 }
 
 void TfmChangeLog::readLog()
 {
-    const QFileInfo file(QDir(forms().paths().dataFolder).filePath(changeLogName()));
-    readSize_ = file.exists() ? file.size() : -1;
-    readTime_ = file.exists() ? file.lastModified() : QDateTime();
+    readMark_ = logMark(forms().paths().dataFolder);
     ChangeLogRows read;
     try {
         read = ChangeLogRows::read(forms().paths().dataFolder);
@@ -197,16 +204,18 @@ void TfmChangeLog::showRow()
 
 void TfmChangeLog::FormActivate()
 {
+    applyMetrics();
+    // An entry saved meanwhile (by the program's forms or movrek-cli): the log anew.
+    if (isVisible() && logMark(forms().paths().dataFolder) != readMark_)
+        readLog();
+}
+
+void TfmChangeLog::applyMetrics()
+{
     const QFont font = listFont(forms(), this);
     const int h = gridRowHeight(font.pixelSize());
     applyGridMetrics(sg01, font, h, ChangeLogRows::columnWidths(h));
     meLine->setFont(font);
-    // An entry saved meanwhile (by the program's forms or movrek-cli): the log anew.
-    if (!isVisible())
-        return;
-    const QFileInfo file(QDir(forms().paths().dataFolder).filePath(changeLogName()));
-    if ((file.exists() ? file.size() : -1) != readSize_ || (file.exists() ? file.lastModified() : QDateTime()) != readTime_)
-        readLog();
 }
 
 bool TfmChangeLog::eventFilter(QObject *watched, QEvent *e)

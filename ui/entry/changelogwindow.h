@@ -9,8 +9,6 @@
 #include "core/views/changelogrows.h"
 #include "ui/kit/form.h"
 
-#include <QDateTime>
-
 class QComboBox;
 class QDateEdit;
 class QLabel;
@@ -49,14 +47,15 @@ protected:
 
 private:
     void readLog();
+    // The list font of the settings on the grid and the pane.
+    void applyMetrics();
     ChangeLogFilter filter() const;
     void showRow();
 
     ChangeLogRows rows_;
     GridModel *model_ = nullptr;
-    // The log as it was read: its size and time, to see that it changed.
-    qint64 readSize_ = -1;
-    QDateTime readTime_;
+    // The log as it was read (its size and time), to see that it changed.
+    QString readMark_;
     QString failure_;
 };
 
