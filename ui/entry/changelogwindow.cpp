@@ -52,7 +52,7 @@ QDateEdit *dateField(QWidget *parent, const QString &name, const QString &hint)
     e->setSpecialValueText(u"指定なし"_s);
     e->setCalendarPopup(true);
     e->setDate(kOpen);
-    e->setToolTip(hint + u"（Delete で指定なし）"_s);
+    e->setToolTip(hint + u"（数字で年月日を打つか ↑ で今日から。Delete で指定なし）"_s);
     return e;
 }
 } // namespace
@@ -220,10 +220,9 @@ void TfmChangeLog::applyMetrics()
 
 bool TfmChangeLog::eventFilter(QObject *watched, QEvent *e)
 {
-    // Delete in a date field: no limit on that side. Its calendar opens on
-    // this month when the field has none. While it shows 指定なし it has no
-    // parts for Tab to step through (Qt's date field would keep Tab): Tab
-    // goes on to the next control.
+    // Delete in a date field: no limit on that side. While it shows 指定なし
+    // its calendar opens on this month, and it has no parts for Tab to step
+    // through (Qt's date field would keep Tab): Tab goes on to the next control.
     const int key = e->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(e)->key() : 0;
     const bool tab = key == Qt::Key_Tab || key == Qt::Key_Backtab;
     const bool back = key == Qt::Key_Backtab || (tab && (static_cast<QKeyEvent *>(e)->modifiers() & Qt::ShiftModifier));
@@ -240,6 +239,14 @@ bool TfmChangeLog::eventFilter(QObject *watched, QEvent *e)
         if (watched == d && tab && !dayIn(d).isValid()) {
             focusNextPrevChild(!back);
             return true;
+        }
+        // A digit typed there begins a date (from its year), ↑ and ↓ give today.
+        const bool digit = key >= Qt::Key_0 && key <= Qt::Key_9;
+        const bool step = key == Qt::Key_Up || key == Qt::Key_Down;
+        if (watched == d && (digit || step) && !dayIn(d).isValid()) {
+            d->setDate(QDate::currentDate());
+            d->setSelectedSection(QDateTimeEdit::YearSection);
+            return step;
         }
         if (e->type() == QEvent::Show && watched == d->calendarWidget() && !dayIn(d).isValid()) {
             const QDate today = QDate::currentDate();

@@ -80,6 +80,7 @@ private slots:
     void rowsNewestFirst();
     void filter_data();
     void filter();
+    void typingADate();
     void noLogYet();
     void entrySavedMeanwhile();
 };
@@ -160,6 +161,19 @@ void TestChangeLogWindow::filter()
     QCOMPARE(w.edFrom->text(), u"指定なし"_s);
     w.cbFile->setCurrentIndex(0);
     QCOMPARE(w.sg01->model()->rowCount(), 6);
+}
+
+void TestChangeLogWindow::typingADate()
+{
+    App app;
+    TfmChangeLog &w = app.w();
+    w.edFrom->setFocus();
+    QTest::keyClicks(w.edFrom, u"20261231"_s);
+    QCOMPARE(w.edFrom->date(), QDate(2026, 12, 31));
+    QCOMPARE(shown(w.sg01), (QStringList{u"追加 40"_s, u"やり直し 5000"_s}));
+    QTest::keyClick(w.edFrom, Qt::Key_Delete);
+    QTest::keyClick(w.edTo, Qt::Key_Up);
+    QCOMPARE(w.edTo->date(), QDate::currentDate());
 }
 
 void TestChangeLogWindow::noLogYet()
