@@ -13,6 +13,7 @@
 #include <QElapsedTimer>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <cstdio>
@@ -52,11 +53,12 @@ int main(int argc, char **argv)
     }
     QTemporaryDir dir;
     std::vector<ChangeLogEntry> log;
-    const QDateTime start(QDate(2024, 1, 1), QTime(9, 0));
+    // Written in Japan: +09:00.
+    const QDateTime start(QDate(2024, 1, 1), QTime(9, 0), QTimeZone(9 * 3600));
     for (int i = 0; i < lines; ++i) {
         const QDateTime t = start.addSecs(i * 600LL);
         const auto f = AllTextFiles[static_cast<std::size_t>(i % 4)];
-        log.push_back({t.toOffsetFromUtc(t.offsetFromUtc()), u"keeper"_s, i % 3 ? u"add"_s : u"set"_s, f, i,
+        log.push_back({t, u"keeper"_s, i % 3 ? u"add"_s : u"set"_s, f, i,
                        i % 3 ? QString() : u"%1,0,40,1,13,22,0,0,15,0,0,反則,0,8,16,0,0,0,"_s.arg(i),
                        u"%1,0,40,1,13,22,0,0,15,0,0,腕ひしぎ逆十字固め,0,8,16,0,0,0,"_s.arg(i)});
     }

@@ -56,7 +56,10 @@ struct ChangeLogFilter {
     // Whether an entry of this file written on this local day is listed.
     bool admits(TextFile f, QDate day) const;
 };
-// The local day an entry was written on.
+// A time in the local time zone (the zone of the system when first asked:
+// each conversion then stays in the process), and the local day an entry was
+// written on.
+QDateTime localTime(const QDateTime &t);
 QDate localDay(const ChangeLogEntry &e);
 struct ChangeLog {
     std::vector<ChangeLogEntry> entries;

@@ -93,7 +93,7 @@ QString ChangeLogRows::actionText(QStringView action)
 
 QString ChangeLogRows::timeText(const QDateTime &t)
 {
-    return t.toLocalTime().toString(u"yyyy/MM/dd HH:mm:ss"_s);
+    return localTime(t).toString(u"yyyy/MM/dd HH:mm:ss"_s);
 }
 
 } // namespace movrek
