@@ -52,7 +52,7 @@ QDateEdit *dateField(QWidget *parent, const QString &name, const QString &hint)
     e->setSpecialValueText(u"指定なし"_s);
     e->setCalendarPopup(true);
     e->setDate(kOpen);
-    e->setToolTip(hint + u"（数字で年月日を打つか ↑ で今日から。Delete で指定なし）"_s);
+    e->setToolTip(hint + u"（数字で年月日を打つか ↑ で今日から。Delete か Esc で指定なし）"_s);
     return e;
 }
 } // namespace
@@ -220,7 +220,7 @@ void TfmChangeLog::applyMetrics()
 
 bool TfmChangeLog::eventFilter(QObject *watched, QEvent *e)
 {
-    // Delete in a date field: no limit on that side. While it shows 指定なし
+    // Delete or Esc in a date field: no limit on that side. While it shows 指定なし
     // its calendar opens on this month, and it has no parts for Tab to step
     // through (Qt's date field would keep Tab): Tab goes on to the next control.
     const int key = e->type() == QEvent::KeyPress ? static_cast<QKeyEvent *>(e)->key() : 0;
@@ -232,7 +232,7 @@ bool TfmChangeLog::eventFilter(QObject *watched, QEvent *e)
         return true;
     }
     for (QDateEdit *d : {edFrom, edTo}) {
-        if (watched == d && key == Qt::Key_Delete) {
+        if (watched == d && (key == Qt::Key_Delete || key == Qt::Key_Escape)) {
             d->setDate(d->minimumDate());
             return true;
         }

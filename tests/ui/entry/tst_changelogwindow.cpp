@@ -171,7 +171,8 @@ void TestChangeLogWindow::typingADate()
     QTest::keyClicks(w.edFrom, u"20261231"_s);
     QCOMPARE(w.edFrom->date(), QDate(2026, 12, 31));
     QCOMPARE(shown(w.sg01), (QStringList{u"追加 40"_s, u"やり直し 5000"_s}));
-    QTest::keyClick(w.edFrom, Qt::Key_Delete);
+    QTest::keyClick(w.edFrom, Qt::Key_Escape);
+    QCOMPARE(w.sg01->model()->rowCount(), 6);
     QTest::keyClick(w.edTo, Qt::Key_Up);
     QCOMPARE(w.edTo->date(), QDate::currentDate());
 }
