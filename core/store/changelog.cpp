@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTimeZone>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -144,6 +145,24 @@ void appendChangeLog(const QString &dataFolder, const std::vector<ChangeLogEntry
         throwErrno(err, path);
 }
 
+bool ChangeLogFilter::admits(TextFile f, QDate day) const
+{
+    if (file && f != *file)
+        return false;
+    return !(from.isValid() && day < from) && !(to.isValid() && day > to);
+}
+
+QDateTime localTime(const QDateTime &t)
+{
+    static const QTimeZone local = QTimeZone::systemTimeZone();
+    return t.toTimeZone(local);
+}
+
+QDate localDay(const ChangeLogEntry &e)
+{
+    return localTime(e.time).date();
+}
+
 ChangeLog readChangeLog(const QString &dataFolder, const ChangeLogFilter &filter)
 {
     ChangeLog log;
@@ -157,6 +176,7 @@ ChangeLog readChangeLog(const QString &dataFolder, const ChangeLogFilter &filter
         throw;
     }
     const QByteArrayView all(bytes.view().data(), static_cast<qsizetype>(bytes.size()));
+    const bool byDay = filter.from.isValid() || filter.to.isValid();
     qsizetype from = 0;
     while (from < all.size()) {
         qsizetype end = all.indexOf('\n', from);
@@ -171,10 +191,8 @@ ChangeLog readChangeLog(const QString &dataFolder, const ChangeLogFilter &filter
             ++log.unreadable;
             continue;
         }
-        if (filter.file && e->file != *filter.file)
-            continue;
-        const QDate day = e->time.date();
-        if ((filter.from.isValid() && day < filter.from) || (filter.to.isValid() && day > filter.to))
+        // The local day costs a conversion: only for a filter by days.
+        if (!filter.admits(e->file, byDay ? localDay(*e) : QDate()))
             continue;
         log.entries.push_back(*std::move(e));
     }

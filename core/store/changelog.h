@@ -53,7 +53,14 @@ void appendChangeLog(const QString &dataFolder, const std::vector<ChangeLogEntry
 struct ChangeLogFilter {
     std::optional<TextFile> file;
     QDate from, to;
+    // Whether an entry of this file written on this local day is listed.
+    bool admits(TextFile f, QDate day) const;
 };
+// A time in the local time zone (the zone of the system when first asked:
+// each conversion then stays in the process), and the local day an entry was
+// written on.
+QDateTime localTime(const QDateTime &t);
+QDate localDay(const ChangeLogEntry &e);
 struct ChangeLog {
     std::vector<ChangeLogEntry> entries;
     int unreadable = 0; // lines that are no entry (a line a kill cut short, say), passed over

@@ -13,6 +13,7 @@
 #include "ui/detail/batlerd.h"
 #include "ui/detail/matchd.h"
 #include "ui/detail/taikaid.h"
+#include "ui/entry/changelogwindow.h"
 #include "ui/review/logv.h"
 #include "ui/search/batler.h"
 #include "ui/search/batlerg.h"
@@ -39,7 +40,7 @@ namespace movrek::test {
 // The windows after the main window, in the registry's order.
 enum class Window {
     About, ZenkenG, Batler, BatlerD, BatlerG, Taikai, TaikaiD, TaikaiG, MatchD, LogV, Env, Analysis, HeadToHead, Records,
-    Ratings
+    Ratings, ChangeLog
 };
 
 // Qt's model tester on every model of our own that the item views of the
@@ -97,6 +98,8 @@ inline std::unique_ptr<ui::Forms> startWindows(ui::AppPaths paths, std::initiali
         f->adopt(f->fmRecords, new TfmRecords(*f));
     if (want(Window::Ratings))
         f->adopt(f->fmRatings, new TfmRatings(*f));
+    if (want(Window::ChangeLog))
+        f->adopt(f->fmChangeLog, new TfmChangeLog(*f));
     watchModels();
     return f;
 }

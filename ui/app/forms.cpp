@@ -11,6 +11,7 @@
 #include "ui/detail/batlerd.h"
 #include "ui/detail/matchd.h"
 #include "ui/detail/taikaid.h"
+#include "ui/entry/changelogwindow.h"
 #include "ui/search/batler.h"
 #include "ui/search/batlerg.h"
 #include "ui/search/taikai.h"
@@ -73,6 +74,7 @@ void Forms::createAll()
     adopt(fmHeadToHead, new TfmHeadToHead(*this));
     adopt(fmRecords, new TfmRecords(*this));
     adopt(fmRatings, new TfmRatings(*this));
+    adopt(fmChangeLog, new TfmChangeLog(*this));
     // The records are counted meanwhile, so that 歴代記録 opens at once.
     if (opened)
         recordsImported();
@@ -162,6 +164,12 @@ void Forms::openRatings()
         fmRatings->DataSet();
 }
 
+void Forms::openChangeLog()
+{
+    if (fmChangeLog)
+        fmChangeLog->DataSet();
+}
+
 void Forms::closeFighterDetail()
 {
     if (fmBatlerD)
@@ -201,7 +209,8 @@ QString Forms::helpTopic(const QWidget *w) const
         {fmMain, u"main"},           {fmAbout, u"about"},        {fmZenkenG, u"zenken"},   {fmBatler, u"batler"},
         {fmBatlerD, u"batlerd"},     {fmBatlerG, u"batlerg"},    {fmTaikai, u"taikai"},    {fmTaikaiD, u"taikaid"},
         {fmTaikaiG, u"taikaig"},     {fmMatchD, u"matchd"},      {fmLogV, u"logv"},        {fmEnv, u"env"},
-        {fmAnalysis, u"analysis"},   {fmHeadToHead, u"h2h"},     {fmRecords, u"records"},  {fmRatings, u"ratings"}};
+        {fmAnalysis, u"analysis"},   {fmHeadToHead, u"h2h"},     {fmRecords, u"records"},  {fmRatings, u"ratings"},
+        {fmChangeLog, u"changelog"}};
     for (const auto &[window, topic] : topics)
         if (w && window == w)
             return QString::fromUtf16(topic);

@@ -1,5 +1,5 @@
 #pragma once
-// The registry of the program's sixteen windows. They are created once, in a
+// The registry of the program's seventeen windows. They are created once, in a
 // fixed order, main window first, and live until the program ends; every window
 // reaches the others through it.
 
@@ -32,6 +32,7 @@ class TfmAnalysis;
 class TfmHeadToHead;
 class TfmRecords;
 class TfmRatings;
+class TfmChangeLog;
 
 // The registry is the one place that knows every window class. It owns the
 // database and the loaded user settings for the whole run, and takes the
@@ -81,6 +82,7 @@ public:
     void openRecords() override;
     void recordsImported() override;
     void openRatings() override;
+    void openChangeLog() override;
     void closeFighterDetail() override;
     void closeFighterResults() override;
     void closeEventDetail() override;
@@ -109,6 +111,7 @@ public:
     TfmHeadToHead *fmHeadToHead = nullptr;
     TfmRecords *fmRecords = nullptr;
     TfmRatings *fmRatings = nullptr;
+    TfmChangeLog *fmChangeLog = nullptr;
 
 private:
     // F1 opens the help at the window's topic, Ctrl+W closes it (not the main

@@ -27,12 +27,12 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
         return {};
     const bool blankRow = index.row() >= source_.rows();
     if (role == Qt::DisplayRole)
-        return blankRow ? QString() : codec::toDisplay(source_.cell(index.row(), index.column()));
+        return blankRow ? QString() : shown(index.row(), index.column());
     if (role == Qt::ToolTipRole) {
         const auto c = static_cast<std::size_t>(index.column());
         if (blankRow || c >= room_.size() || room_[c] <= 0)
             return {};
-        const QString text = unpadded(codec::toDisplay(source_.cell(index.row(), index.column())));
+        const QString text = unpadded(shown(index.row(), index.column()));
         if (textWidth(QFontMetrics(font_), text) <= room_[c])
             return {};
         return text;
@@ -41,6 +41,11 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
     if (k >= 0 && k < source_.hiddenCount && !blankRow)
         return QVariant::fromValue(source_.hidden(index.row(), k));
     return {};
+}
+
+QString GridModel::shown(int row, int column) const
+{
+    return source_.text ? source_.text(row, column) : codec::toDisplay(source_.cell(row, column));
 }
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const

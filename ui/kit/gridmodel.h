@@ -35,6 +35,8 @@ public:
         std::function<int()> rows;                            // data rows of the fill; 0 for an empty result
         std::function<std::string(int row, int column)> cell; // Shift-JIS
         std::function<std::uint32_t(int row, int k)> hidden;
+        // In place of cell, for a source whose texts are not Shift-JIS.
+        std::function<QString(int row, int column)> text = {};
     };
 
     // A source over a grid of the core, which must outlive the model.
@@ -89,6 +91,8 @@ public:
     void setTextRoom(const QFont &font, std::vector<int> room);
 
 private:
+    QString shown(int row, int column) const;
+
     Source source_;
     QFont font_;
     std::vector<int> room_;

@@ -60,6 +60,8 @@ public:
     virtual void recordsImported() = 0;
     // The ranking on a date by the ratings.
     virtual void openRatings() = 0;
+    // The change log of the entries.
+    virtual void openChangeLog() = 0;
 
     // The windows that close with another.
     virtual void closeFighterDetail() = 0;

@@ -98,6 +98,8 @@ QWidget *open(Program &p, const QString &name)
         f.openRecords();
     else if (name == u"fmRatings")
         f.openRatings();
+    else if (name == u"fmChangeLog")
+        f.openChangeLog();
     else if (name == u"help") {
         p.main().sbHelpClick();
         return p.main().helpWindow();
@@ -209,7 +211,7 @@ bool headingShown(QTextBrowser *b, const QString &anchor)
 const QStringList kWindows = {u"fmMain"_s,    u"fmAbout"_s,  u"fmZenkenG"_s,  u"fmBatler"_s,     u"fmBatlerD"_s,
                               u"fmBatlerG"_s, u"fmTaikai"_s, u"fmTaikaiD"_s,  u"fmTaikaiG"_s,    u"fmMatchD"_s,
                               u"fmLogV"_s,    u"fmEnv"_s,    u"fmAnalysis"_s, u"fmHeadToHead"_s, u"fmRecords"_s,
-                              u"fmRatings"_s};
+                              u"fmRatings"_s, u"fmChangeLog"_s};
 
 } // namespace
 
@@ -282,7 +284,7 @@ void TestKeys::f1OpensTheWindowsTopic_data()
     const QStringList topics = {u"main"_s,    u"about"_s,   u"zenken"_s,  u"batler"_s, u"batlerd"_s,
                                 u"batlerg"_s, u"taikai"_s,  u"taikaid"_s, u"taikaig"_s, u"matchd"_s,
                                 u"logv"_s,    u"env"_s,     u"analysis"_s, u"h2h"_s,   u"records"_s,
-                                u"ratings"_s};
+                                u"ratings"_s,  u"changelog"_s};
     for (qsizetype i = 0; i < kWindows.size(); ++i)
         QTest::newRow(qPrintable(kWindows[i])) << kWindows[i] << topics[i];
 }
@@ -379,6 +381,7 @@ void TestKeys::ctrlFFindsTheSearchField_data()
     QTest::newRow("all matches: the filter bar") << u"fmZenkenG"_s << u"edTaikai"_s;
     QTest::newRow("fighter search: 絞り込み") << u"fmBatler"_s << u"edFind"_s;
     QTest::newRow("event search: the list") << u"fmTaikai"_s << u"lbTaikai"_s;
+    QTest::newRow("change log: the file") << u"fmChangeLog"_s << u"cbFile"_s;
 }
 
 void TestKeys::ctrlFFindsTheSearchField()

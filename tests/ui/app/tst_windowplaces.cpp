@@ -17,6 +17,7 @@
 #include "ui/analysis/analysis.h"
 #include "ui/analysis/headtohead.h"
 #include "ui/analysis/records.h"
+#include "ui/entry/changelogwindow.h"
 #include "ui/ratings/ratingswindow.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/messages.h"
@@ -107,6 +108,8 @@ const Place kPlaces[] = {
      [](Forms &f) { f.openRecords(); }, [](Forms &f) -> QWidget * { return f.fmRecords; }},
     {u"fmRatings", true, Opens::Later, Reshown::No, false, {260, 140, 560, 460}, {900, 650, 560, 460},
      [](Forms &f) { f.openRatings(); }, [](Forms &f) -> QWidget * { return f.fmRatings; }},
+    {u"fmChangeLog", true, Opens::Later, Reshown::No, true, {220, 180, 760, 480}, {800, 600, 760, 480},
+     [](Forms &f) { f.openChangeLog(); }, [](Forms &f) -> QWidget * { return f.fmChangeLog; }},
     {u"fmBatlerD", false, Opens::Never, Reshown::No, false, {33, 44, 0, 0}, {1400, 1000, 0, 0}, nullptr,
      [](Forms &f) -> QWidget * { return f.fmBatlerD; }},
     {u"fmBatlerG", true, Opens::Never, Reshown::No, false, {55, 66, 377, 288}, {1200, 900, 377, 288}, nullptr,
