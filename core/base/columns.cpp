@@ -5,6 +5,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace movrek::text {
 
 Columns::Columns()
@@ -31,6 +35,89 @@ constexpr std::array<std::uint8_t, 256> kClass = [] {
 
 } // namespace
 
+namespace {
+std::string_view view(const unsigned char *from, const unsigned char *to)
+{
+    return {reinterpret_cast<const char *>(from), static_cast<std::size_t>(to - from)};
+}
+} // namespace
+
+#if defined(__SSE2__)
+namespace {
+// Of some bytes, those that are commas, and those that are blanks or double
+// quotes, as bits.
+struct Marks {
+    std::uint64_t commas = 0;
+    std::uint64_t others = 0;
+    void add(__m128i v, int at)
+    {
+        const __m128i less = _mm_sub_epi8(v, _mm_set1_epi8(1));
+        // Blanks 0x01..0x20 became 0x00..0x1F, every other byte lies above.
+        const __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(less, _mm_set1_epi8(0x1F)), less);
+        const __m128i other = _mm_or_si128(blank, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+        others |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(other))} << at;
+        commas |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))))} << at;
+    }
+    // The 16 bytes at q, of which only the first n (1..16) count.
+    void add(const unsigned char *q, std::size_t n, const unsigned char *lineStart, int at)
+    {
+        if (n == 16) {
+            add(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q)), at);
+            return;
+        }
+        Marks m;
+        if (q + n - lineStart >= 16) {
+            // The 16 bytes that end where these do, shifted.
+            m.add(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q + n - 16)), 0);
+            m.commas >>= 16 - n;
+            m.others >>= 16 - n;
+        } else {
+            alignas(16) unsigned char copy[16] = {};
+            std::memcpy(copy, q, n);
+            m.add(_mm_load_si128(reinterpret_cast<const __m128i *>(copy)), 0);
+        }
+        commas |= m.commas << at;
+        others |= m.others << at;
+    }
+};
+} // namespace
+#endif
+
+bool Columns::splitAtCommas(const unsigned char *p, const unsigned char *end)
+{
+    std::string_view *out = cols_.data();
+    const unsigned char *start = p;
+#if defined(__SSE2__)
+    // 64 bytes at a time, 16 at once.
+    for (const unsigned char *q = p; q < end; q += 64) {
+        const auto n = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - q, 64));
+        Marks m;
+        for (std::size_t k = 0; k < n; k += 16)
+            m.add(q + k, std::min<std::size_t>(n - k, 16), p, static_cast<int>(k));
+        if (m.others)
+            return false;
+        for (std::uint64_t c = m.commas; c; c &= c - 1) {
+            const unsigned char *at = q + __builtin_ctzll(c);
+            *out++ = view(start, at);
+            start = at + 1;
+        }
+    }
+#else
+    for (const unsigned char *q = p; q != end; ++q) {
+        const std::uint8_t k = kClass[*q];
+        if (k == Comma) {
+            *out++ = view(start, q);
+            start = q + 1;
+        } else if (k != Plain) {
+            return false;
+        }
+    }
+#endif
+    *out++ = view(start, end);
+    count_ = static_cast<std::size_t>(out - cols_.data());
+    return true;
+}
+
 void Columns::split(std::string_view line)
 {
     count_ = 0;
@@ -39,10 +126,11 @@ void Columns::split(std::string_view line)
         line = line.substr(0, MaxLineBytes);
     const auto *p = reinterpret_cast<const unsigned char *>(line.data());
     const auto *const end = p + line.size();
+    // Most lines hold neither blanks nor quoted text: their columns are the
+    // runs of bytes between the commas.
+    if (p == end || splitAtCommas(p, end))
+        return;
     std::string_view *out = cols_.data();
-    auto view = [](const unsigned char *from, const unsigned char *to) {
-        return std::string_view(reinterpret_cast<const char *>(from), static_cast<std::size_t>(to - from));
-    };
     while (p != end && kClass[*p] == Blank)
         ++p;
     if (p == end)

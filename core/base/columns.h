@@ -32,6 +32,9 @@ public:
     void split(std::string_view line);
 
 private:
+    // A line of neither blanks nor double quotes, split; false for any other.
+    bool splitAtCommas(const unsigned char *p, const unsigned char *end);
+
     std::vector<std::string_view> cols_;
     std::size_t count_ = 0;
     std::string scratch_;
