@@ -513,6 +513,9 @@ private:
         recordHash_.update(s.records.data(), n);
         if (image_)
             image_->append(s.records.data(), n);
+        // The pieces written are on their way to the disk; the blocks the
+        // writer still holds short of a whole one are not, and wait.
+        rf_.sendOn(recordHash_.bytes() / BlockWriter::Block * BlockWriter::Block);
         set(s, Slot::Free);
         nextHash_.store(h + 1);
     }
