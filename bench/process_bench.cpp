@@ -34,6 +34,7 @@ struct Options {
     std::vector<std::string> presets{"ceiling"};
     int runs = 5;
     QString parent = QDir::tempPath();
+    bool storeOnly = false; // --store: the import and the export alone, with their floors
 };
 
 struct Figure {
@@ -168,6 +169,18 @@ void measure(const Options &o, const std::string &preset, gen::Careers careers)
     const Figure exportWarm = median(o.runs, false, dir, cliJob({u"export"_s}));
     const Figure exportFloorCold = median(o.runs, true, dir, [&] { return exportFloor(dir); });
     const Figure exportFloorWarm = median(o.runs, false, dir, [&] { return exportFloor(dir); });
+    if (o.storeOnly) {
+        row("movrek-cli import", importCold, importWarm);
+        row("  floor: read the text, write the records", importFloorCold, importFloorWarm);
+        row("movrek-cli export", exportCold, exportWarm);
+        row("  floor: read the records, write 5 files", exportFloorCold, exportFloorWarm);
+        std::printf("\n");
+        ratio("import / floor, cold", importCold.ms / importFloorCold.ms, 2.0, true);
+        ratio("import / floor, warm", importWarm.ms / importFloorWarm.ms, 2.0, true);
+        ratio("export / floor, warm", exportWarm.ms / exportFloorWarm.ms, 2.0, true);
+        std::printf("\n");
+        return;
+    }
     const Figure matchesCold = median(o.runs, true, dir, cliJob({u"matches"_s}));
     const Figure matchesWarm = median(o.runs, false, dir, cliJob({u"matches"_s}));
     const Figure ratingsCold = median(o.runs, true, dir, cliJob({u"ratings"_s}));
@@ -250,8 +263,10 @@ int main(int argc, char **argv)
             o.parent = args[++i];
         else if (a == u"--spread")
             spread = true;
+        else if (a == u"--store")
+            o.storeOnly = true;
         else {
-            std::fprintf(stderr, "usage: movrek-bench-process [--preset large|ceiling] [--runs N] [--tmp DIR] [--spread]\n");
+            std::fprintf(stderr, "usage: movrek-bench-process [--preset large|ceiling] [--runs N] [--tmp DIR] [--spread] [--store]\n");
             return 2;
         }
     }
