@@ -83,9 +83,8 @@ struct Marks {
 } // namespace
 #endif
 
-bool Columns::splitAtCommas(const unsigned char *p, const unsigned char *end)
+const unsigned char *Columns::splitAtCommas(const unsigned char *p, const unsigned char *end, std::string_view *&out)
 {
-    std::string_view *out = cols_.data();
     const unsigned char *start = p;
 #if defined(__SSE2__)
     // 64 bytes at a time, 16 at once.
@@ -94,13 +93,19 @@ bool Columns::splitAtCommas(const unsigned char *p, const unsigned char *end)
         Marks m;
         for (std::size_t k = 0; k < n; k += 16)
             m.add(q + k, std::min<std::size_t>(n - k, 16), p, static_cast<int>(k));
-        if (m.others)
-            return false;
-        for (std::uint64_t c = m.commas; c; c &= c - 1) {
-            const unsigned char *at = q + __builtin_ctzll(c);
+        std::uint64_t commas = m.commas;
+        if (m.others) {
+            // The columns before the one the first blank or quote is in.
+            const int first = __builtin_ctzll(m.others);
+            commas &= (std::uint64_t{1} << first) - 1;
+        }
+        for (; commas; commas &= commas - 1) {
+            const unsigned char *at = q + __builtin_ctzll(commas);
             *out++ = view(start, at);
             start = at + 1;
         }
+        if (m.others)
+            return start;
     }
 #else
     for (const unsigned char *q = p; q != end; ++q) {
@@ -109,13 +114,12 @@ bool Columns::splitAtCommas(const unsigned char *p, const unsigned char *end)
             *out++ = view(start, q);
             start = q + 1;
         } else if (k != Plain) {
-            return false;
+            return start;
         }
     }
 #endif
     *out++ = view(start, end);
-    count_ = static_cast<std::size_t>(out - cols_.data());
-    return true;
+    return nullptr;
 }
 
 void Columns::split(std::string_view line)
@@ -126,15 +130,25 @@ void Columns::split(std::string_view line)
         line = line.substr(0, MaxLineBytes);
     const auto *p = reinterpret_cast<const unsigned char *>(line.data());
     const auto *const end = p + line.size();
-    // Most lines hold neither blanks nor quoted text: their columns are the
-    // runs of bytes between the commas.
-    if (p == end || splitAtCommas(p, end))
+    if (p == end)
         return;
     std::string_view *out = cols_.data();
-    while (p != end && kClass[*p] == Blank)
-        ++p;
-    if (p == end)
-        return; // empty or blank line: no columns at all
+    // Runs of columns of neither blanks nor quoted text, most lines whole,
+    // are split at their commas; the byte rules take over at the column
+    // that holds a blank or a double quote, and hand the columns after the
+    // next comma back.
+    const unsigned char *from = splitAtCommas(p, end, out);
+    bool scanned = true; // the columns from `from` on were just looked at
+    if (!from)
+        goto done;
+    if (from == p) {
+        while (p != end && kClass[*p] == Blank)
+            ++p;
+        if (p == end)
+            return; // empty or blank line: no columns at all
+    } else {
+        goto pastComma;
+    }
     for (;;) {
         // A column starts at p, which is not at the end.
         if (*p == '"') {
@@ -145,7 +159,7 @@ void Columns::split(std::string_view line)
                 *out++ = view(start, q ? q : end);
                 p = q ? q + 1 : end;
             } else {
-                const std::size_t from = scratch_.size();
+                const std::size_t at = scratch_.size();
                 while (p != end) {
                     if (*p == '"') {
                         if (p + 1 != end && p[1] == '"') {
@@ -158,7 +172,7 @@ void Columns::split(std::string_view line)
                     }
                     scratch_.push_back(static_cast<char>(*p++));
                 }
-                *out++ = {scratch_.data() + from, scratch_.size() - from};
+                *out++ = {scratch_.data() + at, scratch_.size() - at};
             }
         } else {
             const auto *start = p;
@@ -173,12 +187,24 @@ void Columns::split(std::string_view line)
             if (++p == end)
                 goto done;
         if (*p == ',') {
-            do
+            from = ++p;
+            scanned = false;
+        pastComma:
+            p = from;
+            while (p != end && kClass[*p] == Blank)
                 ++p;
-            while (p != end && kClass[*p] == Blank);
             if (p == end) {
                 *out++ = {}; // a comma at the very end adds one empty column
                 break;
+            }
+            if (p == from && !scanned) {
+                // Right after the comma: perhaps plain columns again.
+                from = splitAtCommas(p, end, out);
+                if (!from)
+                    break;
+                scanned = true;
+                if (from != p)
+                    goto pastComma;
             }
         }
     }

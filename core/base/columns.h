@@ -32,8 +32,10 @@ public:
     void split(std::string_view line);
 
 private:
-    // A line of neither blanks nor double quotes, split; false for any other.
-    bool splitAtCommas(const unsigned char *p, const unsigned char *end);
+    // The columns from p on, split at their commas as far as the column
+    // that holds the first blank or double quote, into out: nullptr when
+    // there is none (the last column is in out), else where that column starts.
+    const unsigned char *splitAtCommas(const unsigned char *p, const unsigned char *end, std::string_view *&out);
 
     std::vector<std::string_view> cols_;
     std::size_t count_ = 0;
