@@ -71,11 +71,15 @@ void TestColumns::split_data()
     QTest::newRow("blank past 64 bytes") << numbers + " ,x" << split + "|x" << 31;
     QTest::newRow("quoted text past 64 bytes") << numbers + ",\"a,b\",x" << split + "|a,b|x" << 32;
     // After the column of a blank or a quote, the plain columns again.
-    QTest::newRow("plain after quoted") << "\"a b\"," + numbers + ",\"c\",," << "a b|" + split + "|c||" << 34;
+    QTest::newRow("plain after quoted") << "\"a b\"," + numbers + ",\"c\",,"
+                                        << "a b|" + split + "|c||" << 34;
     QTest::newRow("blank after a comma") << numbers + ", x y,\t" << split + "|x|y|" << 33;
     QTest::newRow("blank inside a column after commas") << QByteArray("0,1,ab c,2") << QByteArray("0|1|ab|c|2") << 5;
     QTest::newRow("NUL and ! are text, space and 0x1F are blanks")
-        << QByteArray("0,1,2,3,4,5,6,a\0!b,c d\x1f" "e,f", 26) << QByteArray("0|1|2|3|4|5|6|a\0!b|c|d|e|f", 26) << 12;
+        << QByteArray("0,1,2,3,4,5,6,a\0!b,c d\x1f"
+                      "e,f",
+                      26)
+        << QByteArray("0|1|2|3|4|5|6|a\0!b|c|d|e|f", 26) << 12;
 }
 
 void TestColumns::split()
