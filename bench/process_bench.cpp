@@ -34,6 +34,7 @@ struct Options {
     std::vector<std::string> presets{"ceiling"};
     int runs = 5;
     QString parent = QDir::tempPath();
+    bool storeOnly = false; // --store: the import and the export alone, with their floors
 };
 
 struct Figure {
@@ -168,28 +169,35 @@ void measure(const Options &o, const std::string &preset, gen::Careers careers)
     const Figure exportWarm = median(o.runs, false, dir, cliJob({u"export"_s}));
     const Figure exportFloorCold = median(o.runs, true, dir, [&] { return exportFloor(dir); });
     const Figure exportFloorWarm = median(o.runs, false, dir, [&] { return exportFloor(dir); });
-    const Figure matchesCold = median(o.runs, true, dir, cliJob({u"matches"_s}));
-    const Figure matchesWarm = median(o.runs, false, dir, cliJob({u"matches"_s}));
-    const Figure ratingsCold = median(o.runs, true, dir, cliJob({u"ratings"_s}));
-    const Figure ratingsWarm = median(o.runs, false, dir, cliJob({u"ratings"_s}));
-    const Figure ratingCold = median(o.runs, true, dir, cliJob({u"rating"_s, u"0"_s}));
-    const Figure ratingWarm = median(o.runs, false, dir, cliJob({u"rating"_s, u"0"_s}));
-    const Figure evaluateCold = median(std::min(o.runs, 3), true, dir, cliJob({u"ratings"_s, u"--evaluate"_s}));
-    const Figure evaluateWarm = median(std::min(o.runs, 3), false, dir, cliJob({u"ratings"_s, u"--evaluate"_s}));
+    // --store: the import and the export alone.
+    const bool all = !o.storeOnly;
+    const bool withSqlite = all && !sqlite.isEmpty();
+    Figure matchesCold, matchesWarm, ratingsCold, ratingsWarm, ratingCold, ratingWarm, evaluateCold, evaluateWarm;
+    Figure startCold, startWarm;
+    if (all) {
+        matchesCold = median(o.runs, true, dir, cliJob({u"matches"_s}));
+        matchesWarm = median(o.runs, false, dir, cliJob({u"matches"_s}));
+        ratingsCold = median(o.runs, true, dir, cliJob({u"ratings"_s}));
+        ratingsWarm = median(o.runs, false, dir, cliJob({u"ratings"_s}));
+        ratingCold = median(o.runs, true, dir, cliJob({u"rating"_s, u"0"_s}));
+        ratingWarm = median(o.runs, false, dir, cliJob({u"rating"_s, u"0"_s}));
+        evaluateCold = median(std::min(o.runs, 3), true, dir, cliJob({u"ratings"_s, u"--evaluate"_s}));
+        evaluateWarm = median(std::min(o.runs, 3), false, dir, cliJob({u"ratings"_s, u"--evaluate"_s}));
 
-    // The program, from a copy in the data folder (the portable way).
-    const QString exe = dir + u"/movrek"_s;
-    QFile::copy(program, exe);
-    QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    QTemporaryDir runtime;
-    const QStringList env = {u"QT_QPA_PLATFORM=offscreen"_s, u"MOVREK_TEST_MODE=1"_s, u"MOVREK_REPORT_SHOWN=1"_s,
-                             u"XDG_RUNTIME_DIR="_s + runtime.path()};
-    const auto startup = [&] { return child(exe, {}, env, {}, "SHOWN"); };
-    const Figure startCold = median(o.runs, true, dir, startup);
-    const Figure startWarm = median(o.runs, false, dir, startup);
+        // The program, from a copy in the data folder (the portable way).
+        const QString exe = dir + u"/movrek"_s;
+        QFile::copy(program, exe);
+        QFile::setPermissions(exe, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QTemporaryDir runtime;
+        const QStringList env = {u"QT_QPA_PLATFORM=offscreen"_s, u"MOVREK_TEST_MODE=1"_s, u"MOVREK_REPORT_SHOWN=1"_s,
+                                 u"XDG_RUNTIME_DIR="_s + runtime.path()};
+        const auto startup = [&] { return child(exe, {}, env, {}, "SHOWN"); };
+        startCold = median(o.runs, true, dir, startup);
+        startWarm = median(o.runs, false, dir, startup);
+    }
 
     Figure sqlImportCold, sqlImportWarm, sqlMatchesWarm;
-    if (!sqlite.isEmpty()) {
+    if (withSqlite) {
         const QString db = dir + u"/import.sqlite"_s;
         const QByteArray script = sqliteImportScript(dir, true).toUtf8();
         const auto sqlImport = [&] {
@@ -207,28 +215,34 @@ void measure(const Options &o, const std::string &preset, gen::Careers careers)
 
     row("movrek-cli import", importCold, importWarm);
     row("  floor: read the text, write the records", importFloorCold, importFloorWarm);
-    if (!sqlite.isEmpty())
+    if (withSqlite)
         row("  sqlite3 .import of the same files", sqlImportCold, sqlImportWarm);
     row("movrek-cli export", exportCold, exportWarm);
     row("  floor: read the records, write 5 files", exportFloorCold, exportFloorWarm);
-    row("movrek-cli matches (to /dev/null)", matchesCold, matchesWarm);
-    if (!sqlite.isEmpty())
-        row("  sqlite3: the same rows by a join", sqlMatchesWarm, sqlMatchesWarm);
-    row("movrek-cli ratings (the ranking, both systems)", ratingsCold, ratingsWarm);
-    row("movrek-cli rating 0 (one fighter's history)", ratingCold, ratingWarm);
-    row("movrek-cli ratings --evaluate", evaluateCold, evaluateWarm);
-    row("movrek: start-up to the main window shown", startCold, startWarm);
+    if (all) {
+        row("movrek-cli matches (to /dev/null)", matchesCold, matchesWarm);
+        if (withSqlite)
+            row("  sqlite3: the same rows by a join", sqlMatchesWarm, sqlMatchesWarm);
+        row("movrek-cli ratings (the ranking, both systems)", ratingsCold, ratingsWarm);
+        row("movrek-cli rating 0 (one fighter's history)", ratingCold, ratingWarm);
+        row("movrek-cli ratings --evaluate", evaluateCold, evaluateWarm);
+        row("movrek: start-up to the main window shown", startCold, startWarm);
+    }
     std::printf("\n");
     ratio("import / floor, cold", importCold.ms / importFloorCold.ms, 2.0, true);
-    if (!sqlite.isEmpty())
+    if (!all)
+        ratio("import / floor, warm", importWarm.ms / importFloorWarm.ms, 2.0, true);
+    if (withSqlite)
         ratio("import / sqlite3 .import, cold", importCold.ms / sqlImportCold.ms, 0.1, true);
     ratio("export / floor, warm", exportWarm.ms / exportFloorWarm.ms, 2.0, true);
-    if (!sqlite.isEmpty())
-        ratio("matches / sqlite3 join, warm", matchesWarm.ms / sqlMatchesWarm.ms, 0.05, true);
-    ratio("matches, warm, seconds", matchesWarm.ms / 1000, 0.5, true);
-    ratio("start-up, cold, seconds", startCold.ms / 1000, 0.5, true);
-    ratio("ratings, cold, seconds", ratingsCold.ms / 1000, 1.0, true);
-    ratio("ratings --evaluate, cold, seconds", evaluateCold.ms / 1000, 30, true);
+    if (all) {
+        if (withSqlite)
+            ratio("matches / sqlite3 join, warm", matchesWarm.ms / sqlMatchesWarm.ms, 0.05, true);
+        ratio("matches, warm, seconds", matchesWarm.ms / 1000, 0.5, true);
+        ratio("start-up, cold, seconds", startCold.ms / 1000, 0.5, true);
+        ratio("ratings, cold, seconds", ratingsCold.ms / 1000, 1.0, true);
+        ratio("ratings --evaluate, cold, seconds", evaluateCold.ms / 1000, 30, true);
+    }
     std::printf("\n");
 }
 
@@ -250,8 +264,10 @@ int main(int argc, char **argv)
             o.parent = args[++i];
         else if (a == u"--spread")
             spread = true;
+        else if (a == u"--store")
+            o.storeOnly = true;
         else {
-            std::fprintf(stderr, "usage: movrek-bench-process [--preset large|ceiling] [--runs N] [--tmp DIR] [--spread]\n");
+            std::fprintf(stderr, "usage: movrek-bench-process [--preset large|ceiling] [--runs N] [--tmp DIR] [--spread] [--store]\n");
             return 2;
         }
     }

@@ -5,6 +5,10 @@
 #include <array>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace movrek::text {
 
 Columns::Columns()
@@ -31,6 +35,93 @@ constexpr std::array<std::uint8_t, 256> kClass = [] {
 
 } // namespace
 
+namespace {
+std::string_view view(const unsigned char *from, const unsigned char *to)
+{
+    return {reinterpret_cast<const char *>(from), static_cast<std::size_t>(to - from)};
+}
+} // namespace
+
+#if defined(__SSE2__)
+namespace {
+// Of some bytes, those that are commas, and those that are blanks or double
+// quotes, as bits.
+struct Marks {
+    std::uint64_t commas = 0;
+    std::uint64_t others = 0;
+    void add(__m128i v, int at)
+    {
+        const __m128i less = _mm_sub_epi8(v, _mm_set1_epi8(1));
+        // Blanks 0x01..0x20 became 0x00..0x1F, every other byte lies above.
+        const __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(less, _mm_set1_epi8(0x1F)), less);
+        const __m128i other = _mm_or_si128(blank, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
+        others |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(other))} << at;
+        commas |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))))} << at;
+    }
+    // The 16 bytes at q, of which only the first n (1..16) count.
+    void add(const unsigned char *q, std::size_t n, const unsigned char *lineStart, int at)
+    {
+        if (n == 16) {
+            add(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q)), at);
+            return;
+        }
+        Marks m;
+        if (q + n - lineStart >= 16) {
+            // The 16 bytes that end where these do, shifted.
+            m.add(_mm_loadu_si128(reinterpret_cast<const __m128i *>(q + n - 16)), 0);
+            m.commas >>= 16 - n;
+            m.others >>= 16 - n;
+        } else {
+            alignas(16) unsigned char copy[16] = {};
+            std::memcpy(copy, q, n);
+            m.add(_mm_load_si128(reinterpret_cast<const __m128i *>(copy)), 0);
+        }
+        commas |= m.commas << at;
+        others |= m.others << at;
+    }
+};
+} // namespace
+#endif
+
+const unsigned char *Columns::splitAtCommas(const unsigned char *p, const unsigned char *end, std::string_view *&out)
+{
+    const unsigned char *start = p;
+#if defined(__SSE2__)
+    // 64 bytes at a time, 16 at once.
+    for (const unsigned char *q = p; q < end; q += 64) {
+        const auto n = static_cast<std::size_t>(std::min<std::ptrdiff_t>(end - q, 64));
+        Marks m;
+        for (std::size_t k = 0; k < n; k += 16)
+            m.add(q + k, std::min<std::size_t>(n - k, 16), p, static_cast<int>(k));
+        std::uint64_t commas = m.commas;
+        if (m.others) {
+            // The columns before the one the first blank or quote is in.
+            const int first = __builtin_ctzll(m.others);
+            commas &= (std::uint64_t{1} << first) - 1;
+        }
+        for (; commas; commas &= commas - 1) {
+            const unsigned char *at = q + __builtin_ctzll(commas);
+            *out++ = view(start, at);
+            start = at + 1;
+        }
+        if (m.others)
+            return start;
+    }
+#else
+    for (const unsigned char *q = p; q != end; ++q) {
+        const std::uint8_t k = kClass[*q];
+        if (k == Comma) {
+            *out++ = view(start, q);
+            start = q + 1;
+        } else if (k != Plain) {
+            return start;
+        }
+    }
+#endif
+    *out++ = view(start, end);
+    return nullptr;
+}
+
 void Columns::split(std::string_view line)
 {
     count_ = 0;
@@ -39,14 +130,25 @@ void Columns::split(std::string_view line)
         line = line.substr(0, MaxLineBytes);
     const auto *p = reinterpret_cast<const unsigned char *>(line.data());
     const auto *const end = p + line.size();
-    std::string_view *out = cols_.data();
-    auto view = [](const unsigned char *from, const unsigned char *to) {
-        return std::string_view(reinterpret_cast<const char *>(from), static_cast<std::size_t>(to - from));
-    };
-    while (p != end && kClass[*p] == Blank)
-        ++p;
     if (p == end)
-        return; // empty or blank line: no columns at all
+        return;
+    std::string_view *out = cols_.data();
+    // Runs of columns of neither blanks nor quoted text, most lines whole,
+    // are split at their commas; the byte rules take over at the column
+    // that holds a blank or a double quote, and hand the columns after the
+    // next comma back.
+    const unsigned char *from = splitAtCommas(p, end, out);
+    bool scanned = true; // the columns from `from` on were just looked at
+    if (!from)
+        goto done;
+    if (from == p) {
+        while (p != end && kClass[*p] == Blank)
+            ++p;
+        if (p == end)
+            return; // empty or blank line: no columns at all
+    } else {
+        goto pastComma;
+    }
     for (;;) {
         // A column starts at p, which is not at the end.
         if (*p == '"') {
@@ -57,7 +159,7 @@ void Columns::split(std::string_view line)
                 *out++ = view(start, q ? q : end);
                 p = q ? q + 1 : end;
             } else {
-                const std::size_t from = scratch_.size();
+                const std::size_t at = scratch_.size();
                 while (p != end) {
                     if (*p == '"') {
                         if (p + 1 != end && p[1] == '"') {
@@ -70,7 +172,7 @@ void Columns::split(std::string_view line)
                     }
                     scratch_.push_back(static_cast<char>(*p++));
                 }
-                *out++ = {scratch_.data() + from, scratch_.size() - from};
+                *out++ = {scratch_.data() + at, scratch_.size() - at};
             }
         } else {
             const auto *start = p;
@@ -85,12 +187,24 @@ void Columns::split(std::string_view line)
             if (++p == end)
                 goto done;
         if (*p == ',') {
-            do
+            from = ++p;
+            scanned = false;
+        pastComma:
+            p = from;
+            while (p != end && kClass[*p] == Blank)
                 ++p;
-            while (p != end && kClass[*p] == Blank);
             if (p == end) {
                 *out++ = {}; // a comma at the very end adds one empty column
                 break;
+            }
+            if (p == from && !scanned) {
+                // Right after the comma: perhaps plain columns again.
+                from = splitAtCommas(p, end, out);
+                if (!from)
+                    break;
+                scanned = true;
+                if (from != p)
+                    goto pastComma;
             }
         }
     }

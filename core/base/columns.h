@@ -32,6 +32,11 @@ public:
     void split(std::string_view line);
 
 private:
+    // The columns from p on, split at their commas as far as the column
+    // that holds the first blank or double quote, into out: nullptr when
+    // there is none (the last column is in out), else where that column starts.
+    const unsigned char *splitAtCommas(const unsigned char *p, const unsigned char *end, std::string_view *&out);
+
     std::vector<std::string_view> cols_;
     std::size_t count_ = 0;
     std::string scratch_;

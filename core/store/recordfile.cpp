@@ -93,13 +93,6 @@ void RecordFile::writeBytes(const std::uint8_t *bytes, std::size_t n)
     const WriteResult w = writeAll(fd_, bytes, n, static_cast<long long>(rebuilt_));
     rebuilt_ += w.written;
     durable_ = static_cast<std::int64_t>(rebuilt_ / size_);
-    // What is written goes on to the disk as the file grows, so that the
-    // fdatasync at the end finds little left to wait for; a failure is left
-    // for that fdatasync to find.
-    if (rebuilt_ - sent_ >= kSendBytes) {
-        ::sync_file_range(fd_, static_cast<off_t>(sent_), static_cast<off_t>(rebuilt_ - sent_), SYNC_FILE_RANGE_WRITE);
-        sent_ = rebuilt_;
-    }
     if (w.error) {
         // Keep only the records that reached the disk whole.
         rebuilt_ = static_cast<std::size_t>(durable_) * size_;
@@ -108,6 +101,14 @@ void RecordFile::writeBytes(const std::uint8_t *bytes, std::size_t n)
         static_cast<void>(cut);
         throwErrno(w.error, path_);
     }
+}
+
+void RecordFile::sendOn(std::size_t end)
+{
+    if (fd_ < 0 || !rebuilding_ || end < sent_ + kSendBytes)
+        return;
+    ::sync_file_range(fd_, static_cast<off_t>(sent_), static_cast<off_t>(end - sent_), SYNC_FILE_RANGE_WRITE);
+    sent_ = end;
 }
 
 void RecordFile::finishRebuild(std::shared_ptr<ByteImage> image)

@@ -139,6 +139,13 @@ public:
     // disk to be written in part. durableRecords() counts the records whole
     // on disk; on a failure the file is cut back to them and the error raised.
     void writeBytes(const std::uint8_t *bytes, std::size_t n);
+    // Starts the write-back of the bytes before `end` that were written and
+    // not yet sent on, once there are 8 MB of them, so that the fdatasync at
+    // the end finds little left to wait for; a failure is left for that
+    // fdatasync to find. Building and sending the disk's requests takes a
+    // while: the import calls this from the thread that hashes the records,
+    // while another one writes the next (only sendOn touches what was sent).
+    void sendOn(std::size_t end);
     // Cuts the file to the records written, waits until they are on disk
     // (fdatasync) and closes it; IoError when any of that fails, close()
     // included. `image`, when given, holds exactly those records and is what
@@ -215,7 +222,7 @@ private:
     Written written_;
     std::size_t flushed_ = 0;          // bytes of image_ on disk (creating)
     std::size_t rebuilt_ = 0;          // bytes written (rebuilding)
-    std::size_t sent_ = 0;             // of them, sent on to the disk
+    std::size_t sent_ = 0;             // of them, sent on to the disk (sendOn)
     std::int64_t durable_ = 0;
 };
 

@@ -12,6 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 using namespace Qt::StringLiterals;
 
 namespace movrek {
@@ -439,8 +443,6 @@ LineReader::LineReader(std::string_view bytes) : bytes_(bytes)
     end_ = bytes.size();
     if (const void *z = std::memchr(bytes.data(), 0x1A, bytes.size()))
         end_ = static_cast<std::size_t>(static_cast<const char *>(z) - bytes.data());
-    nextCr_ = find('\r', 0);
-    nextLf_ = find('\n', 0);
     if (end_ == bytes.size())
         return;
     // Nothing but line ends (or further marks) after it: the DOS end of file.
@@ -456,27 +458,31 @@ LineReader::LineReader(std::string_view bytes) : bytes_(bytes)
 LineReader::LineReader(std::string_view bytes, bool markAtEnd, std::int64_t afterMark)
     : bytes_(bytes), end_(bytes.size()), markPending_(markAtEnd), afterMark_(afterMark)
 {
-    nextCr_ = find('\r', 0);
-    nextLf_ = find('\n', 0);
 }
 
-std::size_t LineReader::find(char c, std::size_t from) const
+std::size_t LineReader::lineEnd(std::size_t from) const
 {
-    if (from >= end_)
-        return end_;
-    const void *hit = std::memchr(bytes_.data() + from, c, end_ - from);
-    return hit ? static_cast<std::size_t>(static_cast<const char *>(hit) - bytes_.data()) : end_;
+    const char *const p = bytes_.data();
+    std::size_t i = from;
+#if defined(__SSE2__)
+    // Sixteen bytes at a time, for a CR and an LF at once.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    for (; i + 16 <= end_; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(p + i));
+        if (const int hit = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))))
+            return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(hit)));
+    }
+#endif
+    for (; i < end_; ++i)
+        if (p[i] == '\r' || p[i] == '\n')
+            return i;
+    return end_;
 }
 
 std::string_view LineReader::next()
 {
-    // The next CR and the next LF are each looked for once, not again for
-    // every line: a file with LF ends holds no CR at all.
-    if (nextCr_ < pos_)
-        nextCr_ = find('\r', pos_);
-    if (nextLf_ < pos_)
-        nextLf_ = find('\n', pos_);
-    const std::size_t stop = std::min(nextCr_, nextLf_);
+    const std::size_t stop = lineEnd(pos_);
     const std::string_view line(bytes_.data() + pos_, stop - pos_);
     if (stop == end_) {
         // The last line: cut by the mark, or the end of the bytes.

@@ -146,13 +146,12 @@ public:
     std::size_t lineEstimate() const;
 
 private:
-    std::size_t find(char c, std::size_t from) const;
+    // The first CR or LF at or after `from`, or end_.
+    std::size_t lineEnd(std::size_t from) const;
 
     std::string_view bytes_;
     std::size_t pos_ = 0;
     std::size_t end_ = 0;       // the mark, or the end of the bytes
-    std::size_t nextCr_ = 0;    // the first CR at or after pos_ (or end_)
-    std::size_t nextLf_ = 0;
     bool markPending_ = false;  // a mark with text after it is still to come
     bool markLine_ = false;
     std::int64_t afterMark_ = -1; // the bytes after the mark, when not in bytes_

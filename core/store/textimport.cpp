@@ -96,23 +96,55 @@ public:
         if (m == MAP_FAILED)
             throw std::bad_alloc();
         map_ = data_ = static_cast<std::uint8_t *>(m);
+        room_ = size_;
         if (huge_) {
             // Huge pages start at a multiple of their size.
             const auto at = reinterpret_cast<std::uintptr_t>(map_);
             data_ = map_ + ((at + Huge - 1) / Huge * Huge - at);
-            ::madvise(data_, size_ - Huge, MADV_HUGEPAGE);
+            room_ = size_ - Huge;
+            ::madvise(data_, room_, MADV_HUGEPAGE);
         }
     }
     ~Ring() { ::munmap(map_, size_); }
     Ring(const Ring &) = delete;
     Ring &operator=(const Ring &) = delete;
     std::uint8_t *data() const { return data_; }
+    std::size_t room() const { return room_; }
+
+    // A ring of at least `bytes`, the one the last import gave back when it
+    // is large enough. Memory the system hands out afresh is cleared first,
+    // page by page (on a virtual machine the host may have to back it too):
+    // a ring of its own for each of the four files cost the import more
+    // than parsing the small ones. `reserve`: the size to map when a new ring
+    // is needed, so that a later, larger file finds it large enough (only
+    // the pages touched cost anything).
+    static std::unique_ptr<Ring> take(std::size_t bytes, std::size_t reserve)
+    {
+        {
+            const std::lock_guard<std::mutex> lock(keptLock_);
+            if (kept_ && kept_->room() >= bytes)
+                return std::move(kept_);
+        }
+        return std::make_unique<Ring>(std::max(bytes, reserve));
+    }
+    // Kept for the next import; until then the system may take its pages
+    // back whenever it runs short of memory (their bytes count for nothing).
+    static void giveBack(std::unique_ptr<Ring> ring)
+    {
+        ::madvise(ring->data_, ring->room_, MADV_FREE);
+        const std::lock_guard<std::mutex> lock(keptLock_);
+        if (!kept_ || kept_->room() < ring->room())
+            kept_ = std::move(ring);
+    }
 
 private:
     bool huge_;
     std::size_t size_;
+    std::size_t room_ = 0;
     std::uint8_t *map_ = nullptr;
     std::uint8_t *data_ = nullptr;
+    static inline std::mutex keptLock_;
+    static inline std::unique_ptr<Ring> kept_;
 };
 
 // A piece of the text and its lines turned into records. The text is read
@@ -149,7 +181,8 @@ void parseSlot(Slot &s)
     s.fault.reset();
     s.surelyUtf8 = false;
     LineReader lines(std::string_view(s.lines, s.textLen), s.markAtEnd, s.afterMark);
-    text::Columns cols;
+    // The columns' room (some 64 KB) is made once for each thread.
+    thread_local text::Columns cols;
     R rec{};
     while (!lines.atEnd()) {
         const std::string_view line = lines.next();
@@ -230,22 +263,38 @@ template <class R>
 class Pipeline {
 public:
     Pipeline(FileReader &in, RecordFile &rf, ByteImage *image, std::size_t pieceBytes, std::size_t slotCount,
-             std::optional<TextEncoding> encoding, bool wasUtf8)
+             std::size_t ringReserve, std::optional<TextEncoding> encoding, bool wasUtf8)
         : in_(in), rf_(rf), out_(rf), image_(image), piece_(std::max<std::size_t>(pieceBytes, 1)),
           textRoom_(round(CarryRoom + piece_)), recordRoom_(round((piece_ / LineGuess + 2) * R::Size)),
-          ring_(slotCount * (textRoom_ + recordRoom_)), slots_(slotCount)
+          ring_(Ring::take(slotCount * (textRoom_ + recordRoom_), ringReserve)), slots_(slotCount)
     {
         wasUtf8_ = wasUtf8;
         if (encoding) {
             decided_ = true;
             encoding_ = *encoding;
         }
-        std::uint8_t *p = ring_.data();
+        std::uint8_t *p = ring_->data();
         for (Slot &s : slots_) {
             s.text.lend(p, textRoom_);
             s.records.lend(p + textRoom_, recordRoom_);
             p += textRoom_ + recordRoom_;
         }
+    }
+
+    ~Pipeline()
+    {
+        slots_.clear();
+        Ring::giveBack(std::move(ring_));
+    }
+    Pipeline(const Pipeline &) = delete;
+    Pipeline &operator=(const Pipeline &) = delete;
+
+    // The ring that pipelines of at most slotCount pieces of at most
+    // pieceBytes need, for any of the four files.
+    static std::size_t ringFor(std::size_t pieceBytes, std::size_t slotCount)
+    {
+        constexpr std::size_t largest = std::max({TTarsaRec::Size, TBatlerRec::Size, TTaikaiRec::Size, TMatchRec::Size});
+        return slotCount * (round(CarryRoom + pieceBytes) + round((pieceBytes / LineGuess + 2) * largest));
     }
 
     void run(std::size_t threads)
@@ -464,6 +513,9 @@ private:
         recordHash_.update(s.records.data(), n);
         if (image_)
             image_->append(s.records.data(), n);
+        // The pieces written are on their way to the disk; the blocks the
+        // writer still holds short of a whole one are not, and wait.
+        rf_.sendOn(recordHash_.bytes() / BlockWriter::Block * BlockWriter::Block);
         set(s, Slot::Free);
         nextHash_.store(h + 1);
     }
@@ -598,7 +650,7 @@ private:
     ByteImage *image_;
     const std::size_t piece_;
     const std::size_t textRoom_, recordRoom_;
-    Ring ring_;
+    std::unique_ptr<Ring> ring_;
     std::vector<Slot> slots_;
 
     std::atomic<std::uint32_t> epoch_{0};   // counts the changes of what there is to do
@@ -653,8 +705,10 @@ TextImport importOnce(const QString &textPath, RecordFile &rf, bool keepImage, s
                                                       std::min<std::size_t>(most, 1 << 16), most);
     // No more slots than the text has pieces, and one for the end.
     const auto pieces = static_cast<std::size_t>(std::min<std::uint64_t>(in.sizeHint() / piece + 2, 2 * workers));
+    const auto slotCount = [](std::size_t n) { return std::clamp<std::size_t>(n, 4, 32); };
     {
-        Pipeline<R> pipe(in, rf, image.get(), piece, std::clamp<std::size_t>(pieces, 4, 32), encoding, wasUtf8);
+        Pipeline<R> pipe(in, rf, image.get(), piece, slotCount(pieces), Pipeline<R>::ringFor(most, slotCount(2 * workers)),
+                         encoding, wasUtf8);
         pipe.run(workers);
         res.encoding = pipe.encoding();
         tentative = pipe.tentative();

@@ -41,7 +41,7 @@ struct TextImport {
 // chunkBytes: the most text read and parsed as one piece (a small file is
 // read in smaller ones); only tests ask for other than the default.
 // wasUtf8: the file was read as UTF-8 before (detectEncoding).
-inline constexpr std::size_t DefaultChunkBytes = std::size_t{1} << 19;
+inline constexpr std::size_t DefaultChunkBytes = std::size_t{1} << 18;
 template <class R>
 TextImport importTextFile(const QString &textPath, RecordFile &rf, bool keepImage,
                           std::size_t chunkBytes = DefaultChunkBytes, bool wasUtf8 = false);

@@ -56,6 +56,30 @@ void TestColumns::split_data()
     QTest::newRow("double-byte text needs no quotes")
         << QByteArray::fromStdString(test::sj(u"0,山田　太郎,ソ表")) << QByteArray::fromStdString(test::sj(u"0|山田　太郎|ソ表")) << 3;
     QTest::newRow("control bytes are blanks") << QByteArray("a\x01" "b\x1f" "c") << QByteArray("a|b|c") << 3;
+    // Lines longer than the 16 and 64 bytes looked at at once: commas on
+    // either side of an edge, a last part shorter than 16 bytes, and a blank
+    // or a quote first met past the first 64 bytes.
+    QTest::newRow("long plain line") << QByteArray("0,1,2,3,4,5,6,7,,9,10,11,12,,") << QByteArray("0|1|2|3|4|5|6|7||9|10|11|12||") << 15;
+    QTest::newRow("commas at an edge") << QByteArray("abcdefghijklmno,,pqrstuvwxyzabcd,e")
+                                       << QByteArray("abcdefghijklmno||pqrstuvwxyzabcd|e") << 4;
+    QByteArray numbers = "0"; // 0,1,...,29: 79 bytes
+    for (int i = 1; i < 30; ++i)
+        numbers += ',' + QByteArray::number(i);
+    QByteArray split = numbers;
+    split.replace(',', '|');
+    QTest::newRow("past 64 bytes") << numbers + ',' << split + '|' << 31;
+    QTest::newRow("blank past 64 bytes") << numbers + " ,x" << split + "|x" << 31;
+    QTest::newRow("quoted text past 64 bytes") << numbers + ",\"a,b\",x" << split + "|a,b|x" << 32;
+    // After the column of a blank or a quote, the plain columns again.
+    QTest::newRow("plain after quoted") << "\"a b\"," + numbers + ",\"c\",,"
+                                        << "a b|" + split + "|c||" << 34;
+    QTest::newRow("blank after a comma") << numbers + ", x y,\t" << split + "|x|y|" << 33;
+    QTest::newRow("blank inside a column after commas") << QByteArray("0,1,ab c,2") << QByteArray("0|1|ab|c|2") << 5;
+    QTest::newRow("NUL and ! are text, space and 0x1F are blanks")
+        << QByteArray("0,1,2,3,4,5,6,a\0!b,c d\x1f"
+                      "e,f",
+                      26)
+        << QByteArray("0|1|2|3|4|5|6|a\0!b|c|d|e|f", 26) << 12;
 }
 
 void TestColumns::split()
