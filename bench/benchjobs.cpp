@@ -137,11 +137,13 @@ QString sqliteAllMatches()
 
 QString sqliteOneFighter(int n)
 {
+    // The imported columns hold text: a number is compared as the text it is
+    // (an unquoted one would match no row).
     return u"SELECT printf('%04d/%02d/%02d   %-10.10s', t.c2, t.c3, t.c4, t.c7), CASE WHEN m.c12 = '1' THEN 'D' WHEN "
-           u"m.c4 = %1 THEN 'W' ELSE 'L' END, "_s.arg(n)
+           u"m.c4 = '%1' THEN 'W' ELSE 'L' END, "_s.arg(n)
            + listName(u"o"_s) + u", "_s + kFinish
-           + u", m.c11, m.c2, m.c0, %1, o.c0 FROM mkt m JOIN tkt t ON t.c0 = m.c2 JOIN skt o ON o.c0 = CASE WHEN m.c4 = %1 "
-             u"THEN m.c5 ELSE m.c4 END WHERE m.c4 = %1 OR m.c5 = %1 ORDER BY m.c0;"_s.arg(n);
+           + u", m.c11, m.c2, m.c0, %1, o.c0 FROM mkt m JOIN tkt t ON t.c0 = m.c2 JOIN skt o ON o.c0 = CASE WHEN m.c4 = '%1' "
+             u"THEN m.c5 ELSE m.c4 END WHERE m.c4 = '%1' OR m.c5 = '%1' ORDER BY m.c0;"_s.arg(n);
 }
 
 ChildRun runChild(const QString &program, const QStringList &args, const QStringList &env, const QByteArray &input,

@@ -1,17 +1,22 @@
 // movrek-bench-process: the jobs as a user meets them, whole processes, cold
 // (the data folder's pages dropped from the cache first, as after a pause)
-// and warm: movrek-cli import, export and matches, and the program's start-up
-// to its main window; against sqlite3 doing the same work over the same files
-// and against the floor of moving the same bytes. Prints the figures, the
-// peak memory of each job, and the ratios the aims are set in.
+// and warm: movrek-cli import, export and matches, the small questions (one
+// fighter, one event, one match, two fighters, a name searched) and the
+// SQLite export, and the program's start-up to its main window; against
+// sqlite3 doing the same work over the same files (the questions on a
+// database indexed for them) and against the floor of moving the same bytes.
+// Prints the figures, the peak memory of each job, and the ratios the aims
+// are set in.
 
 #include "bench/benchjobs.h"
 #include "tools/generator.h"
+#include "core/base/codec.h"
 #include "core/store/textfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -128,6 +133,40 @@ Figure exportFloor(const QString &dir)
     return {msSince(t0), 0};
 }
 
+// One value that sqlite3 prints for a query.
+QString sqliteValue(const QString &sqlite, const QString &db, const QString &sql)
+{
+    QProcess p;
+    p.start(sqlite, {u"-batch"_s, u"-separator"_s, u"\t"_s, db, sql});
+    p.waitForFinished(-1);
+    const QString v = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    if (v.isEmpty()) {
+        std::fprintf(stderr, "movrek-bench-process: sqlite3 gave nothing for %s: %s\n", qPrintable(sql),
+                     p.readAllStandardError().constData());
+        std::exit(1);
+    }
+    return v;
+}
+
+// What sqlite3 prints for a script on its standard input.
+QByteArray sqliteOutput(const QString &sqlite, const QString &db, const QByteArray &script)
+{
+    QProcess p;
+    p.start(sqlite, {u"-batch"_s, u"-separator"_s, u"\t"_s, db});
+    p.write(script);
+    p.closeWriteChannel();
+    p.waitForFinished(-1);
+    return p.readAllStandardOutput();
+}
+
+// The small questions, asked of movrek-cli and of sqlite3 on a database of the
+// same tables indexed for them (fighters, event, record number).
+struct Question {
+    const char *what;
+    QStringList cli;
+    QByteArray sql; // a script on standard input: the texts are Shift-JIS, as stored
+};
+
 void row(const char *what, const Figure &cold, const Figure &warm)
 {
     std::printf("  %-46s %9.0f ms %9.0f ms %8.0f MB\n", what, cold.ms, warm.ms, std::max(cold.rssKb, warm.rssKb) / 1024.0);
@@ -197,6 +236,72 @@ void measure(const Options &o, const std::string &preset, gen::Careers careers)
     }
 
     Figure sqlImportCold, sqlImportWarm, sqlMatchesWarm;
+    struct Asked {
+        const char *what;
+        Figure cold, warm, sqlCold, sqlWarm;
+    };
+    std::vector<Asked> asked;
+    Figure toSqliteCold, toSqliteWarm;
+    if (all) {
+        const QString out = dir + u"/export.sqlite"_s;
+        const auto toSqlite = [&] {
+            QFile::remove(out);
+            return child(cli, {u"--data"_s, dir, u"export-sqlite"_s, out});
+        };
+        toSqliteCold = median(std::min(o.runs, 3), true, dir, toSqlite);
+        toSqliteWarm = median(std::min(o.runs, 3), false, dir, toSqlite);
+        QFile::remove(out);
+    }
+    if (withSqlite) {
+        const QString db = dir + u"/questions.sqlite"_s;
+        child(sqlite, {u"-batch"_s, db}, {}, (sqliteLoadScript(dir) + u"CREATE INDEX me ON mkt(c2);\n"_s).toUtf8());
+        // The busiest fighter, the one they met most, an event in the middle.
+        const QString busiest = sqliteValue(sqlite, db,
+            u"SELECT f FROM (SELECT c4 f FROM mkt UNION ALL SELECT c5 FROM mkt) GROUP BY f ORDER BY COUNT(*) DESC, f LIMIT 1;"_s);
+        const QString rival = sqliteValue(sqlite, db,
+            u"SELECT o FROM (SELECT c5 o FROM mkt WHERE c4 = '%1' UNION ALL SELECT c4 FROM mkt WHERE c5 = '%1') "
+            u"GROUP BY o ORDER BY COUNT(*) DESC, o LIMIT 1;"_s.arg(busiest));
+        const QString event = QString::number(sizes.events / 2);
+        const QString match = QString::number(sizes.matches / 2);
+        const QString one = u"SELECT t.c2, t.c3, t.c4, t.c7, m.c12, a.c2, b.c2, m.c6, m.c11, m.c13, m.c14 FROM mkt m "
+                            u"JOIN tkt t ON t.c0 = m.c2 JOIN skt a ON a.c0 = m.c4 JOIN skt b ON b.c0 = m.c5 WHERE "_s;
+        // The columns hold text, so numbers are compared as text.
+        const QString side = u"(c4 = '%1' OR c5 = '%1')"_s.arg(busiest);
+        const QString stats =
+            u"SELECT SUM(c4 = '%1' AND c12 <> '1'), SUM(c5 = '%1' AND c12 <> '1'), SUM(c12 = '1') FROM mkt WHERE %2;\n"
+            u"SELECT t.c2, SUM(m.c4 = '%1' AND m.c12 <> '1'), SUM(m.c5 = '%1' AND m.c12 <> '1'), SUM(m.c12 = '1') FROM mkt m "
+            u"JOIN tkt t ON t.c0 = m.c2 WHERE m.c4 = '%1' OR m.c5 = '%1' GROUP BY t.c2;\n"
+            u"SELECT c11, COUNT(*) FROM mkt WHERE c4 = '%1' AND c12 <> '1' GROUP BY c11 ORDER BY 2 DESC;\n"
+            u"SELECT CASE WHEN c4 = '%1' THEN c5 ELSE c4 END o, SUM(c4 = '%1' AND c12 <> '1'), SUM(c5 = '%1' AND c12 <> '1'), "
+            u"SUM(c12 = '1') FROM mkt WHERE %2 GROUP BY o ORDER BY COUNT(*) DESC;\n"_s.arg(busiest, side);
+        const std::string find = codec::encodeLiteral(u"鈴木");
+        const QByteArray like = QByteArray("SELECT c0, c3, c2 FROM skt WHERE c2 LIKE '%") + find.c_str()
+            + "%' OR c3 LIKE '%" + find.c_str() + "%' OR c4 LIKE '%" + find.c_str() + "%' ORDER BY c3;\n";
+        const std::vector<Question> questions{
+            {"stats N (the busiest fighter)", {u"stats"_s, busiest}, stats.toUtf8()},
+            {"h2h A B (the busiest and their rival)", {u"h2h"_s, busiest, rival},
+             (one + u"(m.c4 = '%1' AND m.c5 = '%2') OR (m.c4 = '%2' AND m.c5 = '%1') ORDER BY m.c0;\n"_s.arg(busiest, rival)).toUtf8()},
+            {"fighter N (the busiest)", {u"fighter"_s, busiest}, (sqliteOneFighter(busiest.toInt()) + u'\n').toUtf8()},
+            {"event T (one in the middle)", {u"event"_s, event}, (one + u"m.c2 = '%1' ORDER BY m.c0;\n"_s.arg(event)).toUtf8()},
+            {"match M (one in the middle)", {u"match"_s, match}, (one + u"m.c0 = %1;\n"_s.arg(match)).toUtf8()},
+            {"fighters --find 鈴木 (sqlite3: LIKE)", {u"fighters"_s, u"--find"_s, u"鈴木"_s}, like},
+        };
+        for (const Question &q : questions) {
+            // A question sqlite3 answers with nothing would time nothing.
+            if (sqliteOutput(sqlite, db, q.sql).isEmpty()) {
+                std::fprintf(stderr, "movrek-bench-process: sqlite3 answers nothing to %s\n", q.sql.constData());
+                std::exit(1);
+            }
+            Asked a{q.what, {}, {}, {}, {}};
+            a.cold = median(o.runs, true, dir, cliJob(q.cli));
+            a.warm = median(o.runs, false, dir, cliJob(q.cli));
+            const auto sql = [&] { return child(sqlite, {u"-batch"_s, u"-separator"_s, u"\t"_s, db}, {}, q.sql); };
+            a.sqlCold = median(o.runs, true, dir, sql);
+            a.sqlWarm = median(o.runs, false, dir, sql);
+            asked.push_back(a);
+        }
+        QFile::remove(db);
+    }
     if (withSqlite) {
         const QString db = dir + u"/import.sqlite"_s;
         const QByteArray script = sqliteImportScript(dir, true).toUtf8();
@@ -227,6 +332,11 @@ void measure(const Options &o, const std::string &preset, gen::Careers careers)
         row("movrek-cli rating 0 (one fighter's history)", ratingCold, ratingWarm);
         row("movrek-cli ratings --evaluate", evaluateCold, evaluateWarm);
         row("movrek: start-up to the main window shown", startCold, startWarm);
+        for (const Asked &a : asked) {
+            row(a.what, a.cold, a.warm);
+            row("  sqlite3 on its indexed database", a.sqlCold, a.sqlWarm);
+        }
+        row("movrek-cli export-sqlite", toSqliteCold, toSqliteWarm);
     }
     std::printf("\n");
     ratio("import / floor, cold", importCold.ms / importFloorCold.ms, 2.0, true);
@@ -242,6 +352,13 @@ void measure(const Options &o, const std::string &preset, gen::Careers careers)
         ratio("start-up, cold, seconds", startCold.ms / 1000, 0.5, true);
         ratio("ratings, cold, seconds", ratingsCold.ms / 1000, 1.0, true);
         ratio("ratings --evaluate, cold, seconds", evaluateCold.ms / 1000, 30, true);
+        for (const Asked &a : asked) {
+            ratio((std::string(a.what) + " / sqlite3, warm").c_str(), a.warm.ms / a.sqlWarm.ms, 1.0, true);
+            ratio((std::string(a.what) + " / sqlite3, cold").c_str(), a.cold.ms / a.sqlCold.ms, 1.0, true);
+            ratio((std::string(a.what) + ", peak MB").c_str(), std::max(a.cold.rssKb, a.warm.rssKb) / 1024.0, 20, true);
+        }
+        if (withSqlite)
+            ratio("export-sqlite / sqlite3 .import, warm", toSqliteWarm.ms / sqlImportWarm.ms, 0.2, true);
     }
     std::printf("\n");
 }
