@@ -47,7 +47,7 @@ enum Col { cNo,
            cFinSec,
            cWinCD,
            cBiko,
-           cShown };
+           cCount };
 
 // The most candidates listed for a typed name.
 constexpr int kCandidates = 200;
@@ -96,10 +96,10 @@ TfmMatchE::TfmMatchE(Registry &forms)
     grid_->setHorizontalSpacing(4);
     grid_->setVerticalSpacing(2);
     const QStringList heads = {u"番号"_s, u"勝者"_s, u"敗者"_s, u"引分"_s, u"種別"_s, u"方式"_s, u"時間(分)"_s, u"R数"_s,
-                               u"終了R"_s, u"終了 分"_s, u"秒"_s, u"決め技"_s, u"備考"_s, u"表示"_s};
+                               u"終了R"_s, u"終了 分"_s, u"秒"_s, u"決め技"_s, u"備考"_s};
     for (int c = 0; c < heads.size(); ++c)
         grid_->addWidget(new QLabel(heads[c], rowsHost_), 0, c);
-    grid_->setColumnStretch(cShown, 1);
+    grid_->setColumnStretch(cBiko, 1);
     grid_->setRowStretch(1000, 1);
     scroll_->setWidget(rowsHost_);
     middle->addWidget(scroll_, 1);
@@ -108,7 +108,7 @@ TfmMatchE::TfmMatchE(Registry &forms)
     auto *laCandidates = new QLabel(u"候補(&K)"_s, this);
     lbCandidates = new QListWidget(this);
     lbCandidates->setToolTip(u"選手の欄に打った文字が氏名・索引名・英字名のどこかにある選手です。↑↓で選び、Enterで決めます"_s);
-    lbCandidates->setMinimumWidth(220);
+    lbCandidates->setMinimumWidth(200);
     laCandidates->setBuddy(lbCandidates);
     bbFighterAdd = new QPushButton(u"選手の追加(&F)…"_s, this);
     bbFighterAdd->setToolTip(u"選手の欄に打った名前で新しい選手を作ります（試合と一緒に保存されます）"_s);
@@ -148,7 +148,7 @@ TfmMatchE::TfmMatchE(Registry &forms)
             e->setFocus(Qt::OtherFocusReason);
         }
     });
-    restorePlace(u"fmMatchE", true, {.left = 40, .top = 120, .width = 1180, .height = 520});
+    restorePlace(u"fmMatchE", true, {.left = 20, .top = 120, .width = 1300, .height = 520});
 }
 
 TfmMatchE::~TfmMatchE()
@@ -176,11 +176,8 @@ void TfmMatchE::fillEvents(int current)
     if (newEvent_)
         lines << u"%1（新しい大会）"_s.arg(codec::toDisplay(eventLine(*newEvent_)));
     // In one piece: a model of 65,535 lines, not an item each.
-    auto *model = new QStringListModel(lines, cbTaikai);
-    QAbstractItemModel *old = cbTaikai->model();
-    cbTaikai->setModel(model);
-    if (old && old->parent() == cbTaikai)
-        old->deleteLater();
+    // (The combo box deletes the model it had, which is its own child.)
+    cbTaikai->setModel(new QStringListModel(lines, cbTaikai));
     cbTaikai->setCurrentIndex(std::clamp(current, 0, static_cast<int>(lines.size()) - 1));
     const int t = cbTaikai->currentIndex();
     lastNumber_ = t >= 0 && t < eventCount_ ? lastMatchNumber(forms().store().MK().snapshot(), t) : 0;
@@ -205,12 +202,14 @@ TfmMatchE::Row &TfmMatchE::addRow()
 {
     auto row = std::make_unique<Row>();
     Row &r = *row;
-    const int g = static_cast<int>(rows_.size()) + 1;
+    // A match on two lines of the grid: its fields, then what the grids
+    // will show of it (or what is wrong) under them.
+    const int g = 2 * static_cast<int>(rows_.size()) + 1;
     QWidget *h = rowsHost_;
     r.laNo = new QLabel(h);
     auto side = [this, &r, h](const QString &hint) {
         auto *e = new CheckedEdit(h, hint, {});
-        e->setMinimumWidth(150);
+        e->setMinimumWidth(130);
         connect(e, &QLineEdit::textEdited, this, [this, e] { guarded(this, [this, e] { nameEdited(e); }); });
         e->installEventFilter(this);
         return e;
@@ -245,16 +244,15 @@ TfmMatchE::Row &TfmMatchE::addRow()
     r.edFinSec = field(40, u"決着した時間の秒（0～59）"_s, byCol(MktColumn::FinSec, MktColumn::FinRoundSec));
     r.edWinCD = new CheckedEdit(h, u"決め技（データベースにある技から補完します）"_s,
                                 [](QStringView t) { return checkField(MktColumn::WinCD, t); });
-    r.edWinCD->setMinimumWidth(140);
+    r.edWinCD->setMinimumWidth(110);
     auto *completer = new QCompleter(techniques_, r.edWinCD);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setFilterMode(Qt::MatchContains);
     r.edWinCD->setCompleter(completer);
     r.edBiko = new CheckedEdit(h, u"試合の備考（トーナメントの回戦など）"_s,
                                [](QStringView t) { return checkField(MktColumn::Biko, t); });
-    r.edBiko->setMinimumWidth(140);
+    r.edBiko->setMinimumWidth(90);
     r.laShown = new QLabel(h);
-    r.laShown->setMinimumWidth(220);
     r.laShown->setWordWrap(true);
     r.edMin->setText(u"30"_s);
     r.edRounds->setText(u"0"_s);
@@ -271,7 +269,7 @@ TfmMatchE::Row &TfmMatchE::addRow()
         grid_->addWidget(order[c], g, c + 1);
         enter_->watch(order[c]);
     }
-    grid_->addWidget(r.laShown, g, cShown);
+    grid_->addWidget(r.laShown, g + 1, cWinner, 1, cCount - cWinner);
     // Tab (and Enter) go through the row, then on to the next row.
     QWidget *before = rows_.empty() ? static_cast<QWidget *>(bbTaikaiNew) : static_cast<QWidget *>(rows_.back()->edBiko);
     for (QWidget *w : order) {
@@ -316,7 +314,7 @@ void TfmMatchE::DataSet(int m)
     fillEvents(rec.TaikaiNo);
     cbTaikai->setEnabled(false);
     bbTaikaiNew->setEnabled(false);
-    techniques_->setStringList({});
+    fillTechniques();
     Row &r = addRow();
     loadRow(r, rec);
     loading_ = false;
@@ -341,6 +339,11 @@ void TfmMatchE::newCard(int t)
     recheck();
     showInFront(this);
     rows_.front()->edWinner->setFocus(Qt::OtherFocusReason);
+    fillTechniques();
+}
+
+void TfmMatchE::fillTechniques()
+{
     // The techniques already in the database, for the technique fields.
     QStringList names;
     for (const std::string &n : techniqueNames(forms().store().MK().snapshot()))

@@ -87,6 +87,7 @@ private:
     void clearRows();
     Row &addRow();
     void fillEvents(int current);
+    void fillTechniques();
     void loadRow(Row &r, const TMatchRec &m);
     bool rowEmpty(const Row &r) const;
     void systemChanged(Row &r);

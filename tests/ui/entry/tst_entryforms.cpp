@@ -92,6 +92,7 @@ private slots:
     void cleanup() { QCOMPARE(msg::takeRecords().size(), 0); }
     void cardWithAFighterAddedOnTheSpot();
     void fighterCorrectedFromItsDetail();
+    void matchCorrectedFromItsDetail();
     void undoAndRedoAcrossReopening();
     void fieldTooLong_data();
     void fieldTooLong();
@@ -215,6 +216,33 @@ void TestEntryForms::fighterCorrectedFromItsDetail()
     QVERIFY(detail.isVisible());
     QCOMPARE(detail.laBiko->text(), u"引退"_s);
     QCOMPARE(p.main().statusBar()->currentMessage(), u"選手 1 件の修正を保存しました"_s);
+}
+
+void TestEntryForms::matchCorrectedFromItsDetail()
+{
+    Program p;
+    p.start();
+    const QStringList before = linesOf(fileBytes(p, u"MKT.TXT"_s));
+    p.forms->openMatch(5);
+    QTest::mouseClick(p.forms->fmMatchD->bbCorrect, Qt::LeftButton);
+    TfmMatchE &card = *p.forms->fmMatchE;
+    QVERIFY(QTest::qWaitForWindowActive(&card));
+    // The card of that one match, its event fixed.
+    QCOMPARE(card.rowCount(), 1);
+    QVERIFY(!card.cbTaikai->isEnabled());
+    QCOMPARE(card.row(0).edWinCD->text(), u"ドラゴンスープレックスホールド"_s);
+    QCOMPARE(card.row(0).laShown->text(), u"15分１本勝負　試合時間 13:17"_s);
+    typeInto(card.row(0).edFinSec, u"18"_s);
+    typeInto(card.row(0).edWinCD, u"体固め"_s);
+    QTest::mouseClick(card.bbSave, Qt::LeftButton);
+    const QStringList after = linesOf(fileBytes(p, u"MKT.TXT"_s));
+    QCOMPARE(after.size(), before.size());
+    for (int i = 0; i < before.size(); ++i)
+        if (i != 5)
+            QCOMPARE(after[i], before[i]);
+    QCOMPARE(after[5], u"5,0,1,1,35,27,0,1,15,0,0,体固め,0,13,18,0,0,0,"_s);
+    QCOMPARE(p.forms->fmMatchD->edWinName->text(), u"体固め"_s);
+    QCOMPARE(p.main().statusBar()->currentMessage(), u"試合 1 件の修正を保存しました"_s);
 }
 
 void TestEntryForms::undoAndRedoAcrossReopening()
