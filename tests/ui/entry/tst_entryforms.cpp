@@ -332,9 +332,13 @@ void TestEntryForms::refusedWhenTheTextFilesChangedOutside()
     p.main().mnTarsaAdd->trigger();
     TfmTarsaE &form = *p.forms->fmTarsaE;
     QVERIFY(QTest::qWaitForWindowActive(&form));
+    typeInto(form.fields().edName, u"一番道場"_s);
+    QTest::mouseClick(form.bbSave, Qt::LeftButton);
+    QVERIFY(p.main().mnUndo->isEnabled());
+    p.main().mnTarsaAdd->trigger();
     typeInto(form.fields().edName, u"新道場"_s);
     // An editor saves RKT.TXT meanwhile.
-    const std::string edited = fileBytes(p, u"RKT.TXT"_s) + test::sj(u"10,0,外の道場\r\n");
+    const std::string edited = fileBytes(p, u"RKT.TXT"_s) + test::sj(u"11,0,外の道場\r\n");
     test::writeBytes(p.path(u"RKT.TXT"_s), edited);
     msg::queueChoice(1); // キャンセル
     QTest::mouseClick(form.bbSave, Qt::LeftButton);
@@ -347,14 +351,16 @@ void TestEntryForms::refusedWhenTheTextFilesChangedOutside()
     QCOMPARE(fileBytes(p, u"RKT.TXT"_s), edited);
     QVERIFY(form.isVisible());
     QCOMPARE(form.fields().edName->text(), u"新道場"_s);
-    // 取り込む: the import, then the save goes through after the editor's line.
+    QVERIFY(p.main().mnUndo->isEnabled());
+    // 取り込む: the import, which empties the history; then the save goes
+    // through after the editor's line.
     msg::queueChoice(0);
     QTest::mouseClick(form.bbSave, Qt::LeftButton);
     boxes = msg::takeRecords();
     QCOMPARE(boxes.size(), 2); // the question, the import's counts
     QVERIFY(!p.main().mnUndo->isEnabled());
     QTest::mouseClick(form.bbSave, Qt::LeftButton);
-    QCOMPARE(fileBytes(p, u"RKT.TXT"_s), edited + test::sj(u"11,0,新道場\r\n"));
+    QCOMPARE(fileBytes(p, u"RKT.TXT"_s), edited + test::sj(u"12,0,新道場\r\n"));
 }
 
 QTEST_MAIN(TestEntryForms)
