@@ -268,7 +268,17 @@ void Forms::entryWritten(QWidget *from, const EntryResult &r, const QString &sta
     again(fmZenkenG, [this] { fmZenkenG->DataSet(); });
     again(fmBatler, [this] { fmBatler->refresh(); });
     again(fmTaikai, [this] { fmTaikai->ListSet(); });
-    again(fmBatlerD, [this] { openFighter(fmBatlerD->fighterNumber()); });
+    again(fmBatlerD, [this] {
+        const int n = fmBatlerD->fighterNumber();
+        if (fmBatlerG && fmBatlerG->isVisible()) {
+            openFighter(n);
+            return;
+        }
+        // The detail alone: its counts made again, the results grid left closed.
+        TSensekiRec s;
+        BatlerGrid::fill(GridSource::of(store()), n, s);
+        fmBatlerD->DataSet(n, s);
+    });
     again(fmTaikaiD, [this] { fmTaikaiD->DataSet(fmTaikaiD->eventNumber()); });
     again(fmTaikaiG, [this] { fmTaikaiG->DataSet(fmTaikaiG->eventNumber()); });
     again(fmMatchD, [this] { fmMatchD->DataSet(fmMatchD->matchNumber()); });
