@@ -13,6 +13,8 @@
 #include "ui/detail/batlerd.h"
 #include "ui/detail/matchd.h"
 #include "ui/detail/taikaid.h"
+#include "ui/entry/cardform.h"
+#include "ui/entry/recordforms.h"
 #include "ui/review/logv.h"
 #include "ui/search/batler.h"
 #include "ui/search/batlerg.h"

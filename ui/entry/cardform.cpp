@@ -78,7 +78,7 @@ TfmMatchE::TfmMatchE(Registry &forms)
     auto *laTaikai = new QLabel(u"大会(&T)"_s, this);
     cbTaikai = new QComboBox(this);
     cbTaikai->setToolTip(u"試合の行われた大会"_s);
-    cbTaikai->setMinimumContentsLength(40);
+    cbTaikai->setMinimumContentsLength(24);
     cbTaikai->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     laTaikai->setBuddy(cbTaikai);
     bbTaikaiNew = new QPushButton(u"新しい大会(&E)…"_s, this);
@@ -88,7 +88,6 @@ TfmMatchE::TfmMatchE(Registry &forms)
     top->addWidget(bbTaikaiNew);
     layout->addLayout(top);
 
-    auto *middle = new QHBoxLayout;
     scroll_ = new QScrollArea(this);
     scroll_->setWidgetResizable(true);
     rowsHost_ = new QWidget(scroll_);
@@ -102,21 +101,23 @@ TfmMatchE::TfmMatchE(Registry &forms)
     grid_->setColumnStretch(cBiko, 1);
     grid_->setRowStretch(1000, 1);
     scroll_->setWidget(rowsHost_);
-    middle->addWidget(scroll_, 1);
+    layout->addWidget(scroll_, 3);
 
+    // Under the rows: the fighters the name being typed may be.
+    auto *below = new QHBoxLayout;
     auto *side = new QVBoxLayout;
     auto *laCandidates = new QLabel(u"候補(&K)"_s, this);
     lbCandidates = new QListWidget(this);
     lbCandidates->setToolTip(u"選手の欄に打った文字が氏名・索引名・英字名のどこかにある選手です。↑↓で選び、Enterで決めます"_s);
-    lbCandidates->setMinimumWidth(200);
     laCandidates->setBuddy(lbCandidates);
     bbFighterAdd = new QPushButton(u"選手の追加(&F)…"_s, this);
     bbFighterAdd->setToolTip(u"選手の欄に打った名前で新しい選手を作ります（試合と一緒に保存されます）"_s);
     side->addWidget(laCandidates);
-    side->addWidget(lbCandidates, 1);
     side->addWidget(bbFighterAdd);
-    middle->addLayout(side);
-    layout->addLayout(middle, 1);
+    side->addStretch();
+    below->addLayout(side);
+    below->addWidget(lbCandidates, 1);
+    layout->addLayout(below, 1);
 
     const EntryFoot foot = addEntryFoot(this, layout, u"入力した試合をテキストファイルに書き込みます"_s);
     laProblems = foot.laProblems;
@@ -148,7 +149,7 @@ TfmMatchE::TfmMatchE(Registry &forms)
             e->setFocus(Qt::OtherFocusReason);
         }
     });
-    restorePlace(u"fmMatchE", true, {.left = 20, .top = 120, .width = 1300, .height = 520});
+    restorePlace(u"fmMatchE", true, {.left = 10, .top = 120, .width = 1000, .height = 560});
 }
 
 TfmMatchE::~TfmMatchE()
@@ -209,7 +210,7 @@ TfmMatchE::Row &TfmMatchE::addRow()
     r.laNo = new QLabel(h);
     auto side = [this, &r, h](const QString &hint) {
         auto *e = new CheckedEdit(h, hint, {});
-        e->setMinimumWidth(130);
+        e->setMinimumWidth(120);
         connect(e, &QLineEdit::textEdited, this, [this, e] { guarded(this, [this, e] { nameEdited(e); }); });
         e->installEventFilter(this);
         return e;
@@ -244,14 +245,14 @@ TfmMatchE::Row &TfmMatchE::addRow()
     r.edFinSec = field(40, u"決着した時間の秒（0～59）"_s, byCol(MktColumn::FinSec, MktColumn::FinRoundSec));
     r.edWinCD = new CheckedEdit(h, u"決め技（データベースにある技から補完します）"_s,
                                 [](QStringView t) { return checkField(MktColumn::WinCD, t); });
-    r.edWinCD->setMinimumWidth(110);
+    r.edWinCD->setMinimumWidth(100);
     auto *completer = new QCompleter(techniques_, r.edWinCD);
     completer->setCaseSensitivity(Qt::CaseInsensitive);
     completer->setFilterMode(Qt::MatchContains);
     r.edWinCD->setCompleter(completer);
     r.edBiko = new CheckedEdit(h, u"試合の備考（トーナメントの回戦など）"_s,
                                [](QStringView t) { return checkField(MktColumn::Biko, t); });
-    r.edBiko->setMinimumWidth(90);
+    r.edBiko->setMinimumWidth(80);
     r.laShown = new QLabel(h);
     r.laShown->setWordWrap(true);
     r.edMin->setText(u"30"_s);

@@ -81,8 +81,8 @@ TarsaEditor::TarsaEditor(Registry &forms, QWidget *parent)
     : RecordEditor(forms, parent)
 {
     auto *grid = new QGridLayout(this);
-    grid->setColumnMinimumWidth(1, 260);
-    grid->setColumnMinimumWidth(2, 200);
+    grid->setColumnMinimumWidth(1, 220);
+    grid->setColumnMinimumWidth(2, 140);
     edName = addField(grid, 0, u"所属名(&N)"_s, u"所属（道場・団体）の名前"_s, checkOf(RktColumn::Name));
     edName->setObjectName(u"edName"_s);
 }
@@ -119,8 +119,8 @@ EventEditor::EventEditor(Registry &forms, QWidget *parent)
     : RecordEditor(forms, parent)
 {
     auto *grid = new QGridLayout(this);
-    grid->setColumnMinimumWidth(1, 320);
-    grid->setColumnMinimumWidth(2, 200);
+    grid->setColumnMinimumWidth(1, 220);
+    grid->setColumnMinimumWidth(2, 140);
     edYear = addField(grid, 0, u"年(&Y)"_s, u"開催の年（西暦）"_s, checkOf(TktColumn::Year));
     edMonth = addField(grid, 1, u"月(&M)"_s, u"開催の月（1～12、分からなければ 0）"_s, checkOf(TktColumn::Month));
     edDay = addField(grid, 2, u"日(&D)"_s, u"開催の日（1～31、分からなければ 0）"_s, checkOf(TktColumn::Day));
@@ -185,8 +185,8 @@ FighterEditor::FighterEditor(Registry &forms, QWidget *parent)
     : RecordEditor(forms, parent)
 {
     auto *grid = new QGridLayout(this);
-    grid->setColumnMinimumWidth(1, 300);
-    grid->setColumnMinimumWidth(2, 200);
+    grid->setColumnMinimumWidth(1, 220);
+    grid->setColumnMinimumWidth(2, 140);
     edNipName = addField(grid, 0, u"氏名(&N)"_s, u"選手の氏名（リングネーム）"_s, checkOf(SktColumn::NipName));
     edIndexName = addField(grid, 1, u"索引名(&I)"_s, u"一覧に出て並べられる名前（読みがななど）"_s, checkOf(SktColumn::IndexName));
     edAlpName = addField(grid, 2, u"英字名(&L)"_s, u"ローマ字の名前"_s, checkOf(SktColumn::AlpName));

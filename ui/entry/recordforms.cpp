@@ -34,7 +34,7 @@ TfmRecordE::TfmRecordE(Registry &forms, const QString &name, RecordEditor *edito
     connect(editor_, &RecordEditor::changed, this, [this] { updateSave(); });
     onClick(bbSave, this, [this] { bbSaveClick(); });
     setObjectName(u"fm"_s + name_);
-    restorePlace(objectName(), true, {.left = 120, .top = 160, .width = 640, .height = sizeHint().height()});
+    restorePlace(objectName(), true, {.left = 120, .top = 160, .width = 640, .height = 340});
 }
 
 TfmRecordE::~TfmRecordE()

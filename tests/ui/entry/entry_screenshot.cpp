@@ -74,7 +74,7 @@ int main(int argc, char **argv)
     // it is typed.
     forms.editMatches(-1);
     TfmMatchE &card = *forms.fmMatchE;
-    card.resize(1300, 400);
+    card.resize(1000, 560);
     card.cbTaikai->setCurrentIndex(12);
     type(card.row(0).edWinner, u"カール"_s);
     enter(card.row(0).edWinner);

@@ -292,7 +292,7 @@ void TestEntryForms::fieldTooLong_data()
     QTest::addColumn<QString>("problem");
     // The short name holds 20 bytes of Shift-JIS.
     QTest::newRow("two bytes too many") << u"あいうえおかきくけこさ"_s << u"20 バイトまでです（Shift-JIS で 22 バイト、2 バイト多すぎます）"_s;
-    QTest::newRow("a character code page 932 cannot hold") << u"春😀"_s << QString();
+    QTest::newRow("a character code page 932 cannot hold") << u"春😀"_s << u"は Shift-JIS（コードページ 932）にない文字です"_s;
 }
 
 void TestEntryForms::fieldTooLong()
@@ -309,8 +309,7 @@ void TestEntryForms::fieldTooLong()
     QVERIFY(form.bbSave->isEnabled());
     typeInto(e, typed);
     QVERIFY(e->problem());
-    if (!problem.isEmpty())
-        QVERIFY2(e->problem()->contains(problem), qPrintable(*e->problem()));
+    QVERIFY2(e->problem()->contains(problem), qPrintable(*e->problem()));
     // Said beside the field and as its tooltip; nothing can be saved.
     QCOMPARE(e->toolTip(), *e->problem());
     const QList<QLabel *> labels = form.findChildren<QLabel *>();
