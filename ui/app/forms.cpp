@@ -168,8 +168,18 @@ void Forms::recordsImported()
     history_->clear();
     if (fmMain)
         fmMain->entriesChanged();
+    entryFormsFollow();
     if (fmRecords)
         fmRecords->prepare();
+}
+
+void Forms::entryFormsFollow()
+{
+    for (TfmRecordE *w : std::initializer_list<TfmRecordE *>{fmTaikaiE, fmBatlerE, fmTarsaE})
+        if (w && w->isVisible())
+            w->recordsChanged();
+    if (fmMatchE && fmMatchE->isVisible())
+        fmMatchE->recordsChanged();
 }
 
 void Forms::editEvent(int t)
@@ -282,6 +292,7 @@ void Forms::entryWritten(QWidget *from, const EntryResult &r, const QString &sta
     again(fmTaikaiD, [this] { fmTaikaiD->DataSet(fmTaikaiD->eventNumber()); });
     again(fmTaikaiG, [this] { fmTaikaiG->DataSet(fmTaikaiG->eventNumber()); });
     again(fmMatchD, [this] { fmMatchD->DataSet(fmMatchD->matchNumber()); });
+    entryFormsFollow();
     if (fmRecords)
         fmRecords->prepare();
     if (fmMain) {

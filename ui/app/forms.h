@@ -141,6 +141,8 @@ private:
     void entryWritten(QWidget *from, const EntryResult &r, const QString &status);
     // An entry refused until the text files are imported: the import offered.
     void offerImport(QWidget *from, const QString &why);
+    // The open entry forms check what was typed against the records as they are now.
+    void entryFormsFollow();
     template <class Write>
     bool writeEntry(QWidget *from, Write write, const QString &status);
     // F1 opens the help at the window's topic, Ctrl+W closes it (not the main

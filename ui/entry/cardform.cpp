@@ -27,6 +27,8 @@
 #include <QStringListModel>
 #include <QVBoxLayout>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace movrek::ui {
@@ -179,7 +181,11 @@ void TfmMatchE::fillEvents(int current)
     // In one piece: a model of 65,535 lines, not an item each.
     // (The combo box deletes the model it had, which is its own child.)
     cbTaikai->setModel(new QStringListModel(lines, cbTaikai));
-    cbTaikai->setCurrentIndex(std::clamp(current, 0, static_cast<int>(lines.size()) - 1));
+    // An event that is no more (an undo took it away) is not replaced by
+    // another: none is chosen, and the card says so.
+    const auto n = static_cast<int>(lines.size());
+    cbTaikai->setCurrentIndex(current == std::numeric_limits<int>::max() ? n - 1 : current < n ? current
+                                                                                               : -1);
     const int t = cbTaikai->currentIndex();
     lastNumber_ = t >= 0 && t < eventCount_ ? lastMatchNumber(forms().store().MK().snapshot(), t) : 0;
 }
@@ -647,12 +653,25 @@ void TfmMatchE::recheck()
         r.laShown->setText(u"%1　試合時間 %2"_s.arg(codec::toDisplay(times.scheduled), codec::toDisplay(grid)));
     }
     QStringList lines;
-    if (fieldsRight && any) {
-        const EntryBatch b = batch();
-        lines = problemLines(b);
-    }
+    if (eventNumber() < 0)
+        lines << u"大会を選んでください（新しい大会は 新しい大会）"_s;
+    else if (fieldsRight && any)
+        lines = problemLines(batch());
     laProblems->setText(lines.join(u'\n'));
     bbSave->setEnabled(any && fieldsRight && lines.isEmpty());
+}
+
+void TfmMatchE::recordsChanged()
+{
+    // Its own save: the card closes when it is through.
+    if (saving_)
+        return;
+    const int t = cbTaikai->currentIndex();
+    loading_ = true;
+    // The event added here stays the one chosen, after the new count.
+    fillEvents(newEvent_ && t == eventCount_ ? std::numeric_limits<int>::max() : t);
+    loading_ = false;
+    recheck();
 }
 
 void TfmMatchE::bbTaikaiNewClick()
@@ -675,9 +694,21 @@ void TfmMatchE::bbSaveClick()
     if (!bbSave->isEnabled())
         return;
     const EntryBatch b = batch();
-    int t = eventNumber();
-    if (!forms().saveEntry(this, b))
+    const int t = eventNumber();
+    saving_ = true;
+    bool saved = false;
+    try {
+        saved = forms().saveEntry(this, b);
+    } catch (...) {
+        saving_ = false;
+        throw;
+    }
+    saving_ = false;
+    if (!saved) {
+        // Refused: an import may have been run meanwhile.
+        recordsChanged();
         return;
+    }
     close();
     forms().openEventResults(t);
 }

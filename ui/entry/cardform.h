@@ -40,6 +40,9 @@ public:
     void bbTaikaiNewClick();
     void bbFighterAddClick();
     void bbSaveClick();
+    // The record files changed (an entry saved or taken back, an import):
+    // the events and numbers read again, the rows kept and checked again.
+    void recordsChanged();
 
     // A fighter picked for one side of a row: a record of SK.Dat, or a
     // fighter added on the spot (its place in newFighters_).
@@ -122,6 +125,7 @@ private:
     std::vector<Pick> candidates_;
     std::shared_ptr<const FighterList> fighters_;
     bool loading_ = false;
+    bool saving_ = false;
 };
 
 } // namespace movrek::ui

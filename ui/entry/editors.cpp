@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace movrek::ui {
@@ -229,7 +231,19 @@ void FighterEditor::fillTarsa(int current)
     const QSignalBlocker quiet(cbTarsa);
     cbTarsa->clear();
     cbTarsa->addItems(items);
-    cbTarsa->setCurrentIndex(std::clamp(current, 0, static_cast<int>(items.size()) - 1));
+    // One that is no more (an undo took it away) is not replaced by another:
+    // none is chosen, and the check says so.
+    const auto n = static_cast<int>(items.size());
+    cbTarsa->setCurrentIndex(current == std::numeric_limits<int>::max() ? n - 1 : current < n ? current
+                                                                                              : -1);
+}
+
+void FighterEditor::recordsChanged()
+{
+    // The affiliation added here stays the one chosen, after the new count.
+    const int t = cbTarsa->currentIndex();
+    fillTarsa(newTarsa_ && t == tarsaCount_ ? std::numeric_limits<int>::max() : t);
+    emit changed();
 }
 
 void FighterEditor::load(int n)
@@ -267,7 +281,7 @@ NewFighter FighterEditor::newFighter() const
     if (newTarsa_ && t == tarsaCount_)
         f.tarsa = newTarsa_;
     else
-        r.TarsaNo = static_cast<std::uint16_t>(std::max(t, 0));
+        r.TarsaNo = t < 0 ? std::numeric_limits<std::uint16_t>::max() : static_cast<std::uint16_t>(t);
     return f;
 }
 

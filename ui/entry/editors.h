@@ -34,6 +34,9 @@ public:
     // Puts what was typed into the batch: a new record (and what it needs
     // that is new as well), or record n corrected.
     virtual void addTo(EntryBatch &batch, int n) const = 0;
+    // The record files changed (an entry saved or taken back, an import):
+    // the lists read again, what was typed kept.
+    virtual void recordsChanged() {}
     // Every field as its check wants it.
     bool fieldsRight() const;
     QWidget *firstField() const;
@@ -104,6 +107,7 @@ public:
     void addTo(EntryBatch &batch, int n) const override;
     NewFighter newFighter() const;
     void setName(const QString &name);
+    void recordsChanged() override;
     // 所属の追加: a new affiliation, picked for the fighter.
     void bbTarsaAddClick();
 

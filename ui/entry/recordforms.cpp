@@ -64,6 +64,12 @@ void TfmRecordE::DataSet(int n)
     }
 }
 
+void TfmRecordE::recordsChanged()
+{
+    editor_->recordsChanged();
+    updateSave();
+}
+
 void TfmRecordE::updateSave()
 {
     if (!editor_->fieldsRight()) {

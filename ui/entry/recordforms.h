@@ -21,6 +21,8 @@ public:
     // A new record (-1) or record n to correct; shows the window in front.
     void DataSet(int n);
     void bbSaveClick();
+    // The record files changed: the form checks what was typed again.
+    void recordsChanged();
     int recordNumber() const { return record_; }
     RecordEditor *editor() const { return editor_; }
 

@@ -3,6 +3,7 @@
 #include "core/base/codec.h"
 #include "core/review/notes.h"
 #include "core/store/entry.h"
+#include "core/views/namelists.h"
 #include "tests/support/registry.h"
 #include "tests/support/testutil.h"
 #include "ui/app/forms.h"
@@ -94,6 +95,7 @@ private slots:
     void fighterCorrectedFromItsDetail();
     void matchCorrectedFromItsDetail();
     void undoAndRedoAcrossReopening();
+    void anOpenCardFollowsAnUndo();
     void fieldTooLong_data();
     void fieldTooLong();
     void refusedWhenTheTextFilesChangedOutside();
@@ -284,6 +286,35 @@ void TestEntryForms::undoAndRedoAcrossReopening()
     QCOMPARE(fileBytes(p, u"TKT.TXT"_s), tkSaved);
     QVERIFY(!p.main().mnRedo->isEnabled());
     QCOMPARE(p.main().statusBar()->currentMessage(), u"大会 1 件の追加をやり直しました"_s);
+}
+
+void TestEntryForms::anOpenCardFollowsAnUndo()
+{
+    Program p;
+    p.start();
+    p.main().mnTaikaiAdd->trigger();
+    TfmTaikaiE &form = *p.forms->fmTaikaiE;
+    typeInto(form.fields().edName, u"春の祭典"_s);
+    QTest::mouseClick(form.bbSave, Qt::LeftButton);
+    // A card of the event just saved (the last one), a match typed.
+    p.main().mnMatchAdd->trigger();
+    TfmMatchE &card = *p.forms->fmMatchE;
+    QCOMPARE(card.eventNumber(), 40);
+    typeInto(card.row(0).edWinner, u"カール"_s);
+    enter(&card);
+    type(card.row(0).edLoser, u"ドクター"_s);
+    enter(&card);
+    QVERIFY(card.bbSave->isEnabled());
+    QCOMPARE(card.row(0).laNo->text(), u"1"_s);
+    // The event taken back: the card names no other event in its place.
+    p.main().mnUndo->trigger();
+    QCOMPARE(card.eventNumber(), -1);
+    QVERIFY(!card.bbSave->isEnabled());
+    QCOMPARE(card.laProblems->text(), u"大会を選んでください（新しい大会は 新しい大会）"_s);
+    // Another event picked: its matches are numbered on from its last.
+    card.cbTaikai->setCurrentIndex(0);
+    QVERIFY(card.bbSave->isEnabled());
+    QCOMPARE(card.row(0).laNo->text().toInt(), lastMatchNumber(p.main().store().MK().snapshot(), 0) + 1);
 }
 
 void TestEntryForms::fieldTooLong_data()
