@@ -146,6 +146,8 @@ public:
     void clear();
 
     const std::vector<SavedEntry> &done() const { return done_; }
+    // What redo() does again, the next last.
+    const std::vector<SavedEntry> &undone() const { return undone_; }
 
 private:
     enum class Direction { Back, Again };

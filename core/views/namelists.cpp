@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <functional>
 #include <numeric>
+#include <unordered_map>
 
 using namespace Qt::StringLiterals;
 
@@ -318,6 +319,42 @@ std::vector<std::string> eventLines(const RecordImage &tk)
         lines.push_back(eventLine(e));
     }
     return lines;
+}
+
+std::vector<std::string> techniqueNames(const RecordImage &mk)
+{
+    struct Seen {
+        std::int64_t count = 0;
+        std::int64_t first = 0;
+    };
+    std::unordered_map<std::string_view, Seen> seen;
+    const std::uint8_t *base = nullptr;
+    for (std::int64_t i = 0; i < mk.count(); ++i) {
+        base = mk.raw(i) + TMatchRec::At::WinCD;
+        const std::size_t len = std::min<std::size_t>(base[0], decltype(TMatchRec::WinCD)::Capacity);
+        if (len == 0)
+            continue;
+        Seen &s = seen.try_emplace(std::string_view(reinterpret_cast<const char *>(base + 1), len), Seen{0, i}).first->second;
+        ++s.count;
+    }
+    std::vector<std::pair<std::string_view, Seen>> order(seen.begin(), seen.end());
+    std::ranges::sort(order, [](const auto &a, const auto &b) {
+        return a.second.count != b.second.count ? a.second.count > b.second.count : a.second.first < b.second.first;
+    });
+    std::vector<std::string> out;
+    out.reserve(order.size());
+    for (const auto &[name, s] : order)
+        out.emplace_back(name);
+    return out;
+}
+
+int lastMatchNumber(const RecordImage &mk, int t)
+{
+    int last = 0;
+    for (std::int64_t i = 0; i < mk.count(); ++i)
+        if (mk.u16(i, TMatchRec::At::TaikaiNo) == t)
+            last = std::max(last, static_cast<int>(mk.raw(i)[TMatchRec::At::MatchNo]));
+    return last;
 }
 
 QString nameKeysFileName()

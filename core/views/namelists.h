@@ -132,4 +132,13 @@ QStringList tarsaItems(const RecordImage &rk);
 // The event search's lines, one per event in file order (Shift-JIS).
 std::vector<std::string> eventLines(const RecordImage &tk);
 
+// The techniques (WinCD) the matches of MK.Dat name, each once, the most used
+// first (equally used ones in the order they first appear); none empty.
+// What the card of matches completes a typed technique from.
+std::vector<std::string> techniqueNames(const RecordImage &mk);
+
+// The highest match number (MatchNo) among event t's matches, 0 when it has
+// none: the card of matches numbers its new rows on from it.
+int lastMatchNumber(const RecordImage &mk, int t);
+
 } // namespace movrek

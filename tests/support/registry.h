@@ -14,6 +14,8 @@
 #include "ui/detail/matchd.h"
 #include "ui/detail/taikaid.h"
 #include "ui/entry/changelogwindow.h"
+#include "ui/entry/cardform.h"
+#include "ui/entry/recordforms.h"
 #include "ui/review/logv.h"
 #include "ui/search/batler.h"
 #include "ui/search/batlerg.h"

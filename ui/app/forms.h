@@ -1,5 +1,5 @@
 #pragma once
-// The registry of the program's seventeen windows. They are created once, in a
+// The registry of the program's twenty-one windows. They are created once, in a
 // fixed order, main window first, and live until the program ends; every window
 // reaches the others through it.
 
@@ -13,6 +13,11 @@ class QWidget;
 
 #include <functional>
 #include <memory>
+
+namespace movrek {
+class EntryHistory;
+struct EntryResult;
+} // namespace movrek
 
 namespace movrek::ui {
 
@@ -33,6 +38,10 @@ class TfmHeadToHead;
 class TfmRecords;
 class TfmRatings;
 class TfmChangeLog;
+class TfmTaikaiE;
+class TfmBatlerE;
+class TfmTarsaE;
+class TfmMatchE;
 
 // The registry is the one place that knows every window class. It owns the
 // database and the loaded user settings for the whole run, and takes the
@@ -83,6 +92,18 @@ public:
     void recordsImported() override;
     void openRatings() override;
     void openChangeLog() override;
+    void editEvent(int t) override;
+    void editFighter(int n) override;
+    void editTarsa(int n) override;
+    void editMatches(int m) override;
+    bool saveEntry(QWidget *from, const EntryBatch &batch) override;
+    // 元に戻す and やり直し of the 編集 menu: the last entry saved taken back,
+    // the last one taken back done again.
+    void undoEntry(QWidget *from);
+    void redoEntry(QWidget *from);
+    // The program's entries, kept while it runs; emptied by an import.
+    EntryHistory &history() const { return *history_; }
+
     void closeFighterDetail() override;
     void closeFighterResults() override;
     void closeEventDetail() override;
@@ -112,8 +133,21 @@ public:
     TfmRecords *fmRecords = nullptr;
     TfmRatings *fmRatings = nullptr;
     TfmChangeLog *fmChangeLog = nullptr;
+    TfmTaikaiE *fmTaikaiE = nullptr;
+    TfmBatlerE *fmBatlerE = nullptr;
+    TfmTarsaE *fmTarsaE = nullptr;
+    TfmMatchE *fmMatchE = nullptr;
 
 private:
+    // After an entry, its undo or its redo: the open windows show the records
+    // as they are now, and the main window says what was done.
+    void entryWritten(QWidget *from, const EntryResult &r, const QString &status);
+    // An entry refused until the text files are imported: the import offered.
+    void offerImport(QWidget *from, const QString &why);
+    // The open entry forms check what was typed against the records as they are now.
+    void entryFormsFollow();
+    template <class Write>
+    bool writeEntry(QWidget *from, Write write, const QString &status);
     // F1 opens the help at the window's topic, Ctrl+W closes it (not the main
     // window: its menu has F1, and Ctrl+Q, which quits from every window).
     void addWindowKeys(QWidget *w);
@@ -121,6 +155,7 @@ private:
     AppPaths paths_;
     std::unique_ptr<DataStore> store_;
     std::unique_ptr<RatingsKeeper> ratings_;
+    std::unique_ptr<EntryHistory> history_;
     UserSettings settings_;
     struct Owned {
         QWidget *window;

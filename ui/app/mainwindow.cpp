@@ -14,6 +14,7 @@
 #include "ui/search/zenkeng.h"
 #include "ui/settings/envdialog.h"
 #include "core/store/export.h"
+#include "core/store/entry.h"
 
 #include <QAction>
 #include <QKeySequence>
@@ -25,6 +26,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <QStatusBar>
 
 using namespace Qt::StringLiterals;
 
@@ -55,7 +57,11 @@ TfmMain::TfmMain(Forms &forms)
     setFont(pixelFont(u"ＭＳ ゴシック"_s, 17));
     buildControls();
     buildMenu();
-    setFixedSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height());
+    statusBar()->setSizeGripEnabled(false);
+    statusBar()->setObjectName(u"sbStatus"_s);
+    // As wide as the menu bar needs, so that every menu shows on it.
+    setFixedSize(std::max(kClientWidth, menuBar()->sizeHint().width()),
+                 kClientHeight + menuBar()->sizeHint().height() + statusBar()->sizeHint().height());
     move(3, 3);
 }
 
@@ -115,6 +121,18 @@ void TfmMain::buildMenu()
     // Ctrl+Q quits from every window of the program.
     Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     Exit1->setShortcutContext(Qt::ApplicationShortcut);
+    mnEdit = menuBar()->addMenu(u"編集(&E)"_s);
+    mnTaikaiAdd = item(mnEdit, u"大会の追加(&E)…"_s, &TfmMain::mnTaikaiAddClick);
+    mnMatchAdd = item(mnEdit, u"試合の追加(&M)…"_s, &TfmMain::mnMatchAddClick);
+    mnBatlerAdd = item(mnEdit, u"選手の追加(&F)…"_s, &TfmMain::mnBatlerAddClick);
+    mnTarsaAdd = item(mnEdit, u"所属の追加(&A)…"_s, &TfmMain::mnTarsaAddClick);
+    mnEdit->addSeparator();
+    mnUndo = item(mnEdit, QString(), &TfmMain::mnUndoClick);
+    mnUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    mnRedo = item(mnEdit, QString(), &TfmMain::mnRedoClick);
+    mnEdit->addSeparator();
+    mnChangeLog = item(mnEdit, u"変更履歴(&L)…"_s, &TfmMain::mnChangeLogClick);
+    entriesChanged();
     QMenu *Find1 = menuBar()->addMenu(u"検索(&K)"_s);
     KZ1 = item(Find1, u"全試合検索(&Z)"_s, &TfmMain::bbZenkenClick);
     KS1 = item(Find1, u"選手検索(&S)"_s, &TfmMain::bbBatlerClick);
@@ -465,6 +483,67 @@ void TfmMain::mnWriteClick()
     if (r.stampError)
         lines << QString() << stampNotWrittenText(r);
     msg::info(this, lines.join(u'\n'));
+}
+
+void TfmMain::mnTaikaiAddClick()
+{
+    app_.editEvent(-1);
+}
+
+void TfmMain::mnMatchAddClick()
+{
+    app_.editMatches(-1);
+}
+
+void TfmMain::mnBatlerAddClick()
+{
+    app_.editFighter(-1);
+}
+
+void TfmMain::mnTarsaAddClick()
+{
+    app_.editTarsa(-1);
+}
+
+void TfmMain::mnChangeLogClick()
+{
+    app_.openChangeLog();
+}
+
+void TfmMain::mnUndoClick()
+{
+    app_.undoEntry(this);
+}
+
+void TfmMain::mnRedoClick()
+{
+    app_.redoEntry(this);
+}
+
+namespace {
+// "元に戻す: 試合 10 件の追加" with the item's accelerator after its first word.
+QString withAccelerator(const QString &text, QStringView word, QStringView accelerator)
+{
+    QString out = word + accelerator;
+    if (text.startsWith(word))
+        out += text.mid(word.size());
+    return out;
+}
+} // namespace
+
+void TfmMain::entriesChanged()
+{
+    const EntryHistory &h = app_.history();
+    mnUndo->setText(withAccelerator(h.undoText(), u"元に戻す", u"(&U)"));
+    mnUndo->setEnabled(h.canUndo());
+    mnRedo->setText(withAccelerator(h.redoText(), u"やり直し", u"(&R)"));
+    mnRedo->setEnabled(h.canRedo());
+}
+
+void TfmMain::showStatus(const QString &text)
+{
+    statusBar()->showMessage(text);
+    statusBar()->setToolTip(text);
 }
 
 void TfmMain::FormCloseQuery()

@@ -79,6 +79,18 @@ public:
     void mnSqliteClick();
     // The organisation's results site (site.cpp).
     void mnSiteClick();
+    // 編集: the entry forms, 元に戻す and やり直し.
+    void mnTaikaiAddClick();
+    void mnMatchAddClick();
+    void mnBatlerAddClick();
+    void mnTarsaAddClick();
+    void mnUndoClick();
+    void mnRedoClick();
+    void mnChangeLogClick(); // 編集 → 変更履歴
+    // 元に戻す and やり直し say what they would do, and are off when there is nothing.
+    void entriesChanged();
+    // The line under the buttons: what was last saved, taken back or done again.
+    void showStatus(const QString &text);
 
     // The controls, by their names.
     QPushButton *bbZenken = nullptr;
@@ -93,6 +105,14 @@ public:
     QAction *mnCsv = nullptr;
     QAction *mnSqlite = nullptr;
     QAction *mnSite = nullptr;
+    QMenu *mnEdit = nullptr;
+    QAction *mnTaikaiAdd = nullptr;
+    QAction *mnMatchAdd = nullptr;
+    QAction *mnBatlerAdd = nullptr;
+    QAction *mnTarsaAdd = nullptr;
+    QAction *mnUndo = nullptr;
+    QAction *mnRedo = nullptr;
+    QAction *mnChangeLog = nullptr;
     QAction *KE1 = nullptr;
     QAction *Exit1 = nullptr;
     QAction *KZ1 = nullptr;

@@ -19,7 +19,7 @@ using namespace detailparts;
 
 namespace {
 constexpr int kClientWidth = 429;
-constexpr int kClientHeight = 127;
+constexpr int kClientHeight = 151;
 // Captions on the left, values from one column on; the right half starts at
 // the affiliation.
 constexpr int kValues = 92;
@@ -82,6 +82,11 @@ TfmBatlerD::TfmBatlerD(Registry &forms) : Form(forms)
                               {kClientWidth - 8 - 84, 69, 84, 21});
     bbAnalysis->setFont(pixelFont(kFormFace, 12));
     onClick(bbAnalysis, this, [this] { bbAnalysisClick(); });
+    // Under the gauges, below 分析.
+    bbCorrect = bitmapButton(this, std::nullopt, u"修正(&C)"_s, u"この選手のデータを修正します"_s,
+                             {kClientWidth - 8 - 84, 128, 84, 21});
+    bbCorrect->setFont(pixelFont(kFormFace, 12));
+    onClick(bbCorrect, this, [this] { bbCorrectClick(); });
 
     laAlpName->setObjectName(u"laAlpName"_s);
     laTarsa->setObjectName(u"laTarsa"_s);
@@ -93,6 +98,7 @@ TfmBatlerD::TfmBatlerD(Registry &forms) : Form(forms)
     ggR->setObjectName(u"ggR"_s);
     ggT->setObjectName(u"ggT"_s);
     bbAnalysis->setObjectName(u"bbAnalysis"_s);
+    bbCorrect->setObjectName(u"bbCorrect"_s);
     restorePlace(u"fmBatlerD", false, {.left = 161, .top = 4, .width = width(), .height = height()});
 }
 
@@ -128,6 +134,12 @@ void TfmBatlerD::bbAnalysisClick()
 {
     if (fighter_ >= 0)
         forms().openAnalysis(fighter_);
+}
+
+void TfmBatlerD::bbCorrectClick()
+{
+    if (fighter_ >= 0)
+        forms().editFighter(fighter_);
 }
 
 void TfmBatlerD::FormClose()

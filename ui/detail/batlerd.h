@@ -22,6 +22,9 @@ public:
     void DataSet(int n, const TSensekiRec &s);
     // The analysis of the fighter shown.
     void bbAnalysisClick();
+    // 修正: the fighter shown, in the fighter form.
+    void bbCorrectClick();
+    int fighterNumber() const { return fighter_; }
 
     QLabel *laAlpName = nullptr;
     QLabel *laTarsa = nullptr;
@@ -33,6 +36,7 @@ public:
     TGauge *ggR = nullptr;
     TGauge *ggT = nullptr;
     QPushButton *bbAnalysis = nullptr;
+    QPushButton *bbCorrect = nullptr;
 
 protected:
     // Closing it closes the fighter results grid too.

@@ -4,11 +4,13 @@
 #include "ui/detail/detailparts.h"
 #include "core/views/details.h"
 #include "core/views/resultgrids.h"
+#include "ui/kit/buttons.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QToolButton>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -24,6 +26,7 @@ constexpr int kClientHeight = 114;
 constexpr int kColA = 34;
 constexpr int kColB = 264;
 constexpr int kBoxW = 196;
+constexpr int kCorrectWidth = 60;
 } // namespace
 
 TfmMatchD::TfmMatchD(Registry &forms) : Form(forms)
@@ -58,7 +61,11 @@ TfmMatchD::TfmMatchD(Registry &forms) : Form(forms)
     pbTime->setValue(0);
     pbTime->setTextVisible(false);
 
-    laBiko = fixedLabel(this, QString(), {8, 97, 480, 17});
+    laBiko = fixedLabel(this, QString(), {8, 97, 480 - 4 - kCorrectWidth, 17});
+    bbCorrect = bitmapButton(this, std::nullopt, u"修正(&C)"_s, u"この試合のデータを修正します"_s,
+                             {8 + 480 - kCorrectWidth, 96, kCorrectWidth, 18});
+    bbCorrect->setFont(pixelFont(kFormFace, 12));
+    onClick(bbCorrect, this, [this] { bbCorrectClick(); });
 
     laDate->setObjectName(u"laDate"_s);
     laKaijo->setObjectName(u"laKaijo"_s);
@@ -75,6 +82,7 @@ TfmMatchD::TfmMatchD(Registry &forms) : Form(forms)
     Label2->setObjectName(u"Label2"_s);
     pbTime->setObjectName(u"pbTime"_s);
     laBiko->setObjectName(u"laBiko"_s);
+    bbCorrect->setObjectName(u"bbCorrect"_s);
 
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded(this, [this] { SpeedButton1Click(); }); });
 
@@ -113,6 +121,12 @@ void TfmMatchD::DataSet(int n)
     else
         setBoxColors(edBatlerB, Qt::black, Qt::white);
     showInFront(this);
+}
+
+void TfmMatchD::bbCorrectClick()
+{
+    if (match_ >= 0)
+        forms().editMatches(match_);
 }
 
 void TfmMatchD::SpeedButton1Click()

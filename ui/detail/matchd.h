@@ -4,6 +4,7 @@
 #include "ui/kit/form.h"
 
 class QLabel;
+class QPushButton;
 class QLineEdit;
 class QProgressBar;
 class QToolButton;
@@ -20,6 +21,8 @@ public:
     void DataSet(int n);
     // 記: the review notes of the match shown.
     void SpeedButton1Click();
+    // 修正: the match shown, in the card of matches.
+    void bbCorrectClick();
     int matchNumber() const { return match_; }
 
     QLabel *laDate = nullptr;
@@ -37,6 +40,7 @@ public:
     QLabel *Label2 = nullptr;
     QProgressBar *pbTime = nullptr;
     QLabel *laBiko = nullptr;
+    QPushButton *bbCorrect = nullptr;
 
 private:
     int match_ = -1;

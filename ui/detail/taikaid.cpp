@@ -3,10 +3,12 @@
 #include "ui/kit/fonts.h"
 #include "ui/detail/detailparts.h"
 #include "core/views/details.h"
+#include "ui/kit/buttons.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QToolButton>
+#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -16,8 +18,10 @@ using namespace detailparts;
 
 namespace {
 constexpr int kClientWidth = 472;
-constexpr int kClientHeight = 72;
+constexpr int kClientHeight = 98;
+constexpr int kPanelTop = 38;
 constexpr int kPanelHeight = 34;
+constexpr int kCorrectWidth = 60;
 } // namespace
 
 TfmTaikaiD::TfmTaikaiD(Registry &forms) : Form(forms)
@@ -28,9 +32,13 @@ TfmTaikaiD::TfmTaikaiD(Registry &forms) : Form(forms)
     laDate = fixedLabel(this, QString(), {8, 9, 170, 18});
     laKaijo = fixedLabel(this, QString(), {kClientWidth / 2, 9, 200, 18});
     SpeedButton1 = reviewButton(this, {kClientWidth - 29, 5, 25, 25});
+    // Under the name, at the right.
+    bbCorrect = bitmapButton(this, std::nullopt, u"修正(&C)"_s, u"この大会のデータを修正します"_s,
+                             {kClientWidth - 8 - kCorrectWidth, kPanelTop + kPanelHeight + 3, kCorrectWidth, 21});
+    bbCorrect->setFont(pixelFont(kFormFace, 12));
 
     Panel1 = new QFrame(this);
-    Panel1->setGeometry(0, kClientHeight - kPanelHeight, kClientWidth, kPanelHeight);
+    Panel1->setGeometry(0, kPanelTop, kClientWidth, kPanelHeight);
     Panel1->setFrameShape(QFrame::NoFrame);
     setBackground(Panel1, QColor(0, 0, 128)); // clNavy
 
@@ -45,10 +53,12 @@ TfmTaikaiD::TfmTaikaiD(Registry &forms) : Form(forms)
     laDate->setObjectName(u"laDate"_s);
     laKaijo->setObjectName(u"laKaijo"_s);
     SpeedButton1->setObjectName(u"SpeedButton1"_s);
+    bbCorrect->setObjectName(u"bbCorrect"_s);
     Panel1->setObjectName(u"Panel1"_s);
     laTaikaiName->setObjectName(u"laTaikaiName"_s);
 
     connect(SpeedButton1, &QToolButton::clicked, this, [this] { guarded(this, [this] { SpeedButton1Click(); }); });
+    onClick(bbCorrect, this, [this] { bbCorrectClick(); });
 
     restorePlace(u"fmTaikaiD", false, {.left = 149, .top = 6, .width = width(), .height = height()});
 }
@@ -83,6 +93,12 @@ void TfmTaikaiD::DataSet(int t)
 void TfmTaikaiD::SpeedButton1Click()
 {
     forms().openNotes(event_, NoteKind::Event);
+}
+
+void TfmTaikaiD::bbCorrectClick()
+{
+    if (event_ >= 0)
+        forms().editEvent(event_);
 }
 
 void TfmTaikaiD::FormClose()

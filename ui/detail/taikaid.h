@@ -4,6 +4,7 @@
 #include "ui/kit/form.h"
 
 class QLabel;
+class QPushButton;
 class QToolButton;
 class QFrame;
 
@@ -19,11 +20,14 @@ public:
     void DataSet(int t);
     // 記: the review notes of the event shown.
     void SpeedButton1Click();
+    // 修正: the event shown, in the event form.
+    void bbCorrectClick();
     int eventNumber() const { return event_; }
 
     QLabel *laDate = nullptr;
     QLabel *laKaijo = nullptr;
     QToolButton *SpeedButton1 = nullptr;
+    QPushButton *bbCorrect = nullptr;
     QFrame *Panel1 = nullptr;
     QLabel *laTaikaiName = nullptr;
 

@@ -11,8 +11,11 @@
 #include <QChar>
 #include <QString>
 
+class QWidget;
+
 namespace movrek {
 class DataStore;
+class EntryBatch;
 class RatingsKeeper;
 }
 
@@ -62,6 +65,20 @@ public:
     virtual void openRatings() = 0;
     // The change log of the entries.
     virtual void openChangeLog() = 0;
+
+    // The forms of the 編集 menu, on a new record (-1) or on record n to
+    // correct: an event, a fighter, an affiliation, and the card of matches
+    // (a correction of match n opens the card on that match alone).
+    virtual void editEvent(int t) = 0;
+    virtual void editFighter(int n) = 0;
+    virtual void editTarsa(int n) = 0;
+    virtual void editMatches(int m) = 0;
+    // Writes what a form entered into the master copy, with the program's one
+    // history of entries (元に戻す, やり直し); the open windows then show it
+    // and the main window says what was saved. False when it was not saved
+    // (refused, the import offered instead, or a file could not be written,
+    // which raises its IoError): the form keeps what was typed.
+    virtual bool saveEntry(QWidget *from, const EntryBatch &batch) = 0;
 
     // The windows that close with another.
     virtual void closeFighterDetail() = 0;

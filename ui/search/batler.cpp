@@ -173,6 +173,19 @@ void TfmBatler::ListSet()
     names_ = FighterNames::ListSet(forms().store().SK().snapshot());
 }
 
+void TfmBatler::refresh()
+{
+    ListSet();
+    const int tarsa = cbTarsa->currentIndex();
+    {
+        const QSignalBlocker quiet(cbTarsa);
+        cbTarsa->clear();
+        cbTarsa->addItems(tarsaItems(forms().store().RK().snapshot()));
+        cbTarsa->setCurrentIndex(std::clamp(tarsa, 0, cbTarsa->count() - 1));
+    }
+    DataSet(cbTarsa->currentIndex() - 1);
+}
+
 std::shared_ptr<const FighterList> TfmBatler::currentList()
 {
     const RecordImage sk = forms().store().SK().snapshot();

@@ -29,6 +29,9 @@ public:
     // every fighter begun on another thread (the first show takes it).
     void FormCreate();
     void ListSet();
+    // The records changed (an entry): the names, the affiliations and the
+    // list read again, the find text kept.
+    void refresh();
     // Lists the fighters of affiliation record `filter` (-1: all), sorted, as
     // far as the find field lets them through.
     void DataSet(int filter);

@@ -69,12 +69,7 @@ void TfmTaikai::FormCreate()
 {
     restorePlace(u"fmTaikai", true, {18, 134, 223, 313});
     created_ = true;
-    // In one piece: 65,535 lines added one by one cost the list a tenth of a second.
-    QStringList lines;
-    for (const std::string &line : eventLines(forms().store().TK().snapshot()))
-        lines << codec::toDisplay(line);
-    lbTaikai->clear();
-    lbTaikai->addItems(lines);
+    ListSet();
     topIndex_ = IniFile(forms().paths().settingsPath).readInteger(keys::Taikai, keys::TopIndex, 0);
     // In the list font, and laid out, first: the line read is the first one
     // the list shows at the window's size with that font (in the designed
@@ -82,6 +77,20 @@ void TfmTaikai::FormCreate()
     setFont(listFont(forms(), this));
     layout()->activate();
     showTopIndex();
+    bbGo->setEnabled(false);
+}
+
+void TfmTaikai::ListSet()
+{
+    const int top = lbTaikai->indexAt(QPoint(0, 0)).row();
+    // In one piece: 65,535 lines added one by one cost the list a tenth of a second.
+    QStringList lines;
+    for (const std::string &line : eventLines(forms().store().TK().snapshot()))
+        lines << codec::toDisplay(line);
+    lbTaikai->clear();
+    lbTaikai->addItems(lines);
+    if (QListWidgetItem *item = lbTaikai->item(top))
+        lbTaikai->scrollToItem(item, QAbstractItemView::PositionAtTop);
     bbGo->setEnabled(false);
 }
 

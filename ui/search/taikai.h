@@ -16,6 +16,8 @@ public:
 
     // Creation: place, the list from TK.Dat, "TopIndex", bbGo disabled.
     void FormCreate();
+    // The list from TK.Dat as it is now, scrolled as it was.
+    void ListSet();
 
     void lbTaikaiClick();
     void bbGoClick();    // also a double-click on the list

@@ -60,6 +60,7 @@ TfmTaikaiG::~TfmTaikaiG()
 void TfmTaikaiG::DataSet(int t)
 {
     showFill(TaikaiGrid::fill(GridSource::of(forms().store()), t));
+    event_ = t;
 }
 
 void TfmTaikaiG::FormActivate()

@@ -15,6 +15,7 @@ public:
 
     // Fills the grid with event t's matches and shows the window in front.
     void DataSet(int t);
+    int eventNumber() const { return event_; }
 
     void bbMatchClick();
     void bbBatlerAClick();
@@ -28,6 +29,9 @@ public:
 
 protected:
     void FormActivate() override;
+
+private:
+    int event_ = -1;
 };
 
 } // namespace movrek::ui

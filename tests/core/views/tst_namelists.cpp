@@ -68,6 +68,8 @@ private slots:
     void tarsaItems();
     void eventLines_data();
     void eventLines();
+    void techniqueNames();
+    void lastMatchNumber();
 };
 
 void TestNameLists::sortedByReading_data()
@@ -383,6 +385,39 @@ void TestNameLists::eventLines()
     QCOMPARE(lines[0], std::string("2000/01/01   first     "));
     QCOMPARE(lines[1], line.toStdString());
     QCOMPARE(lines[1].size(), 23u);
+}
+
+void TestNameLists::techniqueNames()
+{
+    SearchDb db;
+    db.tarsa(u"フリー");
+    db.fighter(u"甲", u"こう");
+    db.fighter(u"乙", u"おつ");
+    db.event(2000, 1, 1, u"e");
+    // Most used first; as often used: in the order first seen; the empty one left out.
+    for (const char16_t *w : {u"腕ひしぎ", u"KO", u"", u"KO", u"体固め", u"腕ひしぎ", u"KO"})
+        db.match({.winCD = QString::fromUtf16(w)});
+    const auto store = db.open();
+    QCOMPARE(shown(movrek::techniqueNames(store->MK().snapshot())), (QStringList{u"KO"_s, u"腕ひしぎ"_s, u"体固め"_s}));
+}
+
+void TestNameLists::lastMatchNumber()
+{
+    SearchDb db;
+    db.tarsa(u"フリー");
+    db.fighter(u"甲", u"こう");
+    db.fighter(u"乙", u"おつ");
+    for (int e = 0; e < 3; ++e)
+        db.event(2000, 1, 1 + e, u"e");
+    db.match({.taikai = 0, .matchNo = 3});
+    db.match({.taikai = 1, .matchNo = 7});
+    db.match({.taikai = 0, .matchNo = 12});
+    db.match({.taikai = 0, .matchNo = 5});
+    const auto store = db.open();
+    const RecordImage mk = store->MK().snapshot();
+    QCOMPARE(movrek::lastMatchNumber(mk, 0), 12);
+    QCOMPARE(movrek::lastMatchNumber(mk, 1), 7);
+    QCOMPARE(movrek::lastMatchNumber(mk, 2), 0);
 }
 
 QTEST_GUILESS_MAIN(TestNameLists)

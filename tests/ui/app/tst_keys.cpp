@@ -100,6 +100,14 @@ QWidget *open(Program &p, const QString &name)
         f.openRatings();
     else if (name == u"fmChangeLog")
         f.openChangeLog();
+    else if (name == u"fmTaikaiE")
+        f.editEvent(-1);
+    else if (name == u"fmBatlerE")
+        f.editFighter(0);
+    else if (name == u"fmTarsaE")
+        f.editTarsa(-1);
+    else if (name == u"fmMatchE")
+        f.editMatches(-1);
     else if (name == u"help") {
         p.main().sbHelpClick();
         return p.main().helpWindow();
@@ -212,6 +220,8 @@ const QStringList kWindows = {u"fmMain"_s,    u"fmAbout"_s,  u"fmZenkenG"_s,  u"
                               u"fmBatlerG"_s, u"fmTaikai"_s, u"fmTaikaiD"_s,  u"fmTaikaiG"_s,    u"fmMatchD"_s,
                               u"fmLogV"_s,    u"fmEnv"_s,    u"fmAnalysis"_s, u"fmHeadToHead"_s, u"fmRecords"_s,
                               u"fmRatings"_s, u"fmChangeLog"_s};
+// The entry forms of the 編集 menu.
+const QStringList kEntryWindows = {u"fmTaikaiE"_s, u"fmBatlerE"_s, u"fmTarsaE"_s, u"fmMatchE"_s};
 
 } // namespace
 
@@ -237,7 +247,7 @@ private slots:
 void TestKeys::tabReachesEveryControl_data()
 {
     QTest::addColumn<QString>("window");
-    for (const QString &w : kWindows)
+    for (const QString &w : kWindows + kEntryWindows)
         QTest::newRow(qPrintable(w)) << w;
     QTest::newRow("help") << u"help"_s;
 }
@@ -287,6 +297,8 @@ void TestKeys::f1OpensTheWindowsTopic_data()
                                 u"ratings"_s,  u"changelog"_s};
     for (qsizetype i = 0; i < kWindows.size(); ++i)
         QTest::newRow(qPrintable(kWindows[i])) << kWindows[i] << topics[i];
+    for (const QString &w : kEntryWindows)
+        QTest::newRow(qPrintable(w)) << w << u"entry"_s;
 }
 
 void TestKeys::f1OpensTheWindowsTopic()
@@ -325,7 +337,7 @@ void TestKeys::ctrlWCloses_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QStringList>("alsoClosed"); // the windows that close with it
-    for (const QString &w : kWindows.mid(1))
+    for (const QString &w : kWindows.mid(1) + kEntryWindows)
         QTest::newRow(qPrintable(w)) << w
                                      << (w == u"fmBatlerD"_s   ? QStringList{u"fmBatlerG"_s}
                                          : w == u"fmTaikaiD"_s ? QStringList{u"fmTaikaiG"_s}

@@ -123,25 +123,31 @@ void TestMainWindow::menus()
     Program p;
     p.start();
     const QList<QAction *> top = p.main().menuBar()->actions();
-    QCOMPARE(top.size(), 3);
+    QCOMPARE(top.size(), 4);
     QCOMPARE(top[0]->text(), u"ﾌｧｲﾙ(&F)"_s);
     QCOMPARE(menuTexts(top[0]->menu()), (QStringList{u"テキストファイル取り込み(&R)"_s, u"テキストファイル出力(&W)"_s,
                                                      u"CSV ファイル出力(&C)..."_s, u"SQLite ファイル出力(&Q)..."_s, u"Web サイト出力(&B)..."_s, u"-"_s,
                                                      u"環境設定(&E)"_s, u"-"_s, u"終了(&X)"_s}));
-    QCOMPARE(top[1]->text(), u"検索(&K)"_s);
-    QCOMPARE(menuTexts(top[1]->menu()),
-             (QStringList{u"全試合検索(&Z)"_s, u"選手検索(&S)"_s, u"大会検索(&T)"_s, u"-"_s, u"歴代記録(&R)"_s, u"格付け(&G)"_s}));
-    QCOMPARE(top[2]->text(), u"ﾍﾙﾌﾟ(&H)"_s);
+    QCOMPARE(top[1]->text(), u"編集(&E)"_s);
+    // With nothing saved yet, 元に戻す and やり直し are there and off.
+    QCOMPARE(menuTexts(top[1]->menu()), (QStringList{u"大会の追加(&E)…"_s, u"試合の追加(&M)…"_s, u"選手の追加(&F)…"_s,
+                                                     u"所属の追加(&A)…"_s, u"-"_s, u"元に戻す(&U)"_s, u"やり直し(&R)"_s, u"-"_s,
+                                                     u"変更履歴(&L)…"_s}));
+    QVERIFY(!p.main().mnUndo->isEnabled() && !p.main().mnRedo->isEnabled());
+    QCOMPARE(top[2]->text(), u"検索(&K)"_s);
     QCOMPARE(menuTexts(top[2]->menu()),
+             (QStringList{u"全試合検索(&Z)"_s, u"選手検索(&S)"_s, u"大会検索(&T)"_s, u"-"_s, u"歴代記録(&R)"_s, u"格付け(&G)"_s}));
+    QCOMPARE(top[3]->text(), u"ﾍﾙﾌﾟ(&H)"_s);
+    QCOMPARE(menuTexts(top[3]->menu()),
              (QStringList{u"メイン画面のヘルプ(&M)"_s, u"トピックの検索(&H)"_s, u"バージョン情報(&A)"_s}));
     // The keys Qt programs have, shown in the menus: F1 and Ctrl+Q, the latter
     // from every window.
     QStringList keys;
-    for (const QMenu *menu : {top[0]->menu(), top[1]->menu(), top[2]->menu()})
+    for (const QMenu *menu : {top[0]->menu(), top[1]->menu(), top[2]->menu(), top[3]->menu()})
         for (const QAction *a : menu->actions())
             if (!a->shortcut().isEmpty())
                 keys << a->text() + u' ' + a->shortcut().toString(QKeySequence::PortableText);
-    QCOMPARE(keys, (QStringList{u"終了(&X) Ctrl+Q"_s, u"メイン画面のヘルプ(&M) F1"_s}));
+    QCOMPARE(keys, (QStringList{u"終了(&X) Ctrl+Q"_s, u"元に戻す(&U) Ctrl+Z"_s, u"メイン画面のヘルプ(&M) F1"_s}));
     QCOMPARE(p.main().Exit1->shortcutContext(), Qt::ApplicationShortcut);
 }
 

@@ -24,6 +24,8 @@
 #include "ui/detail/batlerd.h"
 #include "ui/detail/matchd.h"
 #include "ui/detail/taikaid.h"
+#include "ui/entry/cardform.h"
+#include "ui/entry/recordforms.h"
 #include "ui/review/logv.h"
 #include "ui/search/batler.h"
 #include "ui/search/batlerg.h"
@@ -110,6 +112,10 @@ const Place kPlaces[] = {
      [](Forms &f) { f.openRatings(); }, [](Forms &f) -> QWidget * { return f.fmRatings; }},
     {u"fmChangeLog", true, Opens::Later, Reshown::No, true, {220, 180, 760, 480}, {800, 600, 760, 480},
      [](Forms &f) { f.openChangeLog(); }, [](Forms &f) -> QWidget * { return f.fmChangeLog; }},
+    {u"fmMatchE", true, Opens::Later, Reshown::No, false, {10, 160, 980, 420}, {500, 700, 980, 420},
+     [](Forms &f) { f.editMatches(-1); }, [](Forms &f) -> QWidget * { return f.fmMatchE; }},
+    {u"fmTaikaiE", true, Opens::Later, Reshown::No, true, {200, 100, 600, 300}, {900, 800, 600, 300},
+     [](Forms &f) { f.editEvent(-1); }, [](Forms &f) -> QWidget * { return f.fmTaikaiE; }},
     {u"fmBatlerD", false, Opens::Never, Reshown::No, false, {33, 44, 0, 0}, {1400, 1000, 0, 0}, nullptr,
      [](Forms &f) -> QWidget * { return f.fmBatlerD; }},
     {u"fmBatlerG", true, Opens::Never, Reshown::No, false, {55, 66, 377, 288}, {1200, 900, 377, 288}, nullptr,

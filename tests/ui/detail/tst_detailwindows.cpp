@@ -218,8 +218,8 @@ void TestDetailWindows::frames_data()
     QTest::addColumn<QSize>("client");
     QTest::addColumn<int>("fontPx");
     QTest::newRow("match") << u"fmMatchD"_s << u"試合内容"_s << QSize(495, 114) << 15;
-    QTest::newRow("fighter") << u"fmBatlerD"_s << u"選手データ詳細"_s << QSize(429, 127) << 15;
-    QTest::newRow("event") << u"fmTaikaiD"_s << u"大会データ詳細"_s << QSize(472, 72) << 16;
+    QTest::newRow("fighter") << u"fmBatlerD"_s << u"選手データ詳細"_s << QSize(429, 151) << 15;
+    QTest::newRow("event") << u"fmTaikaiD"_s << u"大会データ詳細"_s << QSize(472, 98) << 16;
 }
 
 void TestDetailWindows::frames()
