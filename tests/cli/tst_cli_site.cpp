@@ -181,19 +181,27 @@ void TestCliSite::killedBuildKeepsTheOldSite()
     QTemporaryDir out;
     const QString site = out.filePath(u"site"_s);
     QCOMPARE(f.cli({u"export-site"_s, site, u"--title"_s, u"前のサイト"_s}).exit, 0);
-    const QMap<QString, QByteArray> before = filesIn(site);
+    QMap<QString, QByteArray> before = filesIn(site);
     int killed = 0;
     for (const int delay : {20, 60, 120, 200, 300}) {
         QProcess p;
         p.start(QStringLiteral(MOVREK_CLI), {u"--data"_s, f.dir.path(), u"export-site"_s, site});
         QVERIFY(p.waitForStarted());
         QTest::qWait(delay);
-        if (p.state() == QProcess::Running) {
+        if (p.state() == QProcess::Running)
             ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-            ++killed;
-        }
         p.waitForFinished();
-        QCOMPARE(filesIn(site), before);
+        if (p.exitStatus() == QProcess::CrashExit) {
+            ++killed;
+            QCOMPARE(filesIn(site), before);
+            continue;
+        }
+        // Done before the kill came: the new site stands whole, and the old
+        // one is made again for the next try.
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(filesIn(site).value(u"index.html"_s).contains("<title>試合結果</title>"));
+        QCOMPARE(f.cli({u"export-site"_s, site, u"--title"_s, u"前のサイト"_s}).exit, 0);
+        before = filesIn(site);
     }
     QVERIFY2(killed >= 2, "the build ended before the kills: a larger database is wanted");
     QCOMPARE(f.cli({u"export-site"_s, site}).exit, 0);
