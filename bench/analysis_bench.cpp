@@ -3,16 +3,16 @@
 // most matches and the organisation's records, in the core, in their windows
 // (filled, shown and painted, offscreen) and as whole movrek-cli processes.
 
+#include "bench/benchjobs.h"
+#include "core/store/datastore.h"
+#include "core/views/analysis.h"
+#include "tools/generator.h"
 #include "ui/analysis/analysis.h"
 #include "ui/analysis/records.h"
 #include "ui/app/forms.h"
 #include "ui/app/mainwindow.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/messages.h"
-#include "core/store/datastore.h"
-#include "core/views/analysis.h"
-#include "bench/benchjobs.h"
-#include "tools/generator.h"
 
 #include <QApplication>
 #include <QDir>
@@ -116,11 +116,15 @@ int main(int argc, char **argv)
     const double cliRecords = best(runs, [&] { return timeProcess(cli, {u"--data"_s, data, u"records"_s}); });
     const double cliFighter = best(runs, [&] { return timeProcess(cli, {u"--data"_s, data, u"fighter"_s, n}); });
 
-    std::printf("  fighter %d with %d matches (%zu rows formed)\n", fighter, count[static_cast<std::size_t>(fighter)], rows);
+    std::printf("  fighter %d with %d matches (%zu rows formed)\n", fighter, count[static_cast<std::size_t>(fighter)],
+                rows);
     std::printf("  %-58s %9.1f ms   (aim < 50 ms)\n", "core: the analysis and its six tables", coreAnalysis);
-    std::printf("  %-58s %9.1f ms   (aim < 50 ms)\n", "window: 選手分析 DataSet until shown and painted", analysisWindow);
-    std::printf("  %-58s %9.1f ms   (aim < 1000 ms)\n", "core: the records, one pass, and their seven tables", coreRecords);
-    std::printf("  %-58s %9.1f ms   (aim < 1000 ms)\n", "window: 歴代記録 DataSet until shown and painted", recordsWindow);
+    std::printf("  %-58s %9.1f ms   (aim < 50 ms)\n", "window: 選手分析 DataSet until shown and painted",
+                analysisWindow);
+    std::printf("  %-58s %9.1f ms   (aim < 1000 ms)\n", "core: the records, one pass, and their seven tables",
+                coreRecords);
+    std::printf("  %-58s %9.1f ms   (aim < 1000 ms)\n", "window: 歴代記録 DataSet until shown and painted",
+                recordsWindow);
     std::printf("  %-58s %9.1f ms\n", "movrek-cli stats N (whole process)", cliStats);
     std::printf("  %-58s %9.1f ms\n", "movrek-cli records (whole process)", cliRecords);
     std::printf("  %-58s %9.1f ms\n", "movrek-cli fighter N (whole process, for comparison)", cliFighter);

@@ -5,8 +5,8 @@
 #include "tools/generator.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <algorithm>
@@ -85,13 +85,13 @@ QString imports(const QString &textDir)
 // The katakana whose presence at the start of a full name shows the index name.
 QString kanaList()
 {
-    static const char *codes[] = {"8341", "8343", "8345", "8347", "8349", "8394", "834A", "834C", "834E", "8350", "8352",
-                                  "834B", "834D", "834F", "8351", "8353", "8354", "8356", "8358", "835A", "835C", "8355",
-                                  "8357", "8359", "835B", "835D", "835E", "8360", "8363", "8365", "8367", "835F", "8361",
-                                  "8364", "8366", "8368", "8369", "836A", "836B", "836C", "836D", "836E", "8371", "8374",
-                                  "8377", "837A", "836F", "8372", "8375", "8378", "837B", "8370", "8373", "8376", "8379",
-                                  "837C", "837D", "837E", "8380", "8381", "8382", "8384", "8386", "8388", "8389", "838A",
-                                  "838B", "838C", "838D", "838F", "8393"};
+    static const char *codes[] = {
+        "8341", "8343", "8345", "8347", "8349", "8394", "834A", "834C", "834E", "8350", "8352", "834B",
+        "834D", "834F", "8351", "8353", "8354", "8356", "8358", "835A", "835C", "8355", "8357", "8359",
+        "835B", "835D", "835E", "8360", "8363", "8365", "8367", "835F", "8361", "8364", "8366", "8368",
+        "8369", "836A", "836B", "836C", "836D", "836E", "8371", "8374", "8377", "837A", "836F", "8372",
+        "8375", "8378", "837B", "8370", "8373", "8376", "8379", "837C", "837D", "837E", "8380", "8381",
+        "8382", "8384", "8386", "8388", "8389", "838A", "838B", "838C", "838D", "838F", "8393"};
     QStringList l;
     for (const char *c : codes)
         l << u"'"_s + QLatin1StringView(c) + u"'"_s;
@@ -114,7 +114,8 @@ QString sqliteImportScript(const QString &textDir, bool durable)
     if (!durable)
         s += u"PRAGMA journal_mode=OFF;\nPRAGMA synchronous=OFF;\n"_s;
     for (const TextFile f : AllTextFiles)
-        s += u"CREATE TABLE "_s + QLatin1StringView(kTables[static_cast<int>(f)]) + u'(' + tableColumns(f, false) + u");\n";
+        s += u"CREATE TABLE "_s + QLatin1StringView(kTables[static_cast<int>(f)]) + u'(' + tableColumns(f, false)
+             + u");\n";
     return s + imports(textDir);
 }
 
@@ -122,7 +123,8 @@ QString sqliteLoadScript(const QString &textDir)
 {
     QString s;
     for (const TextFile f : AllTextFiles)
-        s += u"CREATE TABLE "_s + QLatin1StringView(kTables[static_cast<int>(f)]) + u'(' + tableColumns(f, true) + u");\n";
+        s += u"CREATE TABLE "_s + QLatin1StringView(kTables[static_cast<int>(f)]) + u'(' + tableColumns(f, true)
+             + u");\n";
     return s + imports(textDir) + u"CREATE INDEX ma ON mkt(c4);\nCREATE INDEX mb ON mkt(c5);\n"_s;
 }
 
@@ -130,7 +132,8 @@ QString sqliteAllMatches()
 {
     return u"SELECT CASE WHEN m.c2 = LAG(m.c2) OVER (ORDER BY m.c0) THEN '' ELSE printf('%04d/%02d/%02d   %-10.10s', "
            u"t.c2, t.c3, t.c4, t.c7) END, CASE WHEN m.c12 = '1' THEN 'D' ELSE 'W' END, "_s
-           + listName(u"a"_s) + u", CASE WHEN m.c12 = '1' THEN 'D' ELSE 'L' END, "_s + listName(u"b"_s) + u", "_s + kFinish
+           + listName(u"a"_s) + u", CASE WHEN m.c12 = '1' THEN 'D' ELSE 'L' END, "_s + listName(u"b"_s) + u", "_s
+           + kFinish
            + u", m.c11, m.c2, m.c0, m.c4, m.c5 FROM mkt m JOIN tkt t ON t.c0 = m.c2 JOIN skt a ON a.c0 = m.c4 "
              u"JOIN skt b ON b.c0 = m.c5 ORDER BY m.c0;"_s;
 }
@@ -142,7 +145,8 @@ QString sqliteOneFighter(int n)
     return u"SELECT printf('%04d/%02d/%02d   %-10.10s', t.c2, t.c3, t.c4, t.c7), CASE WHEN m.c12 = '1' THEN 'D' WHEN "
            u"m.c4 = '%1' THEN 'W' ELSE 'L' END, "_s.arg(n)
            + listName(u"o"_s) + u", "_s + kFinish
-           + u", m.c11, m.c2, m.c0, %1, o.c0 FROM mkt m JOIN tkt t ON t.c0 = m.c2 JOIN skt o ON o.c0 = CASE WHEN m.c4 = '%1' "
+           + u", m.c11, m.c2, m.c0, %1, o.c0 FROM mkt m JOIN tkt t ON t.c0 = m.c2 JOIN skt o ON o.c0 = CASE WHEN m.c4 "
+             u"= '%1' "
              u"THEN m.c5 ELSE m.c4 END WHERE m.c4 = '%1' OR m.c5 = '%1' ORDER BY m.c0;"_s.arg(n);
 }
 

@@ -7,8 +7,8 @@
 
 #include <chrono>
 #include <cstdint>
-#include <string>
 #include <functional>
+#include <string>
 
 namespace movrek::bench {
 
@@ -38,10 +38,10 @@ QString sqliteAllMatches();
 QString sqliteOneFighter(int n);
 
 struct ChildRun {
-    double ms = 0;        // wall time, start to end (or to the line waited for)
-    long maxRssKb = 0;    // peak resident memory of the child
+    double ms = 0;     // wall time, start to end (or to the line waited for)
+    long maxRssKb = 0; // peak resident memory of the child
     int exitCode = -1;
-    QString error;        // what went wrong, empty when all went well
+    QString error; // what went wrong, empty when all went well
 };
 
 // Runs a program with its output thrown away, waits for its end, and says how
@@ -61,9 +61,9 @@ struct DatabaseOptions {
     std::string preset = "ceiling";
     int runs = 3;
     std::uint64_t seed = 1;
-    QString data;    // an imported data folder to use instead of a generated one
-    QString parent;  // where the temporary folder goes
-    QString cli;     // movrek-cli
+    QString data;   // an imported data folder to use instead of a generated one
+    QString parent; // where the temporary folder goes
+    QString cli;    // movrek-cli
 };
 // The defaults: the system's temporary folder, the movrek-cli of this build
 // (beside argv0's folder).

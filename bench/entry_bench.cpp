@@ -56,7 +56,8 @@ Figure child(const QString &program, const QStringList &args, const QByteArray &
 
 void row(const char *what, const Figure &cold, const Figure &warm)
 {
-    std::printf("  %-52s %9.1f ms %9.1f ms %8.0f MB\n", what, cold.ms, warm.ms, std::max(cold.rssKb, warm.rssKb) / 1024.0);
+    std::printf("  %-52s %9.1f ms %9.1f ms %8.0f MB\n", what, cold.ms, warm.ms,
+                std::max(cold.rssKb, warm.rssKb) / 1024.0);
 }
 
 // A card of ten matches of the last event, as a results keeper types it.
@@ -64,7 +65,11 @@ QByteArray cardLines(std::int64_t event)
 {
     QByteArray card;
     for (int i = 0; i < 10; ++i)
-        card += u"0,0,%1,%2,%3,%4,0,0,30,0,0,腕ひしぎ逆十字固め,0,%5,15,0,0,0,\n"_s.arg(event).arg(i + 1).arg(100 + i).arg(200 + i).arg(i + 3)
+        card += u"0,0,%1,%2,%3,%4,0,0,30,0,0,腕ひしぎ逆十字固め,0,%5,15,0,0,0,\n"_s.arg(event)
+                    .arg(i + 1)
+                    .arg(100 + i)
+                    .arg(200 + i)
+                    .arg(i + 3)
                     .toUtf8();
     return card;
 }
@@ -152,7 +157,8 @@ int main(int argc, char **argv)
         }
         std::sort(save.begin(), save.end());
         std::sort(undo.begin(), undo.end());
-        std::printf("  %-52s %22.1f ms (warm)\n", "EntryHistory::save of a card, records in memory", save[save.size() / 2]);
+        std::printf("  %-52s %22.1f ms (warm)\n", "EntryHistory::save of a card, records in memory",
+                    save[save.size() / 2]);
         std::printf("  %-52s %22.1f ms (warm)\n", "EntryHistory::undo of it", undo[undo.size() / 2]);
     }
 

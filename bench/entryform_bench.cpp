@@ -142,13 +142,15 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    std::printf("保存 to the event's result window painted, 10 matches: median %.1f ms (best %.1f, worst %.1f) of %d runs; "
-                "the first %.1f ms\n",
-                median(total), *std::min_element(total.begin(), total.end()), *std::max_element(total.begin(), total.end()),
-                runs, total.front());
+    std::printf(
+        "保存 to the event's result window painted, 10 matches: median %.1f ms (best %.1f, worst %.1f) of %d runs; "
+        "the first %.1f ms\n",
+        median(total), *std::min_element(total.begin(), total.end()), *std::max_element(total.begin(), total.end()),
+        runs, total.front());
     std::printf("  the click's handler (write, windows refilled, results opened): median %.1f ms\n", median(click));
-    std::printf("  the same entry written alone (MKT.TXT, MK.Dat, the stamp, the log): undo %.1f ms, redo %.1f ms (medians)\n",
-                median(undo), median(redo));
+    std::printf(
+        "  the same entry written alone (MKT.TXT, MK.Dat, the stamp, the log): undo %.1f ms, redo %.1f ms (medians)\n",
+        median(undo), median(redo));
     std::printf("  the event's result window filled alone:                         median %.1f ms\n", median(refill));
     std::printf("  its grid painted alone:                                         median %.1f ms\n", median(paint));
     forms.destroyAll();

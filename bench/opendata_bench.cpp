@@ -1,10 +1,10 @@
 // movrek-bench-opendata: how long the CSV and SQLite exports take on a large
 // database, in the core and as the whole movrek-cli command.
 
+#include "bench/benchjobs.h"
 #include "core/opendata/csv.h"
 #include "core/opendata/sqlite.h"
 #include "core/store/datastore.h"
-#include "bench/benchjobs.h"
 #include "tools/generator.h"
 
 #include <QDir>
@@ -57,8 +57,7 @@ double megabytes(const QString &path)
 
 void row(const char *what, double ms, double aim)
 {
-    std::printf("| %-46s | %9.1f ms | %s |\n", what, ms,
-                aim > 0 ? (ms < aim ? "under the aim" : "OVER THE AIM") : "");
+    std::printf("| %-46s | %9.1f ms | %s |\n", what, ms, aim > 0 ? (ms < aim ? "under the aim" : "OVER THE AIM") : "");
 }
 
 } // namespace

@@ -9,9 +9,9 @@
 // are set in.
 
 #include "bench/benchjobs.h"
-#include "tools/generator.h"
 #include "core/base/codec.h"
 #include "core/store/textfiles.h"
+#include "tools/generator.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,14 +86,14 @@ Figure importFloor(const QString &dir)
     std::vector<char> buf(std::size_t{1} << 20);
     for (const TextFile f : AllTextFiles) {
         const int in = ::open(QFile::encodeName(QDir(dir).filePath(textFileName(f))).constData(), O_RDONLY);
-        while (::read(in, buf.data(), buf.size()) > 0) {
-        }
+        while (::read(in, buf.data(), buf.size()) > 0) {}
         ::close(in);
         const QString rec = QDir(dir).filePath(recordFileName(f));
         const std::int64_t n = sizeOf(rec);
         const int out = ::open(QFile::encodeName(rec).constData(), O_WRONLY);
         for (std::int64_t done = 0; done < n;) {
-            const auto k = static_cast<std::size_t>(std::min<std::int64_t>(n - done, static_cast<std::int64_t>(buf.size())));
+            const auto k =
+                static_cast<std::size_t>(std::min<std::int64_t>(n - done, static_cast<std::int64_t>(buf.size())));
             done += ::pwrite(out, buf.data(), k, done);
         }
         ::close(out);
@@ -109,8 +109,7 @@ Figure exportFloor(const QString &dir)
     std::vector<char> buf(std::size_t{1} << 20);
     for (const TextFile f : AllTextFiles) {
         const int in = ::open(QFile::encodeName(QDir(dir).filePath(recordFileName(f))).constData(), O_RDONLY);
-        while (::read(in, buf.data(), buf.size()) > 0) {
-        }
+        while (::read(in, buf.data(), buf.size()) > 0) {}
         ::close(in);
     }
     QStringList outputs;
@@ -123,7 +122,8 @@ Figure exportFloor(const QString &dir)
         const std::int64_t n = sizeOf(QDir(dir).filePath(name));
         const int out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         for (std::int64_t done = 0; done < n;) {
-            const auto k = static_cast<std::size_t>(std::min<std::int64_t>(n - done, static_cast<std::int64_t>(buf.size())));
+            const auto k =
+                static_cast<std::size_t>(std::min<std::int64_t>(n - done, static_cast<std::int64_t>(buf.size())));
             done += ::write(out, buf.data(), k);
         }
         ::fdatasync(out);
@@ -169,7 +169,8 @@ struct Question {
 
 void row(const char *what, const Figure &cold, const Figure &warm)
 {
-    std::printf("  %-46s %9.0f ms %9.0f ms %8.0f MB\n", what, cold.ms, warm.ms, std::max(cold.rssKb, warm.rssKb) / 1024.0);
+    std::printf("  %-46s %9.0f ms %9.0f ms %8.0f MB\n", what, cold.ms, warm.ms,
+                std::max(cold.rssKb, warm.rssKb) / 1024.0);
 }
 
 void ratio(const char *what, double value, double aim, bool atMost)
@@ -256,9 +257,11 @@ void measure(const Options &o, const std::string &preset, gen::Careers careers)
         const QString db = dir + u"/questions.sqlite"_s;
         child(sqlite, {u"-batch"_s, db}, {}, (sqliteLoadScript(dir) + u"CREATE INDEX me ON mkt(c2);\n"_s).toUtf8());
         // The busiest fighter, the one they met most, an event in the middle.
-        const QString busiest = sqliteValue(sqlite, db,
+        const QString busiest = sqliteValue(
+            sqlite, db,
             u"SELECT f FROM (SELECT c4 f FROM mkt UNION ALL SELECT c5 FROM mkt) GROUP BY f ORDER BY COUNT(*) DESC, f LIMIT 1;"_s);
-        const QString rival = sqliteValue(sqlite, db,
+        const QString rival = sqliteValue(
+            sqlite, db,
             u"SELECT o FROM (SELECT c5 o FROM mkt WHERE c4 = '%1' UNION ALL SELECT c4 FROM mkt WHERE c5 = '%1') "
             u"GROUP BY o ORDER BY COUNT(*) DESC, o LIMIT 1;"_s.arg(busiest));
         const QString event = QString::number(sizes.events / 2);
@@ -269,20 +272,28 @@ void measure(const Options &o, const std::string &preset, gen::Careers careers)
         const QString side = u"(c4 = '%1' OR c5 = '%1')"_s.arg(busiest);
         const QString stats =
             u"SELECT SUM(c4 = '%1' AND c12 <> '1'), SUM(c5 = '%1' AND c12 <> '1'), SUM(c12 = '1') FROM mkt WHERE %2;\n"
-            u"SELECT t.c2, SUM(m.c4 = '%1' AND m.c12 <> '1'), SUM(m.c5 = '%1' AND m.c12 <> '1'), SUM(m.c12 = '1') FROM mkt m "
+            u"SELECT t.c2, SUM(m.c4 = '%1' AND m.c12 <> '1'), SUM(m.c5 = '%1' AND m.c12 <> '1'), SUM(m.c12 = '1') FROM "
+            u"mkt m "
             u"JOIN tkt t ON t.c0 = m.c2 WHERE m.c4 = '%1' OR m.c5 = '%1' GROUP BY t.c2;\n"
             u"SELECT c11, COUNT(*) FROM mkt WHERE c4 = '%1' AND c12 <> '1' GROUP BY c11 ORDER BY 2 DESC;\n"
-            u"SELECT CASE WHEN c4 = '%1' THEN c5 ELSE c4 END o, SUM(c4 = '%1' AND c12 <> '1'), SUM(c5 = '%1' AND c12 <> '1'), "
+            u"SELECT CASE WHEN c4 = '%1' THEN c5 ELSE c4 END o, SUM(c4 = '%1' AND c12 <> '1'), SUM(c5 = '%1' AND c12 "
+            u"<> '1'), "
             u"SUM(c12 = '1') FROM mkt WHERE %2 GROUP BY o ORDER BY COUNT(*) DESC;\n"_s.arg(busiest, side);
         const std::string find = codec::encodeLiteral(u"鈴木");
         const QByteArray like = QByteArray("SELECT c0, c3, c2 FROM skt WHERE c2 LIKE '%") + find.c_str()
-            + "%' OR c3 LIKE '%" + find.c_str() + "%' OR c4 LIKE '%" + find.c_str() + "%' ORDER BY c3;\n";
+                                + "%' OR c3 LIKE '%" + find.c_str() + "%' OR c4 LIKE '%" + find.c_str()
+                                + "%' ORDER BY c3;\n";
         const std::vector<Question> questions{
             {"stats N (the busiest fighter)", {u"stats"_s, busiest}, stats.toUtf8()},
-            {"h2h A B (the busiest and their rival)", {u"h2h"_s, busiest, rival},
-             (one + u"(m.c4 = '%1' AND m.c5 = '%2') OR (m.c4 = '%2' AND m.c5 = '%1') ORDER BY m.c0;\n"_s.arg(busiest, rival)).toUtf8()},
+            {"h2h A B (the busiest and their rival)",
+             {u"h2h"_s, busiest, rival},
+             (one
+              + u"(m.c4 = '%1' AND m.c5 = '%2') OR (m.c4 = '%2' AND m.c5 = '%1') ORDER BY m.c0;\n"_s.arg(busiest, rival))
+                 .toUtf8()},
             {"fighter N (the busiest)", {u"fighter"_s, busiest}, (sqliteOneFighter(busiest.toInt()) + u'\n').toUtf8()},
-            {"event T (one in the middle)", {u"event"_s, event}, (one + u"m.c2 = '%1' ORDER BY m.c0;\n"_s.arg(event)).toUtf8()},
+            {"event T (one in the middle)",
+             {u"event"_s, event},
+             (one + u"m.c2 = '%1' ORDER BY m.c0;\n"_s.arg(event)).toUtf8()},
             {"match M (one in the middle)", {u"match"_s, match}, (one + u"m.c0 = %1;\n"_s.arg(match)).toUtf8()},
             {"fighters --find 鈴木 (sqlite3: LIKE)", {u"fighters"_s, u"--find"_s, u"鈴木"_s}, like},
         };
@@ -384,7 +395,9 @@ int main(int argc, char **argv)
         else if (a == u"--store")
             o.storeOnly = true;
         else {
-            std::fprintf(stderr, "usage: movrek-bench-process [--preset large|ceiling] [--runs N] [--tmp DIR] [--spread] [--store]\n");
+            std::fprintf(
+                stderr,
+                "usage: movrek-bench-process [--preset large|ceiling] [--runs N] [--tmp DIR] [--spread] [--store]\n");
             return 2;
         }
     }

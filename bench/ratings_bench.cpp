@@ -6,20 +6,20 @@
 // strengths (movrek-gendb --skill), how well each system predicts and ranks
 // against the truth.
 
+#include "bench/benchjobs.h"
+#include "core/base/parallel.h"
+#include "core/ratings/evaluate.h"
+#include "core/ratings/keeper.h"
+#include "core/ratings/ratings.h"
+#include "core/store/datastore.h"
+#include "tools/generator.h"
 #include "ui/analysis/analysis.h"
 #include "ui/analysis/ratingchart.h"
 #include "ui/app/forms.h"
 #include "ui/app/mainwindow.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/messages.h"
-#include "core/ratings/evaluate.h"
-#include "core/ratings/keeper.h"
-#include "core/ratings/ratings.h"
 #include "ui/ratings/ratingswindow.h"
-#include "core/store/datastore.h"
-#include "core/base/parallel.h"
-#include "bench/benchjobs.h"
-#include "tools/generator.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,7 +127,8 @@ void speed(const QString &cli, const QString &data, int runs)
         return msSince(t0);
     });
     std::printf("  %zu counting matches, %zu fighter-days; the busiest fighter %d has %u days\n", h->matches().size(),
-                h->slotCount(), fighter, h->endSlot(static_cast<std::size_t>(fighter)) - h->firstSlot(static_cast<std::size_t>(fighter)));
+                h->slotCount(), fighter,
+                h->endSlot(static_cast<std::size_t>(fighter)) - h->firstSlot(static_cast<std::size_t>(fighter)));
     std::printf("  whole-history rating: %d sweeps, %s\n", w.sweeps, w.converged ? "converged" : "stopped at 200");
     line("core: each fighter's days and games (MatchHistory)", history);
     line("core: whole-history rating to convergence", whole);
@@ -185,7 +186,8 @@ void speed(const QString &cli, const QString &data, int runs)
             return bench::timeProcess(taskset, {u"-c"_s, u"0,1"_s, cli, u"--data"_s, data, u"ratings"_s});
         });
         const double twoEval = best(1, [&] {
-            return bench::timeProcess(taskset, {u"-c"_s, u"0,1"_s, cli, u"--data"_s, data, u"ratings"_s, u"--evaluate"_s});
+            return bench::timeProcess(taskset,
+                                      {u"-c"_s, u"0,1"_s, cli, u"--data"_s, data, u"ratings"_s, u"--evaluate"_s});
         });
         line("two cores (taskset -c 0,1): movrek-cli ratings, whole process", two, "(aim < 3000 ms)");
         line("two cores: movrek-cli ratings --evaluate, whole process", twoEval, "(aim < 30000 ms)");

@@ -3,17 +3,17 @@
 // the fighter search shown, the all-matches grid's filters, and the
 // command-line tool's filtered views.
 
+#include "bench/benchjobs.h"
+#include "core/store/datastore.h"
+#include "core/views/matchfilter.h"
+#include "core/views/namelists.h"
+#include "tools/generator.h"
 #include "ui/app/forms.h"
 #include "ui/app/mainwindow.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/messages.h"
 #include "ui/search/batler.h"
 #include "ui/search/zenkeng.h"
-#include "core/store/datastore.h"
-#include "core/views/matchfilter.h"
-#include "core/views/namelists.h"
-#include "bench/benchjobs.h"
-#include "tools/generator.h"
 
 #include <QApplication>
 #include <QDir>
@@ -42,8 +42,8 @@ using Clock = std::chrono::steady_clock;
 // What is typed, a character at a time: names of the generated database
 // written as users write them (hiragana for katakana, half-width, Latin in
 // any case).
-const QStringList kTyped = {u"けびん・あんだーそん"_s, u"ｹﾋﾞﾝ"_s,    u"kevin anderson"_s,
-                            u"ＢＬＡＣＫ"_s,          u"雷神"_s, u"ぶりざーど"_s};
+const QStringList kTyped = {u"けびん・あんだーそん"_s, u"ｹﾋﾞﾝ"_s, u"kevin anderson"_s,
+                            u"ＢＬＡＣＫ"_s,           u"雷神"_s, u"ぶりざーど"_s};
 
 void commit(QWidget *w, const QString &text)
 {
@@ -143,12 +143,18 @@ int main(int argc, char **argv)
         {"event: part of the names", [](MatchFilter &f) { f.event = u"新春"_s; }},
         {"venue: katakana typed in hiragana", [](MatchFilter &f) { f.venue = u"ほーる"_s; }},
         {"technique: part of it", [](MatchFilter &f) { f.technique = u"逆十字"_s; }},
-        {"date: ten years", [](MatchFilter &f) { f.from = Day{1970, 1, 1}; f.to = Day{1979, 12, 31}; }},
-        {"kind and result: ranking, decided", [](MatchFilter &f) {
+        {"date: ten years",
+         [](MatchFilter &f) {
+             f.from = Day{1970, 1, 1};
+             f.to = Day{1979, 12, 31};
+         }},
+        {"kind and result: ranking, decided",
+         [](MatchFilter &f) {
              f.kind = KindFilter::Ranking;
              f.result = ResultFilter::Decided;
          }},
-        {"every field at once", [](MatchFilter &f) {
+        {"every field at once",
+         [](MatchFilter &f) {
              f.fighter = u"ｹﾋﾞﾝ"_s;
              f.venue = u"ほーる"_s;
              f.technique = u"ko"_s;

@@ -143,7 +143,8 @@ int main(int argc, char **argv)
                 static_cast<long long>(events.files), static_cast<double>(events.bytes) / 1e6,
                 static_cast<long long>(search.files + 1), static_cast<double>(search.bytes) / 1e6);
 
-    int exit = first.ms < kBuildAimMs && again.ms < kRebuildAimMs && (taskset.isEmpty() || two.ms < kTwoCoresAimMs) ? 0 : 1;
+    int exit =
+        first.ms < kBuildAimMs && again.ms < kRebuildAimMs && (taskset.isEmpty() || two.ms < kTwoCoresAimMs) ? 0 : 1;
     if (o.browser) {
         std::printf("\n");
         std::fflush(stdout);

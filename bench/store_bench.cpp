@@ -2,10 +2,10 @@
 // text files and writes them back out, against sqlite3 importing the same files
 // and against the bare cost of moving the same bytes.
 
-#include "core/store/datastore.h"
-#include "core/base/ioerror.h"
-#include "core/store/textfiles.h"
 #include "bench/benchjobs.h"
+#include "core/base/ioerror.h"
+#include "core/store/datastore.h"
+#include "core/store/textfiles.h"
 #include "tools/generator.h"
 
 #include <QDir>
@@ -17,8 +17,8 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -43,8 +43,8 @@ struct Options {
     int runs = 3;
     std::uint64_t seed = 1;
     bool keep = false;
-    QString parent;  // where the temporary folder goes
-    QString sqlite;  // the sqlite3 program
+    QString parent; // where the temporary folder goes
+    QString sqlite; // the sqlite3 program
 };
 
 [[noreturn]] void die(const std::string &why)
@@ -285,7 +285,8 @@ void benchPreset(const std::string &preset, const Options &opt)
         std::vector<char> a, b;
         const std::size_t na = readInto(in(gen, textFileName(f)), a);
         const std::size_t nb = readInto(in(store, textFileName(f)), b);
-        roundTrip = roundTrip && na == nb && std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(na), b.begin());
+        roundTrip =
+            roundTrip && na == nb && std::equal(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(na), b.begin());
     }
 
     // c. sqlite3: a fresh database, .mode csv and .import of the same files.
@@ -306,8 +307,8 @@ void benchPreset(const std::string &preset, const Options &opt)
             for (const TextFile f : AllTextFiles) {
                 const QString t = QLatin1StringView(kTables[static_cast<int>(f)]);
                 const QString last = u"c"_s + QString::number(neededColumns(f) - 1);
-                const QString got = sqliteQuery(opt.sqlite, db,
-                    u"SELECT count(*), sum(instr("_s + last + u", char(13)) > 0) FROM "_s + t + u';');
+                const QString got = sqliteQuery(
+                    opt.sqlite, db, u"SELECT count(*), sum(instr("_s + last + u", char(13)) > 0) FROM "_s + t + u';');
                 const QString want = QString::number(written.records[static_cast<std::size_t>(f)]) + u"|0"_s;
                 if (got != want)
                     sqliteError = u"table "_s + t + u": "_s + got + u" instead of "_s + want;
@@ -326,7 +327,7 @@ void benchPreset(const std::string &preset, const Options &opt)
     }
     exportTotal += textTotal;
     largest = std::max<std::size_t>(largest, static_cast<std::size_t>(resultListBytes));
-    std::vector<char> buf(largest, 'x');      // touched here, not while timed
+    std::vector<char> buf(largest, 'x'); // touched here, not while timed
     std::vector<char> readBuf(largest + 1, 0);
     const double floorImportMs = best(opt.runs, [&] {
         const auto start = std::chrono::steady_clock::now();
@@ -373,7 +374,8 @@ void benchPreset(const std::string &preset, const Options &opt)
 
     std::printf("  best of %d runs:\n", opt.runs);
     row("a. import: RKTRead..MKTRead (mode 0), openAll()", importMs);
-    row("b. export: RKTWrite..MKTWrite, ResultListWrite", exportMs, roundTrip ? "(re-read: same bytes)" : "(TEXT DIFFERS)");
+    row("b. export: RKTWrite..MKTWrite, ResultListWrite", exportMs,
+        roundTrip ? "(re-read: same bytes)" : "(TEXT DIFFERS)");
     if (!opt.sqlite.isEmpty()) {
         row("c. sqlite3 .mode csv + .import, fresh database", sqliteMs);
         row("   the same with journal_mode=OFF, synchronous=OFF", sqliteFastMs);

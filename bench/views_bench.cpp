@@ -4,18 +4,18 @@
 // column's edge takes to fit the column of a million rows, and how long the
 // program takes to start and how much memory the all-matches grid costs.
 
-#include "ui/app/forms.h"
-#include "ui/app/mainwindow.h"
-#include "ui/kit/fonts.h"
-#include "ui/kit/messages.h"
-#include "ui/detail/batlerd.h"
-#include "ui/search/batlerg.h"
+#include "bench/benchjobs.h"
+#include "core/store/datastore.h"
 #include "core/views/details.h"
 #include "core/views/resultgrids.h"
-#include "ui/search/zenkeng.h"
-#include "core/store/datastore.h"
-#include "bench/benchjobs.h"
 #include "tools/generator.h"
+#include "ui/app/forms.h"
+#include "ui/app/mainwindow.h"
+#include "ui/detail/batlerd.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/messages.h"
+#include "ui/search/batlerg.h"
+#include "ui/search/zenkeng.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,9 +85,13 @@ int main(int argc, char **argv)
     // The all-matches rows: event text on the first match of a run, marks,
     // both fighters by the name rule, end time, technique, hidden numbers.
     const QString allMatches = bench::sqliteAllMatches();
-    const double sqlMatches = best(runs, [&] { return timeProcess(u"sqlite3"_s, {u"-batch"_s, u"-separator"_s, u"\t"_s, db, allMatches}); });
+    const double sqlMatches = best(runs, [&] {
+        return timeProcess(u"sqlite3"_s, {u"-batch"_s, u"-separator"_s, u"\t"_s, db, allMatches});
+    });
     const double cliMatches = best(runs, [&] { return timeProcess(cli, {u"--data"_s, data, u"matches"_s}); });
-    const double cliMatchesSjis = best(runs, [&] { return timeProcess(cli, {u"--sjis"_s, u"--data"_s, data, u"matches"_s}); });
+    const double cliMatchesSjis = best(runs, [&] {
+        return timeProcess(cli, {u"--sjis"_s, u"--data"_s, data, u"matches"_s});
+    });
 
     // The busiest fighter.
     std::vector<int> count(static_cast<std::size_t>(sizes.fighters));
@@ -100,7 +104,9 @@ int main(int argc, char **argv)
     }
     const int fighter = static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
     const QString oneFighter = bench::sqliteOneFighter(fighter);
-    const double sqlFighter = best(runs, [&] { return timeProcess(u"sqlite3"_s, {u"-batch"_s, u"-separator"_s, u"\t"_s, db, oneFighter}); });
+    const double sqlFighter = best(runs, [&] {
+        return timeProcess(u"sqlite3"_s, {u"-batch"_s, u"-separator"_s, u"\t"_s, db, oneFighter});
+    });
     const double coreFighter = best(runs, [&] {
         const auto t0 = Clock::now();
         TSensekiRec s;
@@ -180,16 +186,21 @@ int main(int argc, char **argv)
     });
 
     std::printf("  %-62s %9.1f ms\n", "sqlite3: the all-matches rows (join of event and both fighters)", sqlMatches);
-    std::printf("  %-62s %9.1f ms   sqlite/cli %.2f (aim >= 3)\n", "movrek-cli matches (UTF-8)", cliMatches, sqlMatches / cliMatches);
-    std::printf("  %-62s %9.1f ms   sqlite/cli %.2f (aim >= 3)\n", "movrek-cli --sjis matches", cliMatchesSjis, sqlMatches / cliMatchesSjis);
+    std::printf("  %-62s %9.1f ms   sqlite/cli %.2f (aim >= 3)\n", "movrek-cli matches (UTF-8)", cliMatches,
+                sqlMatches / cliMatches);
+    std::printf("  %-62s %9.1f ms   sqlite/cli %.2f (aim >= 3)\n", "movrek-cli --sjis matches", cliMatchesSjis,
+                sqlMatches / cliMatchesSjis);
     std::printf("  %-62s %9.1f ms\n", "all-matches grid: DataSet until shown (aim < 300 ms)", zenken);
-    std::printf("  %-62s %9.1f MB   (aim < 64 MB)\n", "all-matches grid: memory of a million rows", (rssAfter - rssBefore) / 1024.0);
+    std::printf("  %-62s %9.1f MB   (aim < 64 MB)\n", "all-matches grid: memory of a million rows",
+                (rssAfter - rssBefore) / 1024.0);
     std::printf("  %-62s %9.1f ms   (aim < 50 ms)\n", "all-matches grid: two columns fitted, rows at the top", fitTop);
-    std::printf("  %-62s %9.1f ms   (aim < 50 ms)\n", "all-matches grid: two columns fitted, rows halfway down", fitMiddle);
+    std::printf("  %-62s %9.1f ms   (aim < 50 ms)\n", "all-matches grid: two columns fitted, rows halfway down",
+                fitMiddle);
     std::printf("  fighter %d with %d matches:\n", fighter, count[static_cast<std::size_t>(fighter)]);
     std::printf("  %-62s %9.1f ms\n", "sqlite3: one fighter's matches with opponents", sqlFighter);
     std::printf("  %-62s %9.1f ms   (aim < 50 ms)\n", "core: results grid rows and texts, detail", coreFighter);
-    std::printf("  %-62s %9.1f ms   (aim < 50 ms)\n", "windows: results grid and detail filled and shown", fighterWindows);
+    std::printf("  %-62s %9.1f ms   (aim < 50 ms)\n", "windows: results grid and detail filled and shown",
+                fighterWindows);
     std::printf("  %-62s %9.1f ms   (aim < 2000 ms)\n", "start-up: the program to its main window shown", startup);
     return 0;
 }

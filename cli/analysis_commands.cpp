@@ -85,10 +85,11 @@ int statsCommand(Context &c)
         streakLine(o, u"最長連勝"_s, a, a.longestWins);
         streakLine(o, u"最長連敗"_s, a, a.longestLosses);
         streakLine(o, u"最長無敗"_s, a, a.longestUnbeaten);
-        const std::pair<QString, const Tally *> splits[] = {
-            {u"通常"_s, &a.byKind[KindOrdinary]},      {u"ランキング戦"_s, &a.byKind[KindRanking]},
-            {u"トーナメント"_s, &a.byKind[KindTournament]}, {u"1本勝負"_s, &a.byTiming[TimingOneFall]},
-            {u"ラウンド制"_s, &a.byTiming[TimingRounds]}};
+        const std::pair<QString, const Tally *> splits[] = {{u"通常"_s, &a.byKind[KindOrdinary]},
+                                                            {u"ランキング戦"_s, &a.byKind[KindRanking]},
+                                                            {u"トーナメント"_s, &a.byKind[KindTournament]},
+                                                            {u"1本勝負"_s, &a.byTiming[TimingOneFall]},
+                                                            {u"ラウンド制"_s, &a.byTiming[TimingRounds]}};
         for (const auto &[label, tally] : splits) {
             o.text(label);
             tallyCells(o, *tally);

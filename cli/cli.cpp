@@ -1,8 +1,8 @@
 #include "cli/cli.h"
 
 #include "core/store/datafolder.h"
-#include "core/version.h"
 #include "core/store/export.h"
+#include "core/version.h"
 
 #include <QDir>
 
@@ -15,7 +15,9 @@ namespace movrek::cli {
 const std::vector<Command> &commands()
 {
     static const std::vector<Command> list = {
-        {u"import", u"テキストファイルから RK.Dat・SK.Dat・TK.Dat・MK.Dat を作り直します", {},
+        {u"import",
+         u"テキストファイルから RK.Dat・SK.Dat・TK.Dat・MK.Dat を作り直します",
+         {},
          {},
          u"RKT.TXT・SKT.TXT・TKT.TXT・MKT.TXT から、プログラムの起動時と同じように\n"
          u"レコードファイル RK.Dat・SK.Dat・TK.Dat・MK.Dat を作り直し、ファイルごとの\n"
@@ -32,7 +34,9 @@ const std::vector<Command> &commands()
          u"終了コード: 0 すべて取り込んだ / 1 取り込めない行があった /\n"
          u"            2 入出力エラー（レコードファイルを書けなかった）・使用中",
          importCommand},
-        {u"export", u"レコードファイルからテキストファイル4つと TARSA.TXT を書き出します", {},
+        {u"export",
+         u"レコードファイルからテキストファイル4つと TARSA.TXT を書き出します",
+         {},
          {
              {u"force", nullptr, u"取り込みと合わなくても書き出します（書き出せないレコードがあるときは書きません）"},
          },
@@ -58,7 +62,9 @@ const std::vector<Command> &commands()
          u"            2 入出力エラー（五つとも書いた後で movrek-import.stamp を\n"
          u"            書けなかったときを含む）・書き出せないレコード・使用中",
          exportCommand},
-        {u"check", u"テキストファイル4つを調べます（何も書き込みません）", {},
+        {u"check",
+         u"テキストファイル4つを調べます（何も書き込みません）",
+         {},
          {},
          u"RKT.TXT・SKT.TXT・TKT.TXT・MKT.TXT を読み、ファイルごとの行数と、取り込めない\n"
          u"すべての行（最初の1行だけでなく）とその理由を表示します。また、ファイルの\n"
@@ -67,8 +73,10 @@ const std::vector<Command> &commands()
          nullptr,
          u"終了コード: 0 問題なし / 1 何か見つかった / 2 読めないファイルがある",
          checkCommand},
-        {u"add", u"標準入力の行を、テキストファイルの新しいレコードとして書き足します",
-         {u"ファイル", 1, 1, u"テキストファイルの名前を一つ", u"MKT.TXT", Complete::Words, u"RKT.TXT SKT.TXT TKT.TXT MKT.TXT"},
+        {u"add",
+         u"標準入力の行を、テキストファイルの新しいレコードとして書き足します",
+         {u"ファイル", 1, 1, u"テキストファイルの名前を一つ", u"MKT.TXT", Complete::Words,
+          u"RKT.TXT SKT.TXT TKT.TXT MKT.TXT"},
          {},
          u"標準入力から、ファイル（RKT.TXT・SKT.TXT・TKT.TXT・MKT.TXT）と同じ列の形の行を\n"
          u"読み、そのファイルの終わりに新しいレコードとして書き足して、付いたレコード番号を\n"
@@ -99,7 +107,8 @@ const std::vector<Command> &commands()
          u"            あった（何も書きません）/ 2 入出力エラー・使用中・使い方の誤り・\n"
          u"            取り込み直しが要る（何も書きません）",
          addCommand},
-        {u"set", u"テキストファイルのレコード一つを、標準入力の1行で置き換えます",
+        {u"set",
+         u"テキストファイルのレコード一つを、標準入力の1行で置き換えます",
          {u"ファイル 番号", 2, 2, u"テキストファイルの名前とレコード番号を", u"MKT.TXT 12", Complete::Words,
           u"RKT.TXT SKT.TXT TKT.TXT MKT.TXT"},
          {},
@@ -118,7 +127,9 @@ const std::vector<Command> &commands()
          u"            あった（何も書きません）/ 2 入出力エラー・使用中・使い方の誤り・\n"
          u"            取り込み直しが要る・ないレコード番号（何も書きません）",
          setCommand},
-        {u"export-csv", u"データベースを UTF-8 の CSV ファイル5つに書き出します", {u"書き出し先フォルダ", 1, 1, u"書き出し先を一つ", nullptr, Complete::Folder},
+        {u"export-csv",
+         u"データベースを UTF-8 の CSV ファイル5つに書き出します",
+         {u"書き出し先フォルダ", 1, 1, u"書き出し先を一つ", nullptr, Complete::Folder},
          {},
          u"レコードファイルの内容を、表計算ソフトや pandas・R で読める CSV ファイルとして\n"
          u"書き出し先フォルダ（なければ作ります。その親フォルダは要ります）に書きます:\n"
@@ -162,7 +173,9 @@ const std::vector<Command> &commands()
          u"            2 入出力エラー・ないレコードを指す番号・ほかのファイルがある\n"
          u"            フォルダ・使用中・使い方の誤り",
          exportCsvCommand},
-        {u"export-sqlite", u"データベースを SQLite のファイルに書き出します", {u"書き出し先ファイル", 1, 1, u"書き出し先を一つ", nullptr, Complete::File},
+        {u"export-sqlite",
+         u"データベースを SQLite のファイルに書き出します",
+         {u"書き出し先ファイル", 1, 1, u"書き出し先を一つ", nullptr, Complete::File},
          {
              {u"force", nullptr, u"このプログラムが書き出したものでないファイルも置き換えます"},
          },
@@ -191,7 +204,9 @@ const std::vector<Command> &commands()
          u"            2 入出力エラー・ないレコードを指す番号・置き換えないファイル・\n"
          u"            使用中・使い方の誤り",
          exportSqliteCommand},
-        {u"export-site", u"データベースを静的な Web サイト（HTML のフォルダ）に書き出します", {u"書き出し先フォルダ", 1, 1, u"書き出し先を一つ", nullptr, Complete::Folder},
+        {u"export-site",
+         u"データベースを静的な Web サイト（HTML のフォルダ）に書き出します",
+         {u"書き出し先フォルダ", 1, 1, u"書き出し先を一つ", nullptr, Complete::Folder},
          {
              {u"notes", nullptr, u"観戦記も載せます（載せないのが既定です。観戦記は私的なものかもしれません）"},
              {u"title", u"文字", u"サイトの名前（各ページの見出しと題。省略時「試合結果」）"},
@@ -232,7 +247,9 @@ const std::vector<Command> &commands()
          u"            2 入出力エラー・ないレコードを指す番号・サイトでないフォルダ・\n"
          u"            使用中・使い方の誤り",
          exportSiteCommand},
-        {u"matches", u"全試合検索の一覧を書き出します", {},
+        {u"matches",
+         u"全試合検索の一覧を書き出します",
+         {},
          {
              {u"event", u"文字", u"大会名か略称にその文字がある大会の試合"},
              {u"venue", u"文字", u"会場にその文字がある大会の試合"},
@@ -257,7 +274,9 @@ const std::vector<Command> &commands()
          u"終了コード: 0 正常 / 2 入出力エラー（ファイルの範囲を越えた番号など。何も書き出しません）\n"
          u"            または使い方の誤り",
          matchesCommand},
-        {u"fighter", u"選手データ詳細と選手別戦績を書き出します", {u"選手番号", 1, 1, u"選手番号を一つ", u"12"},
+        {u"fighter",
+         u"選手データ詳細と選手別戦績を書き出します",
+         {u"選手番号", 1, 1, u"選手番号を一つ", u"12"},
          {},
          u"選手データ詳細を「項目<TAB>値」の行で書き出します: 氏名・英字・所属・生年月日・\n"
          u"備考・通算成績と、三つのゲージ（勝率 全体・ランキング戦・トーナメント）の\n"
@@ -268,7 +287,9 @@ const std::vector<Command> &commands()
          nullptr,
          u"終了コード: 0 正常 / 2 入出力エラーまたは使い方の誤り",
          fighterCommand},
-        {u"event", u"大会データ詳細と大会結果一覧を書き出します", {u"大会番号", 1, 1, u"大会番号を一つ", u"12"},
+        {u"event",
+         u"大会データ詳細と大会結果一覧を書き出します",
+         {u"大会番号", 1, 1, u"大会番号を一つ", u"12"},
          {},
          u"大会データ詳細（日付・会場・大会名と表示の文字の大きさ）を書き、空行のあと\n"
          u"大会結果一覧（選手Aの印・選手A・選手Bの印・選手B・試合時間・決め技のあとに\n"
@@ -276,17 +297,22 @@ const std::vector<Command> &commands()
          nullptr,
          u"終了コード: 0 正常 / 2 入出力エラーまたは使い方の誤り",
          eventCommand},
-        {u"match", u"試合内容を書き出します", {u"試合番号", 1, 1, u"試合番号を一つ", u"12"},
+        {u"match",
+         u"試合内容を書き出します",
+         {u"試合番号", 1, 1, u"試合番号を一つ", u"12"},
          {},
          u"試合内容を「項目<TAB>値」の行で書き出します: 日付・会場・試合・試合形式・\n"
          u"勝者（印と氏名）・敗者（印と氏名）・決着・決め技・時間バー（0～100）・備考。",
          nullptr,
          u"終了コード: 0 正常 / 2 入出力エラーまたは使い方の誤り",
          matchCommand},
-        {u"fighters", u"選手名検索の一覧を書き出します", {},
+        {u"fighters",
+         u"選手名検索の一覧を書き出します",
+         {},
          {
              {u"tarsa", u"所属番号", u"その所属の選手だけ"},
-             {u"order", u"full|index", u"full 氏名の順 / index 索引名の順（省略時は設定ファイルの「索引氏名」、なければ索引名）",
+             {u"order", u"full|index",
+              u"full 氏名の順 / index 索引名の順（省略時は設定ファイルの「索引氏名」、なければ索引名）",
               Complete::Words, u"full index"},
              {u"find", u"文字", u"氏名・索引名・英字名のどれかにその文字がある選手だけ"},
          },
@@ -297,13 +323,17 @@ const std::vector<Command> &commands()
          nullptr,
          u"終了コード: 0 正常 / 2 入出力エラーまたは使い方の誤り",
          fightersCommand},
-        {u"events", u"大会名検索の一覧を書き出します", {},
+        {u"events",
+         u"大会名検索の一覧を書き出します",
+         {},
          {},
          u"大会名検索の一覧を、TK.Dat の順に1行に1大会（日付と略称）で書き出します。",
          nullptr,
          u"終了コード: 0 正常 / 2 入出力エラー",
          eventsCommand},
-        {u"stats", u"選手一人の戦績を分析します（連勝・年度別・決め技別・対戦相手別）", {u"選手番号", 1, 1, u"選手番号を一つ", u"12"},
+        {u"stats",
+         u"選手一人の戦績を分析します（連勝・年度別・決め技別・対戦相手別）",
+         {u"選手番号", 1, 1, u"選手番号を一つ", u"12"},
          {},
          u"選手分析の画面と同じ数字を、空行で区切った四つの部分で書き出します。\n"
          u"1. 「項目<TAB>値」の行:\n"
@@ -329,7 +359,9 @@ const std::vector<Command> &commands()
          nullptr,
          u"終了コード: 0 正常 / 2 入出力エラー（ない選手番号など）または使い方の誤り",
          statsCommand},
-        {u"h2h", u"二人の選手の対戦成績を書き出します", {u"選手番号A 選手番号B", 2, 2, u"選手番号を二つ", u"12 40"},
+        {u"h2h",
+         u"二人の選手の対戦成績を書き出します",
+         {u"選手番号A 選手番号B", 2, 2, u"選手番号を二つ", u"12 40"},
          {},
          u"1行目に「A の名前<TAB>A の勝ち<TAB>B の勝ち<TAB>引き分け」、空行のあと、\n"
          u"A の選手別戦績の見出しと、そのうち B との試合の行を、fighter A と同じ形\n"
@@ -338,7 +370,9 @@ const std::vector<Command> &commands()
          nullptr,
          u"終了コード: 0 正常 / 2 入出力エラー（ない選手番号など）または使い方の誤り",
          h2hCommand},
-        {u"records", u"団体の歴代記録を書き出します", {},
+        {u"records",
+         u"団体の歴代記録を書き出します",
+         {},
          {
              {u"top", u"件数", u"各表の行数（省略時 20）"},
              {u"min-decided", u"試合数", u"最高勝率に載るのに要る勝ち負けの試合数（省略時 10）"},
@@ -355,16 +389,20 @@ const std::vector<Command> &commands()
          nullptr,
          u"終了コード: 0 正常 / 2 入出力エラー（ない選手を指す試合など）または使い方の誤り",
          recordsCommand},
-        {u"ratings", u"ある日の格付けの順位を書き出します（全履歴レーティングとイロレーティング）", {},
+        {u"ratings",
+         u"ある日の格付けの順位を書き出します（全履歴レーティングとイロレーティング）",
+         {},
          {
-             {u"system", u"whr|elo", u"whr 全履歴レーティング（省略時） / elo イロレーティング", Complete::Words, u"whr elo"},
+             {u"system", u"whr|elo", u"whr 全履歴レーティング（省略時） / elo イロレーティング", Complete::Words,
+              u"whr elo"},
              {u"date", u"YYYY-MM-DD", u"その日の順位（省略時は最後の大会の日）"},
              {u"top", u"人数", u"上から何人まで（省略時 50。0 ですべて）"},
              {u"min-matches", u"試合数", u"その日までの試合がこれだけある選手だけ（省略時 5）"},
              {u"active-years", u"年数", u"最後の試合がその日までこの年数のうちにある選手だけ（省略時 3。0 で制限なし）"},
              {u"w2", u"数", u"全履歴レーティングの w²: 1日あたりの強さの変わりやすさ（点の2乗、省略時 14）"},
              {u"k", u"数", u"イロレーティングの K（省略時 32）"},
-             {u"evaluate", nullptr, u"順位ではなく、二つの方式の予測の良さを書き出します（使えるのは --w2 と --k だけ）"},
+             {u"evaluate", nullptr,
+              u"順位ではなく、二つの方式の予測の良さを書き出します（使えるのは --w2 と --k だけ）"},
          },
          u"すべての試合から選手の強さを格付けし、ある日の順位を書き出します。最初の行は\n"
          u"見出し「順位<TAB>選手<TAB>格付け<TAB>±<TAB>試合数<TAB>最終試合」で、各行は\n"
@@ -402,9 +440,12 @@ const std::vector<Command> &commands()
          u"（自分のデータに合う --w2 と --k です）。",
          u"終了コード: 0 正常 / 2 入出力エラー（ない大会を指す試合など）または使い方の誤り",
          ratingsCommand},
-        {u"rating", u"選手一人の格付けの移り変わりを書き出します", {u"選手番号", 1, 1, u"選手番号を一つ", u"12"},
+        {u"rating",
+         u"選手一人の格付けの移り変わりを書き出します",
+         {u"選手番号", 1, 1, u"選手番号を一つ", u"12"},
          {
-             {u"system", u"whr|elo", u"whr 全履歴レーティング（省略時） / elo イロレーティング", Complete::Words, u"whr elo"},
+             {u"system", u"whr|elo", u"whr 全履歴レーティング（省略時） / elo イロレーティング", Complete::Words,
+              u"whr elo"},
              {u"w2", u"数", u"全履歴レーティングの w²（省略時 14）"},
              {u"k", u"数", u"イロレーティングの K（省略時 32）"},
          },
@@ -415,7 +456,9 @@ const std::vector<Command> &commands()
          nullptr,
          u"終了コード: 0 正常 / 2 入出力エラー（ない選手番号など）または使い方の誤り",
          ratingCommand},
-        {u"notes", u"試合または大会の観戦記の一覧を書き出します", {u"M|T 番号", 2, 2, u"種類（M か T）と番号を", u"M 12", Complete::Words, u"M T"},
+        {u"notes",
+         u"試合または大会の観戦記の一覧を書き出します",
+         {u"M|T 番号", 2, 2, u"種類（M か T）と番号を", u"M 12", Complete::Words, u"M T"},
          {},
          u"試合（M）または大会（T）の観戦記のファイル名を、観戦記ログと同じ順に\n"
          u"1行に一つ書き出します（例: M0012_00.TXT、番号 12345 なら M12345_00.TXT）。\n"
@@ -424,7 +467,10 @@ const std::vector<Command> &commands()
          nullptr,
          u"終了コード: 0 正常 / 2 使い方の誤り",
          notesCommand},
-        {u"note", u"観戦記一つの本文を書き出します", {u"M|T 番号 ファイル名", 3, 3, u"種類（M か T）と番号とファイル名を", u"M 12 M0012_00.TXT", Complete::Words, u"M T"},
+        {u"note",
+         u"観戦記一つの本文を書き出します",
+         {u"M|T 番号 ファイル名", 3, 3, u"種類（M か T）と番号とファイル名を", u"M 12 M0012_00.TXT", Complete::Words,
+          u"M T"},
          {},
          u"観戦記一つの本文を書き出します。UTF-8 では行末を LF にして、--sjis では\n"
          u"ファイルのバイトをそのまま書きます。ファイル名はその試合・大会の観戦記の\n"

@@ -25,8 +25,7 @@ public:
     Context(QString folder, Parsed parsed, Output &o, Output &e)
         : dataFolder(std::move(folder)), args(std::move(parsed.arguments)), out(o), err(e),
           values_(std::move(parsed.values))
-    {
-    }
+    {}
     QString dataFolder;
     QStringList args; // the command's arguments that are not options
     Output &out;

@@ -48,7 +48,8 @@ std::optional<QString> lineProblem(std::string_view raw, bool sjis, R &rec)
     std::string_view line;
     if (auto fault = decodeLine(sjis ? TextEncoding::ShiftJis : TextEncoding::Utf8, raw, scratch, &line)) {
         if (fault->kind == LineFault::NotUtf8)
-            return u"%1 バイト目から UTF-8 として読めないバイトがあります（Shift-JIS の行なら --sjis を付けてください）"_s.arg(fault->after);
+            return u"%1 バイト目から UTF-8 として読めないバイトがあります（Shift-JIS の行なら --sjis を付けてください）"_s
+                .arg(fault->after);
         if (fault->kind == LineFault::Utf8Line)
             return u"UTF-8 の行です（UTF-8 で渡すときは --sjis を付けないでください）"_s;
         return describe(f, *fault);
@@ -167,7 +168,10 @@ int entryCommand(Context &c, bool replace)
         EntryBatch batch(store);
         const std::int64_t first = store.recordFile(*file).recordCount();
         if (replace && record >= first) {
-            c.err.line(u"%1 にレコード %2 はありません（%3 件、番号は 0～%4）"_s.arg(textFileName(*file)).arg(record).arg(first).arg(first - 1));
+            c.err.line(u"%1 にレコード %2 はありません（%3 件、番号は 0～%4）"_s.arg(textFileName(*file))
+                           .arg(record)
+                           .arg(first)
+                           .arg(first - 1));
             return Failed;
         }
         for (const std::string &b : read.records)

@@ -19,8 +19,8 @@ int main(int argc, char **argv)
     err.setLinePrefix(QStringLiteral("movrek-cli: "));
     bool seen = sjis;
     try {
-        const int rc = movrek::cli::run(args, out, err, seen,
-                                        QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        const int rc =
+            movrek::cli::run(args, out, err, seen, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
         out.flush();
         return out.failed() ? movrek::cli::Failed : rc;
     } catch (const movrek::IoError &e) {

@@ -2,11 +2,11 @@
 
 #include "cli/cli.h"
 
-#include "core/review/notes.h"
 #include "core/base/codec.h"
 #include "core/base/ioerror.h"
-#include "core/store/textfiles.h"
 #include "core/base/wholefile.h"
+#include "core/review/notes.h"
+#include "core/store/textfiles.h"
 
 using namespace Qt::StringLiterals;
 

@@ -228,7 +228,8 @@ QString bashCompletion(const std::vector<Command> &commands)
         out += u"        if [[ $cur == -* ]]; then\n"
                u"            COMPREPLY=($(compgen -W \"%1\" -- \"$cur\"))\n"
                u"            return\n"
-               u"        fi\n"_s.arg(QString(optionWords(c.options) + u' ' + optionWords(globalOptions(), false)).trimmed());
+               u"        fi\n"_s.arg(
+                   QString(optionWords(c.options) + u' ' + optionWords(globalOptions(), false)).trimmed());
         if (c.arguments.most > 0 && c.arguments.complete != Complete::Nothing)
             out += u"        "_s + completion(c.arguments.complete, c.arguments.words) + u"\n"_s;
         out += u"        ;;\n"_s;

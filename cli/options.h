@@ -16,9 +16,9 @@ namespace movrek::cli {
 enum class Complete { Nothing, Folder, File, Words };
 
 struct Option {
-    const char16_t *name;          // without the dashes: u"event" is --event
-    const char16_t *value;         // the value as the help names it (u"文字"); nullptr: a switch
-    const char16_t *help;          // one line
+    const char16_t *name;  // without the dashes: u"event" is --event
+    const char16_t *value; // the value as the help names it (u"文字"); nullptr: a switch
+    const char16_t *help;  // one line
     Complete complete = Complete::Nothing;
     const char16_t *words = nullptr; // Complete::Words: the values, separated by blanks
 };
@@ -28,8 +28,8 @@ struct Arguments {
     const char16_t *names = nullptr; // u"選手番号A 選手番号B"; nullptr: none
     int least = 0;
     int most = 0;
-    const char16_t *wanted = nullptr;  // for the message when they are not right: u"選手番号を二つ"
-    const char16_t *example = nullptr; // and an example of them: u"12 40"
+    const char16_t *wanted = nullptr;      // for the message when they are not right: u"選手番号を二つ"
+    const char16_t *example = nullptr;     // and an example of them: u"12 40"
     Complete complete = Complete::Nothing; // for the last of them
     const char16_t *words = nullptr;       // Complete::Words: the first one's values
 };
@@ -38,7 +38,7 @@ class Context;
 
 struct Command {
     const char16_t *name;
-    const char16_t *summary;     // one line, for the tool's list of commands
+    const char16_t *summary; // one line, for the tool's list of commands
     Arguments arguments;
     std::vector<Option> options;
     const char16_t *description; // what it does: paragraphs after the usage line

@@ -101,8 +101,8 @@ int evaluateCommand(Context &c, const RatingParams &params)
         const MatchHistory h = MatchHistory::build(GridSource::of(store));
         const Evaluation e = evaluate(h, params);
         Output &o = c.out;
-        for (const auto &[name, score] : {std::pair{u"whr"_s, &e.wholeHistory}, std::pair{u"elo"_s, &e.elo},
-                                          std::pair{u"baseline"_s, &e.even}}) {
+        for (const auto &[name, score] :
+             {std::pair{u"whr"_s, &e.wholeHistory}, std::pair{u"elo"_s, &e.elo}, std::pair{u"baseline"_s, &e.even}}) {
             number(o.text(name).tab(), score->matches).tab();
             decimals(o, score->logLoss()).tab();
             decimals(o, score->brier()).tab();

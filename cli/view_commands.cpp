@@ -4,13 +4,13 @@
 
 #include "cli/cli.h"
 
+#include "core/base/codec.h"
+#include "core/base/parallel.h"
+#include "core/settings/usersettings.h"
 #include "core/views/details.h"
 #include "core/views/matchfilter.h"
 #include "core/views/namelists.h"
 #include "core/views/resultgrids.h"
-#include "core/settings/usersettings.h"
-#include "core/base/codec.h"
-#include "core/base/parallel.h"
 
 #include <QDir>
 #include <QLocale>
@@ -31,7 +31,6 @@ bool recordNumber(Context &c, int &n)
     }
     return true;
 }
-
 
 template <class Grid>
 void writeGrid(Output &out, const Grid &g)
@@ -67,7 +66,14 @@ QString colour(std::uint32_t rgb)
 
 void gaugeLine(Output &out, const QString &name, const Gauge &g)
 {
-    out.text(name).tab().raw(std::to_string(g.width)).tab().raw(std::to_string(g.progress)).tab().text(colour(g.fore)).endl();
+    out.text(name)
+        .tab()
+        .raw(std::to_string(g.width))
+        .tab()
+        .raw(std::to_string(g.progress))
+        .tab()
+        .text(colour(g.fore))
+        .endl();
 }
 
 } // namespace
@@ -150,9 +156,10 @@ bool matchFilter(Context &c, MatchFilter &f)
         }
         (name == u"from" ? f.from : f.to) = d;
     }
-    return choice(c, u"kind"_s,
-                  {{u"all", KindFilter::All}, {u"ranking", KindFilter::Ranking}, {u"tournament", KindFilter::Tournament}},
-                  f.kind)
+    return choice(
+               c, u"kind"_s,
+               {{u"all", KindFilter::All}, {u"ranking", KindFilter::Ranking}, {u"tournament", KindFilter::Tournament}},
+               f.kind)
            && choice(c, u"result"_s,
                      {{u"all", ResultFilter::All}, {u"decided", ResultFilter::Decided}, {u"draw", ResultFilter::Draw}},
                      f.result);
@@ -209,8 +216,8 @@ int fighterCommand(Context &c)
         writeGrid(o, grid);
         o.endl();
         o.text(u"戦績"_s);
-        for (const std::uint16_t v : {s.Wins, s.Losses, s.Draws, s.RankWins, s.RankLosses, s.RankDraws, s.TourWins,
-                                      s.TourLosses, s.TourDraws})
+        for (const std::uint16_t v :
+             {s.Wins, s.Losses, s.Draws, s.RankWins, s.RankLosses, s.RankDraws, s.TourWins, s.TourLosses, s.TourDraws})
             o.tab().raw(std::to_string(v));
         o.endl();
     });

@@ -19,8 +19,8 @@
 //   reads back as the same text, in either byte order, when the text holds no
 //   surrogate without its pair.
 
-#include "fuzz/support.h"
 #include "core/base/codec.h"
+#include "fuzz/support.h"
 
 #include <QString>
 
@@ -37,8 +37,14 @@ namespace {
 
 constexpr char16_t kReplacement = 0xFFFD;
 
-bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+bool isLead(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool isTrail(unsigned char b)
+{
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 
 // The pieces of the bytes by the Shift-JIS structure: a lead byte with the
 // trail byte after it, or one byte.

@@ -10,9 +10,9 @@
 // - a parsed record formatted as a line, read back as a line of a text file,
 //   split and parsed again is the same record.
 
-#include "fuzz/support.h"
 #include "core/base/columns.h"
 #include "core/store/textfiles.h"
+#include "fuzz/support.h"
 
 #include <cstdint>
 #include <optional>
@@ -93,11 +93,13 @@ public:
     template <class T>
     void integer(std::size_t col, T field)
     {
-        FUZZ_CHECK_MSG(field == static_cast<T>(integer(col)), "column " + std::to_string(col) + ": " + escaped(c_[col]));
+        FUZZ_CHECK_MSG(field == static_cast<T>(integer(col)),
+                       "column " + std::to_string(col) + ": " + escaped(c_[col]));
     }
     void boolean(std::size_t col, bool field)
     {
-        FUZZ_CHECK_MSG(col < c_.size() && field == (c_[col] == "1"), "column " + std::to_string(col) + " of " + shown(c_));
+        FUZZ_CHECK_MSG(col < c_.size() && field == (c_[col] == "1"),
+                       "column " + std::to_string(col) + " of " + shown(c_));
     }
     template <std::size_t N>
     void str(std::size_t col, const ShortString<N> &field)
@@ -145,7 +147,10 @@ void compare(Fields &f, const TTaikaiRec &r)
 }
 
 // The timing columns of the other round system are not read; their fields are 0.
-bool oneFall(std::uint8_t roundSys) { return roundSys == 0; }
+bool oneFall(std::uint8_t roundSys)
+{
+    return roundSys == 0;
+}
 
 void compare(Fields &f, const TMatchRec &r)
 {
@@ -198,8 +203,7 @@ void parseAs(const text::Columns &cols, std::int64_t row)
         (void)describe(file, *fault);
         if (fault->kind == LineFault::NotInteger) {
             const auto at = static_cast<std::size_t>(fault->column);
-            FUZZ_CHECK_MSG(fault->column >= 0 && at < cols.size() && fault->text == cols[at]
-                               && !integerRule(cols[at]),
+            FUZZ_CHECK_MSG(fault->column >= 0 && at < cols.size() && fault->text == cols[at] && !integerRule(cols[at]),
                            "column " + std::to_string(fault->column) + " of " + shown(cols));
             if constexpr (file == TextFile::MKT)
                 FUZZ_CHECK_MSG(readForMatch(cols, fault->column), shown(cols));
@@ -259,8 +263,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (joined.view().size() < text::MaxLineBytes) {
             text::Columns again;
             again.split(joined.view());
-            FUZZ_CHECK_MSG(again.all() == cols.all(), shown(cols) + " joined as " + escaped(joined.view()) + " splits as "
-                                                           + shown(again));
+            FUZZ_CHECK_MSG(again.all() == cols.all(),
+                           shown(cols) + " joined as " + escaped(joined.view()) + " splits as " + shown(again));
         }
     }
 

@@ -12,11 +12,11 @@
 // - the all-matches filter by event keeps exactly the matches of the events
 //   whose name or short name holds it, in file order.
 
-#include "fuzz/support.h"
 #include "core/base/codec.h"
 #include "core/views/matchfilter.h"
 #include "core/views/namelists.h"
 #include "core/wording/textfold.h"
+#include "fuzz/support.h"
 
 #include <QLocale>
 #include <QString>
@@ -100,8 +100,8 @@ void fighterList(const std::vector<std::string> &names, const QString &typed)
         keptFighter[list.fighter(e)] = true;
     for (std::size_t i = 0; i < n; ++i) {
         const TBatlerRec &b = fighters[i];
-        const bool want = found(needle, b.NipName.view()) || found(needle, b.IndexName.view())
-                          || found(needle, b.AlpName.view());
+        const bool want =
+            found(needle, b.NipName.view()) || found(needle, b.IndexName.view()) || found(needle, b.AlpName.view());
         FUZZ_CHECK_MSG(keptFighter[i] == want, "fighter " + std::to_string(i) + " of " + std::to_string(n));
     }
 }

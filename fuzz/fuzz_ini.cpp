@@ -11,9 +11,9 @@
 //   text Shift-JIS can hold, as only such text is stored there;
 // - every other key reads as it did before the write.
 
-#include "fuzz/support.h"
-#include "core/settings/inifile.h"
 #include "core/base/codec.h"
+#include "core/settings/inifile.h"
+#include "fuzz/support.h"
 
 #include <QString>
 
@@ -163,7 +163,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     auto where = [&] {
         return "[" + target.section.toStdString() + "] " + target.key.toStdString() + " = " + escaped(value) + " in "
-            + escaped(input) + ", file written: " + escaped(fuzz::readFile(path));
+               + escaped(input) + ", file written: " + escaped(fuzz::readFile(path));
     };
     const std::string got = ini.readBytes(target.section, target.key, kMissing);
     FUZZ_CHECK_MSG(got == expected, where() + ", reads " + escaped(got));

@@ -8,9 +8,9 @@
 //   and loads as the same text, whether the text saved had LF or the file's own
 //   line ends.
 
-#include "fuzz/support.h"
-#include "core/review/notes.h"
 #include "core/base/codec.h"
+#include "core/review/notes.h"
+#include "fuzz/support.h"
 
 #include <QString>
 

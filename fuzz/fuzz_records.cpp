@@ -8,11 +8,11 @@
 //   and a look-up outside them raises IoError 131 (negative) or 100 (at or
 //   past the end).
 
-#include "fuzz/support.h"
 #include "core/base/byteimage.h"
 #include "core/base/ioerror.h"
-#include "core/store/recordfile.h"
 #include "core/base/records.h"
+#include "core/store/recordfile.h"
+#include "fuzz/support.h"
 
 #include <array>
 #include <cstdint>

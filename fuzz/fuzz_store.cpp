@@ -17,13 +17,13 @@
 //   IoError 100 for the missing record); and the written text files imported
 //   into a new DataStore of the folder give the same records, field for field.
 
-#include "fuzz/support.h"
+#include "core/base/ioerror.h"
+#include "core/base/parallel.h"
 #include "core/store/check.h"
 #include "core/store/datastore.h"
 #include "core/store/export.h"
-#include "core/base/ioerror.h"
-#include "core/base/parallel.h"
 #include "core/store/textimport.h"
+#include "fuzz/support.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,9 +113,9 @@ void smallWindows(const QString &folder, DataStore &store, const ImportAllResult
     const std::optional<LineFailure> &whole = imported.failures[i];
     FUZZ_CHECK_MSG(t.count == imported.counts[i] && t.failure.has_value() == whole.has_value()
                        && (!whole || describe(*t.failure) == describe(*whole)),
-                   name(f) + " through windows of " + std::to_string(workerCount() * chunkBytes) + " bytes: "
-                       + std::to_string(t.count) + " lines, stopped at " + shown(t.failure) + "; whole: "
-                       + std::to_string(imported.counts[i]) + " lines, stopped at " + shown(whole));
+                   name(f) + " through windows of " + std::to_string(workerCount() * chunkBytes)
+                       + " bytes: " + std::to_string(t.count) + " lines, stopped at " + shown(t.failure)
+                       + "; whole: " + std::to_string(imported.counts[i]) + " lines, stopped at " + shown(whole));
     rf.open(R::Size);
     FUZZ_CHECK_MSG(rf.snapshot().bytes() == store.recordFile(f).snapshot().bytes(),
                    name(f) + " through windows of " + std::to_string(workerCount() * chunkBytes) + " bytes");
@@ -172,8 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const std::optional<LineFailure> &failure = imported.failures[i];
         auto where = [&] {
             return name(f) + ": import " + std::to_string(imported.counts[i]) + " lines, stopped at " + shown(failure)
-                + "; check " + std::to_string(fc.lines) + " lines, first fault "
-                + (fc.faults.empty() ? std::string("none") : describe(fc.faults.front()).toStdString());
+                   + "; check " + std::to_string(fc.lines) + " lines, first fault "
+                   + (fc.faults.empty() ? std::string("none") : describe(fc.faults.front()).toStdString());
         };
         FUZZ_CHECK_MSG(fc.ioCode == 0, where());
         const std::int64_t records = store.recordFile(f).recordCount();
@@ -212,17 +212,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         FUZZ_CHECK_MSG(written == exported.problems.empty(), std::to_string(exported.problems.size()) + " problems");
         if (written) {
             for (std::size_t i = 0; i < 4; ++i)
-                FUZZ_CHECK_MSG(exported.counts[i] == imported.counts[i], name(AllTextFiles[i]) + " exported "
-                                   + std::to_string(exported.counts[i]) + " of " + std::to_string(imported.counts[i]));
+                FUZZ_CHECK_MSG(exported.counts[i] == imported.counts[i],
+                               name(AllTextFiles[i]) + " exported " + std::to_string(exported.counts[i]) + " of "
+                                   + std::to_string(imported.counts[i]));
             FUZZ_CHECK(exported.counts[4] == imported.counts[3]);
         }
     } catch (const IoError &e) {
         // The result list cannot name a match's event or fighter that is not there.
         FUZZ_CHECK_MSG(dangling && e.code() == iocode::ReadPastEnd, "export: " + std::string(e.what()));
     }
-    FUZZ_CHECK_MSG(written == !unwritable,
-                   std::string(written ? "written" : "refused") + (dangling ? "; a match points past the end of its file" : "")
-                       + (first.holdLineBreak() ? "; a text field holds a line break" : ""));
+    FUZZ_CHECK_MSG(written == !unwritable, std::string(written ? "written" : "refused")
+                                               + (dangling ? "; a match points past the end of its file" : "")
+                                               + (first.holdLineBreak() ? "; a text field holds a line break" : ""));
     if (!written)
         return 0;
 
@@ -234,9 +235,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                            + " lines of " + std::to_string(imported.counts[i]) + ", stopped at "
                            + shown(second.failures[i]));
     const Records back = recordsOf(again);
-    FUZZ_CHECK_MSG(back == first, firstDifference("RKT.TXT", first.rk, back.rk)
-                                      + firstDifference("SKT.TXT", first.sk, back.sk)
-                                      + firstDifference("TKT.TXT", first.tk, back.tk)
-                                      + firstDifference("MKT.TXT", first.mk, back.mk));
+    FUZZ_CHECK_MSG(back == first,
+                   firstDifference("RKT.TXT", first.rk, back.rk) + firstDifference("SKT.TXT", first.sk, back.sk)
+                       + firstDifference("TKT.TXT", first.tk, back.tk) + firstDifference("MKT.TXT", first.mk, back.mk));
     return 0;
 }

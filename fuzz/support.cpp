@@ -5,10 +5,10 @@
 #include <QFile>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <csignal>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -148,7 +148,7 @@ bool holdsLineBreak(const TTarsaRec &r)
 bool holdsLineBreak(const TBatlerRec &r)
 {
     return holdsLineBreak(r.NipName.view()) || holdsLineBreak(r.IndexName.view()) || holdsLineBreak(r.AlpName.view())
-        || holdsLineBreak(r.Biko.view());
+           || holdsLineBreak(r.Biko.view());
 }
 
 bool holdsLineBreak(const TTaikaiRec &r)

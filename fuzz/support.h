@@ -17,10 +17,10 @@ namespace movrek::fuzz {
 [[noreturn]] void fail(const char *condition, const char *file, int line, const std::string &details);
 
 #define FUZZ_CHECK(cond) FUZZ_CHECK_MSG(cond, std::string())
-#define FUZZ_CHECK_MSG(cond, details)                                                                          \
-    do {                                                                                                       \
-        if (!(cond))                                                                                           \
-            ::movrek::fuzz::fail(#cond, __FILE__, __LINE__, (details));                                        \
+#define FUZZ_CHECK_MSG(cond, details)                                                                                  \
+    do {                                                                                                               \
+        if (!(cond))                                                                                                   \
+            ::movrek::fuzz::fail(#cond, __FILE__, __LINE__, (details));                                                \
     } while (0)
 
 // A folder of this process alone, made on first use: under $MOVREK_FUZZ_SCRATCH

@@ -9,36 +9,35 @@
 
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 namespace {
 
-constexpr const char *kUsage =
-    "usage: movrek-gendb --out DIR [--preset sample|large|ceiling]\n"
-    "                    [--tarsa N] [--fighters N] [--events N] [--matches N] [--seed S]\n"
-    "                    [--spread] [--skill] [--skill-w2 X]\n"
-    "\n"
-    "Writes RKT.TXT, SKT.TXT, TKT.TXT and MKT.TXT (Shift-JIS, CR LF) into DIR.\n"
-    "Presets: sample   10 affiliations, 80 fighters, 40 events, 400 matches (the default)\n"
-    "         large    100, 10000, 15000, 100000\n"
-    "         ceiling  200, 65535, 65535, 1000000\n"
-    "The counts given override the preset's. The same sizes and seed (default 1)\n"
-    "always give the same files.\n"
-    "Each fighter's career runs over a stretch of the events, as in life, so that a\n"
-    "match's two fighters stand near each other in SKT.TXT; --spread scatters every\n"
-    "fighter over all the events instead (the harder case for the record caches).\n"
-    "--skill decides the matches by hidden strengths, as the ratings' own model has\n"
-    "them: each fighter's strength on their first day drawn from the logistic\n"
-    "distribution (of the whole-history rating's virtual win and loss against 1500),\n"
-    "then a random walk of variance w2 (--skill-w2, Elo points^2 per day, default 14)\n"
-    "times the days from one of the fighter's days to the next; a match not drawn is\n"
-    "won with the model's chance 1 / (1 + e^(r_B - r_A)) (draws stay as without\n"
-    "--skill). The true strengths go into truth.csv beside the text files:\n"
-    "fighter,day,strength (record number, YYYY-MM-DD, Elo points) for every day\n"
-    "a fighter fought.\n";
+constexpr const char *kUsage = "usage: movrek-gendb --out DIR [--preset sample|large|ceiling]\n"
+                               "                    [--tarsa N] [--fighters N] [--events N] [--matches N] [--seed S]\n"
+                               "                    [--spread] [--skill] [--skill-w2 X]\n"
+                               "\n"
+                               "Writes RKT.TXT, SKT.TXT, TKT.TXT and MKT.TXT (Shift-JIS, CR LF) into DIR.\n"
+                               "Presets: sample   10 affiliations, 80 fighters, 40 events, 400 matches (the default)\n"
+                               "         large    100, 10000, 15000, 100000\n"
+                               "         ceiling  200, 65535, 65535, 1000000\n"
+                               "The counts given override the preset's. The same sizes and seed (default 1)\n"
+                               "always give the same files.\n"
+                               "Each fighter's career runs over a stretch of the events, as in life, so that a\n"
+                               "match's two fighters stand near each other in SKT.TXT; --spread scatters every\n"
+                               "fighter over all the events instead (the harder case for the record caches).\n"
+                               "--skill decides the matches by hidden strengths, as the ratings' own model has\n"
+                               "them: each fighter's strength on their first day drawn from the logistic\n"
+                               "distribution (of the whole-history rating's virtual win and loss against 1500),\n"
+                               "then a random walk of variance w2 (--skill-w2, Elo points^2 per day, default 14)\n"
+                               "times the days from one of the fighter's days to the next; a match not drawn is\n"
+                               "won with the model's chance 1 / (1 + e^(r_B - r_A)) (draws stay as without\n"
+                               "--skill). The true strengths go into truth.csv beside the text files:\n"
+                               "fighter,day,strength (record number, YYYY-MM-DD, Elo points) for every day\n"
+                               "a fighter fought.\n";
 
 template <class T>
 bool parseNumber(std::string_view text, T &out)

@@ -8,9 +8,9 @@
 #include "core/store/textfiles.h"
 #include "tools/wordlists.h"
 
+#include "core/base/ioerror.h"
 #include "core/ratings/days.h"
 #include "core/ratings/evaluate.h"
-#include "core/base/ioerror.h"
 
 #include <QDate>
 #include <QFile>
@@ -18,9 +18,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 #include <cstdlib>
 #include <initializer_list>
+#include <numbers>
 #include <unordered_set>
 #include <vector>
 
@@ -45,7 +45,10 @@ public:
     bool percent(int p) { return below(100) < static_cast<std::uint32_t>(p); }
     bool permille(int p) { return below(1000) < static_cast<std::uint32_t>(p); }
     template <class T>
-    const T &pick(const std::vector<T> &v) { return v[below(v.size())]; }
+    const T &pick(const std::vector<T> &v)
+    {
+        return v[below(v.size())];
+    }
     // (0, 1).
     double unit() { return (static_cast<double>(next() >> 11) + 0.5) / 9007199254740992.0; }
     double normal() { return std::sqrt(-2 * std::log(unit())) * std::cos(2 * std::numbers::pi * unit()); }
@@ -100,7 +103,10 @@ std::string firstFitting(std::size_t cap, std::initializer_list<std::string> can
     return *(candidates.end() - 1);
 }
 
-bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+bool isLead(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
 
 // The text without its "・" (0x81 0x45), stepping over double-byte characters whole.
 std::string withoutDots(std::string_view s)
@@ -136,9 +142,9 @@ std::string upper(std::string s)
 // ---------------------------------------------------------------- fighters
 
 struct Name {
-    std::string nip;    // NipName, up to 40 bytes
-    std::string index;  // IndexName, up to 20 bytes
-    std::string alp;    // AlpName, up to 30 bytes
+    std::string nip;   // NipName, up to 40 bytes
+    std::string index; // IndexName, up to 20 bytes
+    std::string alp;   // AlpName, up to 30 bytes
     bool female = false;
 };
 
@@ -154,10 +160,9 @@ public:
                 ringWords_.push_back(&w);
         for (const Word &w : v.ringCores)
             ringWords_.push_back(&w);
-        const auto S = v.surnames.size(), G = v.givenNames.size(), P = v.ringPrefixes.size(),
-                   C = v.ringCores.size(), X = v.ringSuffixes.size(), K = v.kanjiRingNames.size(),
-                   FF = v.foreignFirst.size(), FL = v.foreignLast.size(), FS = v.foreignSuffixes.size(),
-                   W = ringWords_.size();
+        const auto S = v.surnames.size(), G = v.givenNames.size(), P = v.ringPrefixes.size(), C = v.ringCores.size(),
+                   X = v.ringSuffixes.size(), K = v.kanjiRingNames.size(), FF = v.foreignFirst.size(),
+                   FL = v.foreignLast.size(), FS = v.foreignSuffixes.size(), W = ringWords_.size();
         kinds_ = {
             {KanjiFull, 400, S * G, 0, {}},
             {RingDot, 100, P * C, 0, {}},
@@ -248,8 +253,7 @@ private:
 
     std::string ringName(const Word &prefix, const Word &core)
     {
-        return endsWith(prefix.text, v_.dot) ? cat({prefix.text, core.text})
-                                             : cat({prefix.text, v_.dot, core.text});
+        return endsWith(prefix.text, v_.dot) ? cat({prefix.text, core.text}) : cat({prefix.text, v_.dot, core.text});
     }
 
     std::string alp(std::initializer_list<std::string_view> words)
@@ -328,8 +332,7 @@ private:
                 n.nip = cat({f.text, v.dot, l.text});
                 if (x) // マイク・サンダー・ジュニア, but マイク・サンダー三世
                     n.nip += cat({static_cast<unsigned char>(x->kana[0]) == 0x83 ? v.dot : std::string(), x->kana});
-            }
-            else {
+            } else {
                 n.nip = latin;
             }
             n.index = firstFitting(20, {cat({f.text, v.dot, l.text}), l.text});
@@ -375,7 +378,7 @@ private:
 
     const Vocabulary &v_;
     Rng &rng_;
-    std::vector<const Word *> ringWords_;  // prefixes that stand alone, and cores
+    std::vector<const Word *> ringWords_; // prefixes that stand alone, and cores
     std::vector<Kind> kinds_;
 };
 
@@ -491,8 +494,8 @@ int daysInMonth(int year, int month)
 
 // What the matches need to know of a fighter.
 struct Traits {
-    std::uint8_t strength = 0;  // 2..100: the stronger fighter wins more often
-    bool female = false;        // women fight women
+    std::uint8_t strength = 0; // 2..100: the stronger fighter wins more often
+    bool female = false;       // women fight women
 };
 
 std::int64_t writeFighters(const QString &folder, const Sizes &sizes, Rng r, std::vector<Traits> &traits,
@@ -557,14 +560,14 @@ std::int64_t writeFighters(const QString &folder, const Sizes &sizes, Rng r, std
 // ---------------------------------------------------------------- events
 
 struct EventPlan {
-    std::uint8_t roundShare = 0;  // per cent of matches fought in rounds
-    bool big = false;             // a long card
-    std::int32_t day = 0;         // days since 1970-01-01
+    std::uint8_t roundShare = 0; // per cent of matches fought in rounds
+    bool big = false;            // a long card
+    std::int32_t day = 0;        // days since 1970-01-01
 };
 
 struct Venue {
     std::string name;
-    int city = -1;  // index into the city list; -1 for the home halls
+    int city = -1; // index into the city list; -1 for the home halls
 };
 
 std::vector<Venue> venues(const Vocabulary &v)
@@ -648,7 +651,8 @@ std::int64_t writeEvents(const QString &folder, const Sizes &sizes, Rng r, std::
             }
             for (std::size_t k = 0; k < v.series.size(); ++k) {
                 const int m = v.series[k].month;
-                const bool inSeason = (m == 1 && date.month() == 1) || (m == 8 && (date.month() == 7 || date.month() == 8))
+                const bool inSeason = (m == 1 && date.month() == 1)
+                                      || (m == 8 && (date.month() == 7 || date.month() == 8))
                                       || (m == 12 && date.month() == 12 && date.day() >= 20);
                 if (inSeason && r.percent(40))
                     s = k;
@@ -711,8 +715,10 @@ std::int64_t writeEvents(const QString &folder, const Sizes &sizes, Rng r, std::
         out.add(rec);
 
         const auto style = r.below(100);
-        plans[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(style < 20 ? 85 : style < 70 ? 15 : 50), big,
-                                              dayOfDate(date)};
+        plans[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(style < 20   ? 85
+                                                                        : style < 70 ? 15
+                                                                                     : 50),
+                                              big, dayOfDate(date)};
     }
     out.commit();
     bytes = out.bytes();
@@ -763,8 +769,7 @@ public:
     Strengths(std::size_t fighters, const Skill &skill, Rng r)
         : r_(r), w2_(std::pow(std::sqrt(skill.w2) * std::numbers::ln10 / 400, 2)), day_(fighters, kNone),
           now_(fighters, 0.0), days_(fighters)
-    {
-    }
+    {}
 
     // Fighter f's strength on the day (the days come in order).
     double on(std::uint16_t f, std::int32_t day)
@@ -799,7 +804,12 @@ public:
                 std::replace(date.begin(), date.end(), '/', '-');
                 char strength[32];
                 std::snprintf(strength, sizeof strength, "%.3f", 1500 + r * 400 / std::numbers::ln10);
-                b.append(num(static_cast<std::int64_t>(f))).append(",").append(date).append(",").append(strength).append("\n");
+                b.append(num(static_cast<std::int64_t>(f)))
+                    .append(",")
+                    .append(date)
+                    .append(",")
+                    .append(strength)
+                    .append("\n");
                 out.flushIfFull();
             }
         }
@@ -834,9 +844,9 @@ public:
         // Fighters active at one time: a window over the fighters in order of debut.
         pool_ = std::clamp<std::int64_t>(std::max<std::int64_t>(40, F_ * 8 / 100), std::min<std::int64_t>(F_, 2), F_);
         if (careers == Careers::Spread)
-            pool_ = F_; // every fighter active at every event
-        drawPerMille_ = 56;      // of the matches outside tournaments: about 5% of all
-        rankingPerMille_ = 167;  // of the matches outside tournaments: about 15% of all
+            pool_ = F_;         // every fighter active at every event
+        drawPerMille_ = 56;     // of the matches outside tournaments: about 5% of all
+        rankingPerMille_ = 167; // of the matches outside tournaments: about 15% of all
     }
 
     // The card of event e with n matches, in order of MatchNo.
@@ -946,9 +956,9 @@ private:
         m.MatchKind = r_.permille(rankingPerMille_) ? 1 : 0;
         std::string biko;
         if (no == n && r_.percent(40))
-            biko = v_.matchRemarks[0].text;  // メインイベント
+            biko = v_.matchRemarks[0].text; // メインイベント
         else if (no == n - 1 && r_.percent(15))
-            biko = v_.matchRemarks[1].text;  // セミファイナル
+            biko = v_.matchRemarks[1].text; // セミファイナル
         else if (r_.percent(4))
             biko = v_.matchRemarks[2 + r_.below(v_.matchRemarks.size() - 2)].text;
         put(m.Biko, biko, "match Biko");
@@ -1018,7 +1028,7 @@ public:
 private:
     std::int64_t F_, E_;
     const std::vector<Traits> &traits_;
-    std::vector<std::uint16_t> all_, men_, women_;  // fighter numbers, ascending
+    std::vector<std::uint16_t> all_, men_, women_; // fighter numbers, ascending
     Rng &r_;
     const Vocabulary &v_;
     std::int64_t pool_ = 0;
@@ -1116,7 +1126,8 @@ std::vector<TruthRow> readTruth(const QString &path)
             row.fighter = cells[0].toUInt(&okF);
             row.strength = cells[2].toDouble(&okS);
         }
-        const QDate date = cells.size() == 3 ? QDate::fromString(QString::fromLatin1(cells[1]), u"yyyy-MM-dd") : QDate();
+        const QDate date =
+            cells.size() == 3 ? QDate::fromString(QString::fromLatin1(cells[1]), u"yyyy-MM-dd") : QDate();
         if (!okF || !okS || !date.isValid())
             throw IoError(iocode::NotANumber, path + u':' + QString::number(line));
         row.day = dayOfDate(date);

@@ -18,7 +18,7 @@
 namespace movrek::gen {
 
 struct Sizes {
-    std::int64_t tarsa = 0;     // affiliations
+    std::int64_t tarsa = 0; // affiliations
     std::int64_t fighters = 0;
     std::int64_t events = 0;
     std::int64_t matches = 0;
@@ -33,7 +33,7 @@ std::optional<Sizes> presetSizes(std::string_view name);
 std::string checkSizes(const Sizes &sizes);
 
 struct Written {
-    std::array<std::int64_t, 4> records{};  // RKT, SKT, TKT, MKT
+    std::array<std::int64_t, 4> records{}; // RKT, SKT, TKT, MKT
     std::array<std::int64_t, 4> bytes{};
 };
 
@@ -70,8 +70,8 @@ inline constexpr const char *TruthFileName = "truth.csv";
 // A line of truth.csv.
 struct TruthRow {
     std::uint32_t fighter = 0;
-    std::int32_t day = 0;    // days since 1970-01-01
-    double strength = 0;     // Elo points
+    std::int32_t day = 0; // days since 1970-01-01
+    double strength = 0;  // Elo points
 };
 // The lines of a truth file; IoError when it cannot be read, and for a line
 // that is not one of its lines (its number as the path).

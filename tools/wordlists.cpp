@@ -198,8 +198,7 @@ const char16_t kFighterRemarks[] =
 const char16_t kNicknames[] =
     u"鉄人|野獣|怪物|仙人|職人|鋼の肉体|関節技の鬼|褐色の弾丸|北の狼|浪速の闘将|ミスター・スタミナ|美しき狂犬";
 
-const char16_t kWeightClasses[] =
-    u"ヘビー級|ライトヘビー級|ミドル級|ウェルター級|ライト級|フェザー級|バンタム級";
+const char16_t kWeightClasses[] = u"ヘビー級|ライトヘビー級|ミドル級|ウェルター級|ライト級|フェザー級|バンタム級";
 
 const char16_t kMatchRemarks[] =
     u"メインイベント|セミファイナル|王座決定戦|タイトルマッチ|デビュー戦|引退試合|再戦|"
@@ -317,9 +316,9 @@ Vocabulary build()
         s.name = encode(f.value(0));
         s.shortName = encode(f.value(1));
         const QString n = f.value(2);
-        s.numbering = n == u"回"   ? Series::Kai
-                      : n == u"N"  ? Series::Count
-                      : n == u"戦" ? Series::Sen
+        s.numbering = n == u"回"    ? Series::Kai
+                      : n == u"N"   ? Series::Count
+                      : n == u"戦"  ? Series::Sen
                       : n == u"Vol" ? Series::Vol
                                     : Series::Year;
         s.month = f.value(3).toInt();

@@ -9,10 +9,10 @@
 namespace movrek::gen {
 
 struct Word {
-    std::string text;   // Shift-JIS
-    std::string kana;   // reading in katakana (Shift-JIS); empty where none is needed
-    std::string latin;  // Latin letters (ASCII); empty where none is needed
-    std::string hira;   // the reading in hiragana, when it has one
+    std::string text;     // Shift-JIS
+    std::string kana;     // reading in katakana (Shift-JIS); empty where none is needed
+    std::string latin;    // Latin letters (ASCII); empty where none is needed
+    std::string hira;     // the reading in hiragana, when it has one
     bool female = false;  // a woman's given name
     bool menOnly = false; // a remark that fits men only (元大相撲力士)
 };
@@ -43,27 +43,27 @@ struct Vocabulary {
     WordList foreignLast;     // Thunder サンダー
     WordList foreignSuffixes; // Jr. ジュニア
 
-    WordList dojoCores;       // 龍虎
-    WordList dojoSuffixes;    // 道場
-    WordList clubSuffixes;    // ファイトクラブ
+    WordList dojoCores;    // 龍虎
+    WordList dojoSuffixes; // 道場
+    WordList clubSuffixes; // ファイトクラブ
 
-    WordList cities;          // 大阪
-    WordList venueKinds;      // 市民体育館
-    WordList capitalVenues;   // the organisation's home halls
+    WordList cities;        // 大阪
+    WordList venueKinds;    // 市民体育館
+    WordList capitalVenues; // the organisation's home halls
 
     std::vector<Series> series;
-    WordList headlines;       // ヘビー級王座決定戦
-    WordList subtitles;       // ～真夏の決戦～; latin holds the month of a seasonal one
+    WordList headlines; // ヘビー級王座決定戦
+    WordList subtitles; // ～真夏の決戦～; latin holds the month of a seasonal one
     WordList fighterRemarks;
-    WordList nicknames;       // 鉄人
-    WordList weightClasses;   // ヘビー級
+    WordList nicknames;     // 鉄人
+    WordList weightClasses; // ヘビー級
     WordList matchRemarks;
 
-    WordList oneFallFinishes;  // 体固め
-    WordList roundFinishes;    // KO, TKO
-    WordList decisions;        // 判定3-0
-    WordList oneFallDraws;     // 時間切れ引き分け
-    WordList roundDraws;       // 判定ドロー
+    WordList oneFallFinishes;   // 体固め
+    WordList roundFinishes;     // KO, TKO
+    WordList decisions;         // 判定3-0
+    WordList oneFallDraws;      // 時間切れ引き分け
+    WordList roundDraws;        // 判定ドロー
     WordList tournamentRounds8; // 1回戦 準決勝 決勝
     WordList tournamentRounds4;
 

@@ -4,9 +4,9 @@
 #include <QStringEncoder>
 
 #include <array>
-#include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -22,8 +22,14 @@ namespace {
 // fill two lookup tables.
 constexpr char16_t kInvalid = 0xFFFD;
 
-bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-bool isTrail(unsigned char b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+bool isLead(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+bool isTrail(unsigned char b)
+{
+    return b >= 0x40 && b <= 0xFC && b != 0x7F;
+}
 
 struct Tables {
     // Double-byte code (lead << 8 | trail) to UTF-16; kInvalid where cp932 has none.
@@ -75,8 +81,8 @@ const Tables &tables()
             }
             if (b.size() != 2)
                 continue;
-            tb->encode[u] = static_cast<std::uint16_t>(static_cast<unsigned char>(b[0]) << 8
-                                                      | static_cast<unsigned char>(b[1]));
+            tb->encode[u] =
+                static_cast<std::uint16_t>(static_cast<unsigned char>(b[0]) << 8 | static_cast<unsigned char>(b[1]));
         }
         for (unsigned b = 0xA1; b <= 0xDF; ++b)
             tb->encode[0xFF61 + (b - 0xA1)] = static_cast<std::uint16_t>(b);
@@ -225,8 +231,7 @@ std::optional<std::string> fromDisplay(QStringView text, Unmappable *bad)
             if (bad) {
                 bad->index = i;
                 bad->codePoint = u;
-                if (QChar::isHighSurrogate(u) && i + 1 < text.size()
-                    && QChar::isLowSurrogate(text[i + 1].unicode()))
+                if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
                     bad->codePoint = QChar::surrogateToUcs4(u, text[i + 1].unicode());
             }
             return std::nullopt;
@@ -306,7 +311,7 @@ int utf8Char(const unsigned char *p, std::size_t n, std::size_t i, char32_t &cp)
         if (!cont(1, lo, hi) || !cont(2) || !cont(3))
             return 0;
         cp = char32_t(b & 0x07) << 18 | char32_t(p[i + 1] & 0x3F) << 12 | char32_t(p[i + 2] & 0x3F) << 6
-            | (p[i + 3] & 0x3F);
+             | (p[i + 3] & 0x3F);
         return 4;
     }
     return 0;

@@ -37,8 +37,8 @@ std::string_view wholeCharacters(std::string_view sjis, std::size_t limit);
 
 // A character that code page 932 has no code for.
 struct Unmappable {
-    qsizetype index = -1;     // position in the QString (UTF-16 units)
-    char32_t codePoint = 0;   // the whole character, also outside the BMP
+    qsizetype index = -1;   // position in the QString (UTF-16 units)
+    char32_t codePoint = 0; // the whole character, also outside the BMP
 };
 
 // Display text as Shift-JIS bytes; std::nullopt when a character cannot be

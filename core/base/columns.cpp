@@ -56,7 +56,8 @@ struct Marks {
         const __m128i blank = _mm_cmpeq_epi8(_mm_min_epu8(less, _mm_set1_epi8(0x1F)), less);
         const __m128i other = _mm_or_si128(blank, _mm_cmpeq_epi8(v, _mm_set1_epi8('"')));
         others |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(other))} << at;
-        commas |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))))} << at;
+        commas |= std::uint64_t{static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8(','))))}
+                  << at;
     }
     // The 16 bytes at q, of which only the first n (1..16) count.
     void add(const unsigned char *q, std::size_t n, const unsigned char *lineStart, int at)

@@ -17,7 +17,10 @@ namespace movrek::text {
 constexpr std::size_t MaxLineBytes = 4095;
 
 // Bytes 0x01..0x20 are blanks (space, tab, CR, LF and the other control bytes).
-inline bool isBlank(unsigned char b) { return b >= 0x01 && b <= 0x20; }
+inline bool isBlank(unsigned char b)
+{
+    return b >= 0x01 && b <= 0x20;
+}
 
 // The columns of one line. The views point into the line or into the object's
 // own buffer (for quoted text with doubled quotes); they stay valid until the
@@ -27,7 +30,10 @@ public:
     Columns();
     std::size_t size() const { return count_; }
     std::string_view operator[](std::size_t i) const { return cols_[i]; }
-    std::vector<std::string_view> all() const { return {cols_.begin(), cols_.begin() + static_cast<std::ptrdiff_t>(count_)}; }
+    std::vector<std::string_view> all() const
+    {
+        return {cols_.begin(), cols_.begin() + static_cast<std::ptrdiff_t>(count_)};
+    }
 
     void split(std::string_view line);
 

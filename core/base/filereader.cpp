@@ -30,7 +30,8 @@ std::int64_t nanoseconds(const struct timespec &t)
 bool sameIdentity(const struct stat &st, const FileState &state)
 {
     return static_cast<std::uint64_t>(st.st_ino) == state.inode && nanoseconds(st.st_mtim) == state.mtimeNs
-        && nanoseconds(st.st_ctim) == state.ctimeNs && (!S_ISREG(st.st_mode) || static_cast<std::int64_t>(st.st_size) == state.size);
+           && nanoseconds(st.st_ctim) == state.ctimeNs
+           && (!S_ISREG(st.st_mode) || static_cast<std::int64_t>(st.st_size) == state.size);
 }
 
 } // namespace
@@ -126,7 +127,9 @@ std::int64_t fileClockNs()
 void waitForClockPast(std::int64_t ns)
 {
     while (fileClockNs() <= ns) {
-        struct timespec pause {0, 500000};
+        struct timespec pause {
+            0, 500000
+        };
         ::nanosleep(&pause, nullptr);
     }
 }

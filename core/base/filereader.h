@@ -52,7 +52,7 @@ private:
     QString path_;
     int fd_ = -1;
     bool eof_ = false;
-    bool plain_ = false;   // a plain file: read where the bytes counted end, read ahead at will
+    bool plain_ = false; // a plain file: read where the bytes counted end, read ahead at will
     std::uint64_t size_ = 0;
     std::int64_t mtimeNs_ = 0;
     std::int64_t ctimeNs_ = 0;

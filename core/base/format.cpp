@@ -8,8 +8,7 @@ namespace {
 // Digits of |value| into buf (no sign); returns the count.
 int digits(char (&buf)[24], std::int64_t value)
 {
-    const std::uint64_t mag = value < 0 ? 0 - static_cast<std::uint64_t>(value)
-                                        : static_cast<std::uint64_t>(value);
+    const std::uint64_t mag = value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     const auto r = std::to_chars(buf, buf + sizeof buf, mag);
     return static_cast<int>(r.ptr - buf);
 }

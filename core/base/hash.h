@@ -72,10 +72,10 @@ std::uint64_t contentHash(std::string_view bytes);
 // (inode, modification and change time) lets a quick look tell that a file
 // was not touched since, without reading it.
 struct FileState {
-    std::int64_t size = -1;      // -1: the file was not there
+    std::int64_t size = -1; // -1: the file was not there
     std::int64_t mtimeNs = 0;
     std::uint64_t hash = 0;
-    std::uint64_t inode = 0;     // 0: not known
+    std::uint64_t inode = 0; // 0: not known
     std::int64_t ctimeNs = 0;
     friend bool operator==(const FileState &a, const FileState &b) { return a.size == b.size && a.hash == b.hash; }
 };

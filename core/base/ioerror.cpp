@@ -52,8 +52,7 @@ int ioCodeFromErrno(int err)
     }
 }
 
-IoError::IoError(int code, QString path)
-    : code_(code), path_(std::move(path))
+IoError::IoError(int code, QString path) : code_(code), path_(std::move(path))
 {
     what_ = ioErrorText(code_).toStdString();
     if (!path_.isEmpty())
@@ -70,7 +69,8 @@ WriteResult writeAll(int fd, const void *data, std::size_t n, long long offset)
     const auto *p = static_cast<const char *>(data);
     WriteResult r;
     while (r.written < n) {
-        const ssize_t k = offset >= 0 ? ::pwrite(fd, p + r.written, n - r.written, static_cast<off_t>(offset) + static_cast<off_t>(r.written))
+        const ssize_t k = offset >= 0 ? ::pwrite(fd, p + r.written, n - r.written,
+                                                 static_cast<off_t>(offset) + static_cast<off_t>(r.written))
                                       : ::write(fd, p + r.written, n - r.written);
         if (k < 0 && errno == EINTR)
             continue;
@@ -88,8 +88,9 @@ ReadResult readAll(int fd, void *out, std::size_t n, long long offset)
     auto *p = static_cast<char *>(out);
     ReadResult r;
     while (r.read < n) {
-        const ssize_t k = offset >= 0 ? ::pread(fd, p + r.read, n - r.read, static_cast<off_t>(offset) + static_cast<off_t>(r.read))
-                                      : ::read(fd, p + r.read, n - r.read);
+        const ssize_t k =
+            offset >= 0 ? ::pread(fd, p + r.read, n - r.read, static_cast<off_t>(offset) + static_cast<off_t>(r.read))
+                        : ::read(fd, p + r.read, n - r.read);
         if (k < 0 && errno == EINTR)
             continue;
         if (k < 0) {

@@ -12,8 +12,14 @@ std::uint16_t get16(const std::uint8_t *p)
 {
     return static_cast<std::uint16_t>(p[0] | p[1] << 8);
 }
-std::uint8_t putBool(bool b) { return b ? 1 : 0; }
-bool getBool(std::uint8_t b) { return b != 0; }
+std::uint8_t putBool(bool b)
+{
+    return b ? 1 : 0;
+}
+bool getBool(std::uint8_t b)
+{
+    return b != 0;
+}
 
 } // namespace
 

@@ -67,8 +67,8 @@ struct TTarsaRec {
 struct TBatlerRec {
     static constexpr std::size_t Size = 152;
     struct At {
-        static constexpr std::size_t Flag = 0, NipName = 1, IndexName = 42, AlpName = 63, TarsaNo = 94,
-                                     BirthYear = 96, BirthMonth = 98, BirthDay = 99, Flag2 = 100, Biko = 101;
+        static constexpr std::size_t Flag = 0, NipName = 1, IndexName = 42, AlpName = 63, TarsaNo = 94, BirthYear = 96,
+                                     BirthMonth = 98, BirthDay = 99, Flag2 = 100, Biko = 101;
     };
     bool Flag = false;
     ShortString<40> NipName;
@@ -107,16 +107,16 @@ struct TMatchRec {
     struct At {
         static constexpr std::size_t Flag = 0, Gap1 = 1, TaikaiNo = 2, MatchNo = 4, Gap5 = 5, BatlerA = 6, BatlerB = 8,
                                      RoundSys = 10, MatchKind = 11, MatchMin = 12, RoundMin = 13, Rounds = 14,
-                                     WinCD = 15, Draw = 66, FinMin = 67, FinSec = 68, FinRound = 69,
-                                     FinRoundMin = 70, FinRoundSec = 71, Biko = 72, Gap123 = 123;
+                                     WinCD = 15, Draw = 66, FinMin = 67, FinSec = 68, FinRound = 69, FinRoundMin = 70,
+                                     FinRoundSec = 71, Biko = 72, Gap123 = 123;
     };
     bool Flag = false;
     std::uint16_t TaikaiNo = 0;
     std::uint8_t MatchNo = 0;
     std::uint16_t BatlerA = 0;
     std::uint16_t BatlerB = 0;
-    std::uint8_t RoundSys = 0;   // 0: one fall of MatchMin minutes; else Rounds x RoundMin
-    std::uint8_t MatchKind = 0;  // 0 ordinary, 1 ranking, 2 tournament
+    std::uint8_t RoundSys = 0;  // 0: one fall of MatchMin minutes; else Rounds x RoundMin
+    std::uint8_t MatchKind = 0; // 0 ordinary, 1 ranking, 2 tournament
     std::uint8_t MatchMin = 0;
     std::uint8_t RoundMin = 0;
     std::uint8_t Rounds = 0;

@@ -1,11 +1,11 @@
 #include "core/opendata/csv.h"
 
-#include "core/opendata/datapackage.h"
-#include "core/opendata/folderswap.h"
 #include "core/base/codec.h"
 #include "core/base/ioerror.h"
 #include "core/base/parallel.h"
 #include "core/base/savefile.h"
+#include "core/opendata/datapackage.h"
+#include "core/opendata/folderswap.h"
 #include "core/wording/timeedit.h"
 
 #include <QDir>
@@ -135,16 +135,17 @@ template <class R>
 void writeTable(SaveFile &out, Table t, const RecordImage &records, Replacements &replaced)
 {
     appendHeader(out.buffer(), t);
-    writeRows(out, records.count(), replaced, [&](std::int64_t from, std::int64_t to, std::string &buf, Replacements &rep) {
-        std::string scratch;
-        R rec{};
-        for (std::int64_t n = from; n < to; ++n) {
-            load(rec, records.raw(n));
-            RowSink sink{buf, scratch, rep, TextFileOf<R>::value, n};
-            visitRow(sink, n, rec);
-            buf.append(kRowEnd);
-        }
-    });
+    writeRows(out, records.count(), replaced,
+              [&](std::int64_t from, std::int64_t to, std::string &buf, Replacements &rep) {
+                  std::string scratch;
+                  R rec{};
+                  for (std::int64_t n = from; n < to; ++n) {
+                      load(rec, records.raw(n));
+                      RowSink sink{buf, scratch, rep, TextFileOf<R>::value, n};
+                      visitRow(sink, n, rec);
+                      buf.append(kRowEnd);
+                  }
+              });
 }
 
 // Texts that results.csv repeats for every match, made once per record: each
@@ -163,7 +164,10 @@ public:
         }
         at_.push_back(bytes_.size());
     }
-    std::string_view operator[](std::size_t i) const { return std::string_view(bytes_).substr(at_[i], at_[i + 1] - at_[i]); }
+    std::string_view operator[](std::size_t i) const
+    {
+        return std::string_view(bytes_).substr(at_[i], at_[i + 1] - at_[i]);
+    }
 
 private:
     std::string bytes_;
@@ -251,9 +255,12 @@ Written writeCsv(const Source &src, const QString &folder)
     const std::pair<QString, std::function<void(SaveFile &)>> files[] = {
         {csvFileName(Table::Affiliations),
          [&](SaveFile &f) { writeTable<TTarsaRec>(f, Table::Affiliations, src.rk, w.replaced); }},
-        {csvFileName(Table::Fighters), [&](SaveFile &f) { writeTable<TBatlerRec>(f, Table::Fighters, src.sk, w.replaced); }},
-        {csvFileName(Table::Events), [&](SaveFile &f) { writeTable<TTaikaiRec>(f, Table::Events, src.tk, w.replaced); }},
-        {csvFileName(Table::Matches), [&](SaveFile &f) { writeTable<TMatchRec>(f, Table::Matches, src.mk, w.replaced); }},
+        {csvFileName(Table::Fighters),
+         [&](SaveFile &f) { writeTable<TBatlerRec>(f, Table::Fighters, src.sk, w.replaced); }},
+        {csvFileName(Table::Events),
+         [&](SaveFile &f) { writeTable<TTaikaiRec>(f, Table::Events, src.tk, w.replaced); }},
+        {csvFileName(Table::Matches),
+         [&](SaveFile &f) { writeTable<TMatchRec>(f, Table::Matches, src.mk, w.replaced); }},
         {csvFileName(Table::Results), [&](SaveFile &f) { writeResults(f, src); }},
         {dataPackageFileName(),
          [](SaveFile &f) {

@@ -55,9 +55,9 @@ QJsonObject schema(Table t)
     for (const Column &c : columns(t)) {
         fields.append(field(c));
         if (c.hasRef)
-            foreignKeys.append(QJsonObject{
-                {u"fields"_s, QString::fromLatin1(c.name)},
-                {u"reference"_s, QJsonObject{{u"resource"_s, tableName(c.ref)}, {u"fields"_s, u"id"_s}}}});
+            foreignKeys.append(
+                QJsonObject{{u"fields"_s, QString::fromLatin1(c.name)},
+                            {u"reference"_s, QJsonObject{{u"resource"_s, tableName(c.ref)}, {u"fields"_s, u"id"_s}}}});
     }
     QJsonObject s{{u"fields"_s, fields}, {u"primaryKey"_s, u"id"_s}, {u"missingValues"_s, QJsonArray{QString()}}};
     if (!foreignKeys.isEmpty())
@@ -67,8 +67,8 @@ QJsonObject schema(Table t)
 
 QJsonObject dialect()
 {
-    return {{u"csvddfVersion"_s, 1.2},     {u"delimiter"_s, u","_s},     {u"lineTerminator"_s, u"\r\n"_s},
-            {u"quoteChar"_s, u"\""_s},     {u"doubleQuote"_s, true},     {u"skipInitialSpace"_s, false},
+    return {{u"csvddfVersion"_s, 1.2}, {u"delimiter"_s, u","_s}, {u"lineTerminator"_s, u"\r\n"_s},
+            {u"quoteChar"_s, u"\""_s}, {u"doubleQuote"_s, true}, {u"skipInitialSpace"_s, false},
             {u"header"_s, true}};
 }
 

@@ -58,7 +58,8 @@ bool isTempOf(const QString &entry, const QString &name)
 
 QStringList entriesOf(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Unsorted);
 }
 
 bool isKind(const QString &path, mode_t kind)
@@ -190,7 +191,7 @@ FolderSwap::FolderSwap(const QString &folder, QStringList names) : names_(std::m
         mode_ = st.st_mode & 07777;
         // The top of another file system (a USB stick, say) cannot be
         // renamed, nor another folder put in its place.
-        if (struct stat up {}; ::stat(QFile::encodeName(parent_).constData(), &up) == 0 && up.st_dev != st.st_dev)
+        if (struct stat up{}; ::stat(QFile::encodeName(parent_).constData(), &up) == 0 && up.st_dev != st.st_dev)
             throw MessageError(u"%1 はほかのファイルシステムの最上位のフォルダ（マウントポイント）なので、"
                                u"フォルダごとは置き換えられません。その中のフォルダを指定してください"_s.arg(folder_));
         for (const QString &entry : entriesOf(folder_))
@@ -204,7 +205,8 @@ FolderSwap::FolderSwap(const QString &folder, QStringList names) : names_(std::m
                 shown += u" ほか %1 個"_s.arg(others.size() - 3);
             throw ForeignEntries(
                 u"%1 には書き出すファイルのほかに %2 があります。書き出しはフォルダごと置き換えるので、"
-                u"空のフォルダ、前に書き出したフォルダ、まだないフォルダのどれかを指定してください"_s.arg(folder_, shown));
+                u"空のフォルダ、前に書き出したフォルダ、まだないフォルダのどれかを指定してください"_s.arg(folder_,
+                                                                                                          shown));
         }
         // A folder its owner made read-only is not replaced, as its files
         // would not be.
@@ -227,8 +229,8 @@ FolderSwap::FolderSwap(const QString &folder, QStringList names) : names_(std::m
     if (existed_) {
         // The owner and group too where this process may give them (root,
         // or a group it is in).
-        if (::chown(templ.constData(), st.st_uid, st.st_gid) != 0 && ::chown(templ.constData(), static_cast<uid_t>(-1), st.st_gid) != 0) {
-        }
+        if (::chown(templ.constData(), st.st_uid, st.st_gid) != 0
+            && ::chown(templ.constData(), static_cast<uid_t>(-1), st.st_gid) != 0) {}
     }
     if (::chmod(templ.constData(), mode_) != 0) {
         const int err = errno;
@@ -273,7 +275,8 @@ void FolderSwap::commit()
     parallelPieces(n, pieceCount(n, 4096, 1), [&](std::size_t, std::size_t from, std::size_t to) {
         for (std::size_t i = from; i < to; ++i) {
             const QString &name = names[static_cast<qsizetype>(i)];
-            struct stat old {}, made {};
+            struct stat old {
+            }, made{};
             if (::stat(QFile::encodeName(folder_ + u'/' + name).constData(), &old) == 0
                 && ::stat(QFile::encodeName(stagedPath(name)).constData(), &made) == 0
                 && (old.st_mode & 07777) != (made.st_mode & 07777))

@@ -1,9 +1,9 @@
 #include "core/opendata/opendata.h"
 
 #include "core/base/format.h"
+#include "core/store/export.h"
 #include "core/store/importstamp.h"
 #include "core/wording/timeedit.h"
-#include "core/store/export.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -39,11 +39,26 @@ QString exportTime()
 
 namespace {
 
-constexpr Column integer(const char *name, const char *what) { return {name, Type::Integer, what}; }
-constexpr Column boolean(const char *name, const char *what) { return {name, Type::Boolean, what}; }
-constexpr Column text(const char *name, const char *what) { return {name, Type::Text, what}; }
-constexpr Column ref(const char *name, Table t, const char *what) { return {name, Type::Integer, what, false, true, t}; }
-constexpr Column derived(const char *name, Type type, const char *what) { return {name, type, what, true}; }
+constexpr Column integer(const char *name, const char *what)
+{
+    return {name, Type::Integer, what};
+}
+constexpr Column boolean(const char *name, const char *what)
+{
+    return {name, Type::Boolean, what};
+}
+constexpr Column text(const char *name, const char *what)
+{
+    return {name, Type::Text, what};
+}
+constexpr Column ref(const char *name, Table t, const char *what)
+{
+    return {name, Type::Integer, what, false, true, t};
+}
+constexpr Column derived(const char *name, Type type, const char *what)
+{
+    return {name, type, what, true};
+}
 
 constexpr const char *kFlag = "Record mark carried from the text file and back, 1 or 0; nothing else reads it";
 
@@ -70,8 +85,9 @@ constexpr Column kFighters[] = {
 static_assert(static_cast<int>(std::size(kFighters)) == column(SktColumn::Count));
 
 constexpr Column kFightersDerived[] = {
-    derived("birth_date", Type::Date, "Date of birth, YYYY-MM-DD, from birth_year, birth_month and birth_day"
-                                      "; empty unless all three are known (not 0) and make a day the calendar has"),
+    derived("birth_date", Type::Date,
+            "Date of birth, YYYY-MM-DD, from birth_year, birth_month and birth_day"
+            "; empty unless all three are known (not 0) and make a day the calendar has"),
 };
 
 constexpr Column kEvents[] = {
@@ -87,8 +103,9 @@ constexpr Column kEvents[] = {
 static_assert(static_cast<int>(std::size(kEvents)) == column(TktColumn::Count));
 
 constexpr Column kEventsDerived[] = {
-    derived("date", Type::Date, "The day of the event, YYYY-MM-DD, from year, month and day"
-                                "; empty unless all three are known (not 0) and make a day the calendar has"),
+    derived("date", Type::Date,
+            "The day of the event, YYYY-MM-DD, from year, month and day"
+            "; empty unless all three are known (not 0) and make a day the calendar has"),
 };
 
 constexpr Column kMatches[] = {
@@ -316,8 +333,7 @@ QStringList replacementLines(const Replacements &r, const QString &note)
     if (r.fieldCount() > r.fields().size())
         lines << u"ほかに %1 項目"_s.arg(r.fieldCount() - r.fields().size());
     lines << u"Shift-JIS として読めない文字が %1 項目に %2 個あり、U+FFFD（\uFFFD）で書きました%3。"
-             u"テキストファイルのその行を直して取り込み直してください。"_s
-                 .arg(r.fieldCount())
+             u"テキストファイルのその行を直して取り込み直してください。"_s.arg(r.fieldCount())
                  .arg(r.characters())
                  .arg(note);
     return lines;
@@ -336,7 +352,8 @@ QStringList problemLines(const Written &w)
     QStringList lines;
     for (const ExportProblem &p : w.problems)
         lines << describe(p);
-    lines << u"ないレコードを指す番号があるため、何も書き出していません。テキストファイルを直して取り込み直してください。"_s;
+    lines
+        << u"ないレコードを指す番号があるため、何も書き出していません。テキストファイルを直して取り込み直してください。"_s;
     return lines;
 }
 
@@ -366,7 +383,7 @@ bool inReview(const QString &data, const QString &folder)
 {
     const QString inside = QDir(data).relativeFilePath(folder);
     return inside != u"."_s && inside != u".."_s && !inside.startsWith(u"../"_s)
-        && inside.section(u'/', 0, 0).compare(u"Review"_s, Qt::CaseInsensitive) == 0;
+           && inside.section(u'/', 0, 0).compare(u"Review"_s, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

@@ -7,9 +7,9 @@
 //
 // Neither writes into the database: the record files are only read.
 
+#include "core/base/ioerror.h"
 #include "core/store/datastore.h"
 #include "core/store/export.h"
-#include "core/base/ioerror.h"
 #include "core/store/recordfile.h"
 #include "core/store/textfiles.h"
 
@@ -55,8 +55,25 @@ QString tableName(Table t);
 
 // The columns of results.csv and of the view results.
 enum class ResultColumn : int {
-    Id, Date, EventId, EventShortName, EventName, Venue, WinnerId, Winner, LoserId, Loser, Draw, Kind, Timing,
-    MatchTime, Technique, Remarks, DurationSeconds, Round, Count
+    Id,
+    Date,
+    EventId,
+    EventShortName,
+    EventName,
+    Venue,
+    WinnerId,
+    Winner,
+    LoserId,
+    Loser,
+    Draw,
+    Kind,
+    Timing,
+    MatchTime,
+    Technique,
+    Remarks,
+    DurationSeconds,
+    Round,
+    Count
 };
 
 // What a column holds: INTEGER or TEXT in SQLite; in datapackage.json the
@@ -71,7 +88,7 @@ struct Column {
     // A value the export derives, which some rows lack: empty in the CSV
     // file, NULL in SQLite. The other columns always have a value.
     bool optional = false;
-    bool hasRef = false;   // a record number of another table
+    bool hasRef = false; // a record number of another table
     Table ref = Table::Affiliations;
 };
 
@@ -178,8 +195,8 @@ std::string_view timingName(std::uint8_t roundSys);
 // is (r - 1) × round_minutes × 60 + m × 60 + s seconds from the start, as the
 // match detail reckons the time used. A draw counts like any other match.
 struct Finish {
-    std::int32_t seconds = 0;  // from the start of the match
-    int round = 0;             // the round it ended in; 0 for a fall
+    std::int32_t seconds = 0; // from the start of the match
+    int round = 0;            // the round it ended in; 0 for a fall
 };
 std::optional<Finish> finishOf(const TMatchRec &match);
 

@@ -1,10 +1,10 @@
 #include "core/opendata/sqlite.h"
 
-#include "core/opendata/folderswap.h"
 #include "core/base/codec.h"
 #include "core/base/ioerror.h"
 #include "core/base/parallel.h"
 #include "core/base/savefile.h"
+#include "core/opendata/folderswap.h"
 #include "core/version.h"
 
 #include <QFile>
@@ -16,9 +16,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
 #include <fcntl.h>
 #include <memory>
+#include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -116,8 +116,7 @@ public:
             if (callErrno != 0)
                 throwErrno(callErrno, shown_);
             throw IoError(iocode::DeviceError, shown_);
-        default:
-            break;
+        default: break;
         }
         const char *why = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         throw MessageError(u"%1: SQLite のエラー %2（%3）"_s.arg(shown_).arg(rc).arg(QString::fromUtf8(why)));
@@ -323,14 +322,14 @@ QString resultsViewSql()
                              " WHEN e.day = 0 THEN printf('%04d-%02d', e.year, e.month)"
                              // date() keeps the day it is given; a modifier makes it count
                              // from the day before, so 31 April comes out as 1 May.
-                             " WHEN date(" + ymd + ", '+0 days') IS " + ymd + " THEN " + ymd +
-                             " ELSE '' END";
+                             " WHEN date("
+                             + ymd + ", '+0 days') IS " + ymd + " THEN " + ymd + " ELSE '' END";
     std::string kind = "CASE m.kind";
     for (int k = 0; !kindName(static_cast<std::uint8_t>(k)).empty(); ++k)
         kind += " WHEN " + std::to_string(k) + " THEN " + quoted(kindName(static_cast<std::uint8_t>(k)));
     kind += " ELSE '' END";
-    const std::string timing = "CASE m.round_system WHEN 0 THEN " + quoted(timingName(0)) + " ELSE " +
-                               quoted(timingName(1)) + " END";
+    const std::string timing =
+        "CASE m.round_system WHEN 0 THEN " + quoted(timingName(0)) + " ELSE " + quoted(timingName(1)) + " END";
     // What appendShortFinish() writes.
     const std::string time = "CASE m.round_system WHEN 0 THEN printf('%02d:%02d', m.fin_minute, m.fin_second)"
                              " ELSE printf('%dR %d:%d', m.fin_round, m.fin_round_minute, m.fin_round_second) END";
@@ -383,7 +382,8 @@ QString Occupant::describe() const
     case OurExport: return u"このプログラムが書き出した SQLite ファイル"_s;
     case OtherDatabase:
         return u"ほかの SQLite データベース（application_id %1）"_s.arg(
-            applicationId == 0 ? u"0"_s : u"0x"_s + QString::number(applicationId, 16).toUpper().rightJustified(8, u'0'));
+            applicationId == 0 ? u"0"_s
+                               : u"0x"_s + QString::number(applicationId, 16).toUpper().rightJustified(8, u'0'));
     case Program: return u"プログラム（実行ファイルかスクリプト）"_s;
     case OtherFile: return u"中身が SQLite のデータベースでないファイル（%1 バイト）"_s.arg(size);
     case Special: return u"ふつうのファイルではないもの（デバイスなど）"_s;
@@ -435,10 +435,12 @@ Occupant occupantOf(const QString &file)
     using namespace std::string_view_literals;
     if (r.read == sizeof head && startsWith("SQLite format 3\0"sv)) {
         o.applicationId = std::uint32_t{head[68]} << 24 | std::uint32_t{head[69]} << 16 | std::uint32_t{head[70]} << 8
-                        | std::uint32_t{head[71]};
+                          | std::uint32_t{head[71]};
         o.kind = o.applicationId == static_cast<std::uint32_t>(SqliteApplicationId) ? Occupant::OurExport
-                                                                                     : Occupant::OtherDatabase;
-    } else if (startsWith("\x7F" "ELF"sv) || startsWith("MZ"sv) || startsWith("#!"sv)) {
+                                                                                    : Occupant::OtherDatabase;
+    } else if (startsWith("\x7F"
+                          "ELF"sv)
+               || startsWith("MZ"sv) || startsWith("#!"sv)) {
         o.kind = Occupant::Program;
     } else {
         o.kind = Occupant::OtherFile;
@@ -507,8 +509,8 @@ void build(const Source &src, const QString &file, Written &w)
         parallelFor(parts.size() + 1, [&](std::size_t i) {
             if (i == 0) {
                 db.exec("BEGIN");
-                db.exec("PRAGMA user_version = " + std::to_string(FormatMajor) +
-                        "; PRAGMA application_id = " + std::to_string(SqliteApplicationId));
+                db.exec("PRAGMA user_version = " + std::to_string(FormatMajor)
+                        + "; PRAGMA application_id = " + std::to_string(SqliteApplicationId));
                 writeMeta(db);
                 for (const Table t : AllTables)
                     if (t != Table::Results)

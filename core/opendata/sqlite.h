@@ -27,13 +27,13 @@ QString resultsViewSql();
 // big-endian at offset 68), without opening it as a database.
 struct Occupant {
     enum Kind {
-        Nothing,       // no file there
+        Nothing, // no file there
         EmptyFile,
         OurExport,     // an SQLite file with our application_id
         OtherDatabase, // an SQLite file with another one
         Program,       // an executable (ELF, a Windows .exe) or a script (#!)
         OtherFile,
-        Special,       // a device, a FIFO, a socket
+        Special, // a device, a FIFO, a socket
         Unreadable,
         Folder,
     };

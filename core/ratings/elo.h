@@ -17,8 +17,8 @@ inline constexpr double EloStart = 1500;
 double eloExpected(double a, double b);
 
 struct EloRatings {
-    std::vector<double> after;  // per counting match: A's and B's points after it, 2i and 2i + 1
-    std::vector<double> slot;   // per slot: after the fighter's last match of that day, in record order
+    std::vector<double> after; // per counting match: A's and B's points after it, 2i and 2i + 1
+    std::vector<double> slot;  // per slot: after the fighter's last match of that day, in record order
     // A fighter's points after counting match i (side 0 A, 1 B).
     double afterMatch(std::size_t i, int side) const { return after[2 * i + static_cast<std::size_t>(side)]; }
 };

@@ -119,7 +119,8 @@ Evaluation evaluate(const MatchHistory &h, const RatingParams &params)
     std::vector<std::function<void()>> jobs;
     jobs.push_back([&] { e.wholeHistory = predictWholeHistory(h, params.w2); });
     for (std::size_t i = 0; i < w2s.size(); ++i)
-        jobs.push_back([&, i] { w2Scores[i] = w2s[i] == params.w2 ? PredictionScore() : predictWholeHistory(h, w2s[i]); });
+        jobs.push_back(
+            [&, i] { w2Scores[i] = w2s[i] == params.w2 ? PredictionScore() : predictWholeHistory(h, w2s[i]); });
     jobs.push_back([&] { e.elo = predictElo(h, params.k); });
     for (std::size_t i = 0; i < ks.size(); ++i)
         jobs.push_back([&, i] { kScores[i] = predictElo(h, ks[i]); });
@@ -132,9 +133,10 @@ Evaluation evaluate(const MatchHistory &h, const RatingParams &params)
     for (std::size_t i = 0; i < ks.size(); ++i)
         e.k.push_back({ks[i], kScores[i].logLoss()});
     const auto lowest = [](const std::vector<Evaluation::Point> &g) {
-        return std::min_element(g.begin(), g.end(), [](const Evaluation::Point &a, const Evaluation::Point &b) {
-                   return a.logLoss < b.logLoss;
-               })->value;
+        return std::min_element(
+                   g.begin(), g.end(),
+                   [](const Evaluation::Point &a, const Evaluation::Point &b) { return a.logLoss < b.logLoss; })
+            ->value;
     };
     e.bestW2 = lowest(e.w2);
     e.bestK = lowest(e.k);

@@ -1,7 +1,7 @@
 #include "core/ratings/history.h"
 
-#include "core/ratings/days.h"
 #include "core/base/parallel.h"
+#include "core/ratings/days.h"
 
 #include <algorithm>
 
@@ -111,15 +111,16 @@ MatchHistory MatchHistory::build(const GridSource &src)
     h.gameOpponent_.resize(games.size());
     h.gameHalves_.resize(games.size());
     h.gameMatch_.resize(games.size());
-    parallelPieces(games.size(), pieceCount(games.size(), 1 << 16, 2), [&](std::size_t, std::size_t from, std::size_t to) {
-        for (std::size_t g = from; g < to; ++g) {
-            const RatedMatch &r = h.matches_[games[g] >> 1];
-            const bool sideB = games[g] & 1;
-            h.gameOpponent_[g] = sideB ? r.slotA : r.slotB;
-            h.gameHalves_[g] = static_cast<std::uint8_t>(sideB ? 2 - r.halves : r.halves);
-            h.gameMatch_[g] = games[g] >> 1;
-        }
-    });
+    parallelPieces(games.size(), pieceCount(games.size(), 1 << 16, 2),
+                   [&](std::size_t, std::size_t from, std::size_t to) {
+                       for (std::size_t g = from; g < to; ++g) {
+                           const RatedMatch &r = h.matches_[games[g] >> 1];
+                           const bool sideB = games[g] & 1;
+                           h.gameOpponent_[g] = sideB ? r.slotA : r.slotB;
+                           h.gameHalves_[g] = static_cast<std::uint8_t>(sideB ? 2 - r.halves : r.halves);
+                           h.gameMatch_[g] = games[g] >> 1;
+                       }
+                   });
     return h;
 }
 

@@ -22,12 +22,12 @@ namespace movrek {
 
 // A match that counts.
 struct RatedMatch {
-    std::uint32_t match = 0;  // record number in MK.Dat
-    std::uint16_t a = 0;      // BatlerA
-    std::uint16_t b = 0;      // BatlerB
+    std::uint32_t match = 0; // record number in MK.Dat
+    std::uint16_t a = 0;     // BatlerA
+    std::uint16_t b = 0;     // BatlerB
     std::int32_t day = 0;
-    std::uint8_t halves = 2;  // A's score in halves: 2 a win, 1 a draw
-    std::uint32_t slotA = 0;  // A's day and B's day of the match
+    std::uint8_t halves = 2; // A's score in halves: 2 a win, 1 a draw
+    std::uint32_t slotA = 0; // A's day and B's day of the match
     std::uint32_t slotB = 0;
 };
 
@@ -48,7 +48,10 @@ public:
     std::int32_t day(std::uint32_t slot) const { return slotDay_[slot]; }
     std::uint32_t fighterOf(std::uint32_t slot) const { return slotFighter_[slot]; }
     // The fighter's counting matches up to and including the slot's day.
-    std::uint32_t matchesUpTo(std::uint32_t slot) const { return gameStart_[slot + 1] - gameStart_[slotStart_[slotFighter_[slot]]]; }
+    std::uint32_t matchesUpTo(std::uint32_t slot) const
+    {
+        return gameStart_[slot + 1] - gameStart_[slotStart_[slotFighter_[slot]]];
+    }
 
     // The games of a slot: gameBegin(s) .. gameEnd(s) - 1.
     std::uint32_t gameBegin(std::uint32_t slot) const { return gameStart_[slot]; }

@@ -27,10 +27,8 @@ void writeRatingParams(IniFile &ini, const RatingParams &params)
     ini.writeString(RatingsSection, kK, QString::number(params.k, 'g', 12));
 }
 
-RatingsKeeper::RatingsKeeper() : Kept([](const GridSource &src, const RatingParams &params) {
-    return Ratings::compute(src, params);
-})
-{
-}
+RatingsKeeper::RatingsKeeper()
+    : Kept([](const GridSource &src, const RatingParams &params) { return Ratings::compute(src, params); })
+{}
 
 } // namespace movrek

@@ -1,8 +1,8 @@
 #include "core/ratings/ratings.h"
 
-#include "core/ratings/days.h"
 #include "core/base/codec.h"
 #include "core/base/format.h"
+#include "core/ratings/days.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,9 +12,7 @@ using namespace Qt::StringLiterals;
 
 namespace movrek {
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 Ratings Ratings::compute(const GridSource &src, const RatingParams &params)
 {
@@ -71,7 +69,8 @@ RatingRanking RatingRanking::of(std::shared_ptr<const Ratings> ratings, const Ra
         return a.rating != b.rating ? a.rating > b.rating : a.fighter < b.fighter;
     };
     const std::size_t keep = q.top < 0 ? out.rows_.size() : std::min(out.rows_.size(), static_cast<std::size_t>(q.top));
-    std::partial_sort(out.rows_.begin(), out.rows_.begin() + static_cast<std::ptrdiff_t>(keep), out.rows_.end(), before);
+    std::partial_sort(out.rows_.begin(), out.rows_.begin() + static_cast<std::ptrdiff_t>(keep), out.rows_.end(),
+                      before);
     out.rows_.resize(keep);
     out.ratings_ = std::move(ratings);
     return out;
@@ -126,8 +125,12 @@ FighterRatings FighterRatings::of(std::shared_ptr<const Ratings> ratings, int fi
     }
     std::sort(out.games_.begin(), out.games_.end(), [](const Game &a, const Game &b) { return a.index < b.index; });
     for (std::uint32_t s = h.firstSlot(f); s < h.endSlot(f); ++s)
-        out.points_.push_back({s, h.day(s), ratings->rating(RatingSystem::WholeHistory, s),
-                               *ratings->deviation(RatingSystem::WholeHistory, s), ratings->rating(RatingSystem::Elo, s), {}});
+        out.points_.push_back({s,
+                               h.day(s),
+                               ratings->rating(RatingSystem::WholeHistory, s),
+                               *ratings->deviation(RatingSystem::WholeHistory, s),
+                               ratings->rating(RatingSystem::Elo, s),
+                               {}});
     for (std::size_t g = 0; g < out.games_.size(); ++g)
         out.points_[out.games_[g].slot - h.firstSlot(f)].games.push_back(g);
     out.ratings_ = std::move(ratings);

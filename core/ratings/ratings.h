@@ -70,9 +70,9 @@ inline constexpr int DefaultActiveYears = 3;
 struct RankingQuery {
     RatingSystem system = RatingSystem::WholeHistory;
     std::int32_t day = 0;
-    int minMatches = DefaultMinMatches;    // matches by the day
-    int activeYears = DefaultActiveYears;  // the last match within that many years before the day; 0: any
-    int top = -1;                          // the first rows only; -1: all
+    int minMatches = DefaultMinMatches;   // matches by the day
+    int activeYears = DefaultActiveYears; // the last match within that many years before the day; 0: any
+    int top = -1;                         // the first rows only; -1: all
 };
 
 // The ranking on a day: 順位, 選手, 格付け, ±, 試合数, 最終試合; hidden the
@@ -112,19 +112,19 @@ public:
     static FighterRatings of(std::shared_ptr<const Ratings> ratings, int fighter);
 
     struct Game {
-        std::uint32_t index;    // in the history's matches()
-        std::uint32_t match;    // record number
-        std::uint32_t slot;     // the fighter's day of it
+        std::uint32_t index; // in the history's matches()
+        std::uint32_t match; // record number
+        std::uint32_t slot;  // the fighter's day of it
         std::uint32_t opponent;
         Outcome result;
-        double elo;             // the fighter's Elo points after the match
+        double elo; // the fighter's Elo points after the match
     };
     struct Point {
         std::uint32_t slot;
         std::int32_t day;
-        double rating;          // whole-history, Elo points
+        double rating; // whole-history, Elo points
         double deviation;
-        double elo;             // after the fighter's last match of the day
+        double elo;                     // after the fighter's last match of the day
         std::vector<std::size_t> games; // in games()
     };
 

@@ -202,14 +202,14 @@ WholeHistory wholeHistory(const MatchHistory &h, double w2)
         double moved = 0;
         for (const std::vector<std::uint32_t> &fighters : byColour)
             moved = std::max(moved, largest(fighters.size(), 128, [&](std::size_t from, std::size_t to) {
-                double most = 0;
-                for (std::size_t i = from; i < to; ++i) {
-                    const std::uint32_t first = h.firstSlot(fighters[i]);
-                    const std::uint32_t n = h.endSlot(fighters[i]) - first;
-                    most = std::max(most, newtonStep(h, first, n, w2n, out.r.data(), out.r.data()));
-                }
-                return most;
-            }));
+                                 double most = 0;
+                                 for (std::size_t i = from; i < to; ++i) {
+                                     const std::uint32_t first = h.firstSlot(fighters[i]);
+                                     const std::uint32_t n = h.endSlot(fighters[i]) - first;
+                                     most = std::max(most, newtonStep(h, first, n, w2n, out.r.data(), out.r.data()));
+                                 }
+                                 return most;
+                             }));
         // The slowest way to the maximum is a whole component's ratings moving
         // together, which only the virtual matches of its first days hold:
         // that move is made at once, a Newton step in the one shift.

@@ -25,14 +25,17 @@
 
 namespace movrek {
 
-inline constexpr double DefaultW2 = 14;         // Elo points² per day
+inline constexpr double DefaultW2 = 14; // Elo points² per day
 inline constexpr int MostSweeps = 200;
 inline constexpr double SweepTolerance = 0.001; // Elo points
 
 // Elo points per natural unit: 400 / ln 10.
 double eloPerNatural();
 // A strength in natural units as Elo points.
-inline double eloPoints(double natural) { return 1500 + natural * eloPerNatural(); }
+inline double eloPoints(double natural)
+{
+    return 1500 + natural * eloPerNatural();
+}
 // w² in Elo points² per day in natural units² per day.
 double naturalW2(double w2);
 

@@ -4,8 +4,7 @@
 
 namespace movrek {
 
-std::string noteCaption(NoteKind kind, int record, const RecordImage &tk, const RecordImage &mk,
-                        const RecordImage &sk)
+std::string noteCaption(NoteKind kind, int record, const RecordImage &tk, const RecordImage &mk, const RecordImage &sk)
 {
     std::string out;
     if (kind == NoteKind::Event) {

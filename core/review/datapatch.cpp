@@ -1,10 +1,10 @@
 #include "core/review/datapatch.h"
 
-#include "core/review/notes.h"
 #include "core/base/codec.h"
 #include "core/base/filereader.h"
 #include "core/base/ioerror.h"
 #include "core/base/savefile.h"
+#include "core/review/notes.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,7 +137,8 @@ std::vector<NotMoved> moveNotes(const QString &programFolder, const std::vector<
             continue;
         const int to = patchedNumber(n.number);
         // "M", the new number, and the rest as it was: "_", the note number, ".TXT".
-        const QString newName = QStringLiteral("M") + noteRecordDigits(to) + n.name.mid(n.name.indexOf(QLatin1Char('_')));
+        const QString newName =
+            QStringLiteral("M") + noteRecordDigits(to) + n.name.mid(n.name.indexOf(QLatin1Char('_')));
         const QString target = noteFolder(programFolder, to);
         try {
             makeFolders(target);
@@ -147,7 +148,8 @@ std::vector<NotMoved> moveNotes(const QString &programFolder, const std::vector<
         }
         if (taken(target, newName))
             continue;
-        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(QDir(target).filePath(newName)).constData()) != 0)
+        if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(QDir(target).filePath(newName)).constData())
+            != 0)
             failed.push_back({from, ioErrorText(ioCodeFromErrno(errno))});
     }
     return failed;
@@ -268,10 +270,9 @@ void markRenumbered(const QString &programFolder)
         return;
     ensureNoteFolder(QFileInfo(path).path());
     SaveFile out(path);
-    out.write(codec::encodeLiteral(
-        u"この観戦記フォルダの試合の観戦記は、Movrek 55 の試合番号になっています\r\n"
-        u"（古い番号の試合79～241は1つ、242以上は2つ大きい番号へ付け替え済み）。\r\n"
-        u"このファイルがある限り、付け替えは二度と行われません。消さないでください。\r\n"));
+    out.write(codec::encodeLiteral(u"この観戦記フォルダの試合の観戦記は、Movrek 55 の試合番号になっています\r\n"
+                                   u"（古い番号の試合79～241は1つ、242以上は2つ大きい番号へ付け替え済み）。\r\n"
+                                   u"このファイルがある限り、付け替えは二度と行われません。消さないでください。\r\n"));
     out.commit();
 }
 
@@ -331,8 +332,9 @@ QStringList renumberOnce(const QString &programFolder, bool owed, const std::fun
         // A renumbering that did not finish: what is left of its list.
         const Journal j = readJournal(programFolder);
         if (!j.problem.isEmpty()) {
-            told << QStringLiteral("観戦記の番号の付け替えの途中の印 %1 を読めません（%2）。付け替えの残りは行いません。"
-                                   "観戦記を確かめてから、この印を消してください。")
+            told << QStringLiteral(
+                        "観戦記の番号の付け替えの途中の印 %1 を読めません（%2）。付け替えの残りは行いません。"
+                        "観戦記を確かめてから、この印を消してください。")
                         .arg(journal, j.problem);
         } else {
             finishRenumbering(programFolder, moveNotes(programFolder, j.notes), told);
@@ -346,8 +348,9 @@ QStringList renumberOnce(const QString &programFolder, bool owed, const std::fun
             try {
                 writeJournal(programFolder, notes);
             } catch (const IoError &e) {
-                told << QStringLiteral("観戦記の番号の付け替えを始められません。付け替えの途中の印 %1 を書き込めません（%2）。"
-                                       "観戦記は動かしていません。次の起動でもう一度付け替えます。")
+                told << QStringLiteral(
+                            "観戦記の番号の付け替えを始められません。付け替えの途中の印 %1 を書き込めません（%2）。"
+                            "観戦記は動かしていません。次の起動でもう一度付け替えます。")
                             .arg(journal, e.text());
                 return told;
             }
@@ -366,8 +369,9 @@ QStringList renumberOnce(const QString &programFolder, bool owed, const std::fun
         try {
             markRenumbered(programFolder);
         } catch (const IoError &e) {
-            told << QStringLiteral("観戦記の番号が付け替え済みである印 %1 を書き込めません（%2）。"
-                                   "この印がないまま設定ファイルを消すと、次の起動で観戦記の番号がもう一度付け替えられます。")
+            told << QStringLiteral(
+                        "観戦記の番号が付け替え済みである印 %1 を書き込めません（%2）。"
+                        "この印がないまま設定ファイルを消すと、次の起動で観戦記の番号がもう一度付け替えられます。")
                         .arg(renumberMarkPath(programFolder), e.text());
         }
     }

@@ -4,8 +4,8 @@
 #include "core/base/format.h"
 #include "core/base/ioerror.h"
 #include "core/base/savefile.h"
-#include "core/store/textfiles.h"
 #include "core/base/wholefile.h"
+#include "core/store/textfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -179,11 +179,12 @@ QString newNoteName(NoteKind kind, int record, const QStringList &names)
 {
     const int number = nextNoteNumber(names);
     if (number > MaxNoteNumber)
-        throw NoteError(u"%1 %2 の観戦記は %3 件（番号 00～%4）までです。番号 %4 まで使われているので、これ以上は作れません"_s
-                            .arg(kind == NoteKind::Event ? u"大会"_s : u"試合"_s)
-                            .arg(record)
-                            .arg(MaxNoteNumber + 1)
-                            .arg(MaxNoteNumber));
+        throw NoteError(
+            u"%1 %2 の観戦記は %3 件（番号 00～%4）までです。番号 %4 まで使われているので、これ以上は作れません"_s
+                .arg(kind == NoteKind::Event ? u"大会"_s : u"試合"_s)
+                .arg(record)
+                .arg(MaxNoteNumber + 1)
+                .arg(MaxNoteNumber));
     return noteFileName(kind, record, number);
 }
 
@@ -211,8 +212,9 @@ void saveNote(const QString &path, const QString &text)
     const auto bytes = codec::fromDisplay(crlf, &bad);
     if (!bytes) {
         const int line = static_cast<int>(QStringView(crlf).left(bad.index).count(u'\n')) + 1;
-        throw NoteError(u"%1 行目の%2は Shift-JIS で保存できません。この文字を書き換えてから保存してください"_s.arg(line).arg(
-            codec::describe(bad.codePoint)));
+        throw NoteError(
+            u"%1 行目の%2は Shift-JIS で保存できません。この文字を書き換えてから保存してください"_s.arg(line).arg(
+                codec::describe(bad.codePoint)));
     }
     try {
         SaveFile out(path);

@@ -63,9 +63,8 @@ std::vector<int> parseColumnWidths(QStringView text)
         return out;
     for (QStringView entry : text.split(u',')) {
         entry = entry.trimmed();
-        const bool digits = !entry.isEmpty() && std::all_of(entry.begin(), entry.end(), [](QChar c) {
-            return c >= u'0' && c <= u'9';
-        });
+        const bool digits =
+            !entry.isEmpty() && std::all_of(entry.begin(), entry.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
         if (!digits) {
             out.push_back(0);
             continue;

@@ -158,7 +158,8 @@ std::string IniFile::fromLines(std::string_view bytes, std::string_view def) con
     if (encoding_ == Encoding::ShiftJis)
         return std::string(bytes);
     // A character Shift-JIS lacks cannot reach the program's fields.
-    return codec::fromDisplay(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()))).value_or(std::string(def));
+    return codec::fromDisplay(QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size())))
+        .value_or(std::string(def));
 }
 
 bool IniFile::findSection(std::string_view name, Span &span) const
@@ -300,9 +301,7 @@ void IniFile::save() const
     }
     SaveFile out(path_);
     switch (encoding_) {
-    case Encoding::ShiftJis:
-        out.write(text);
-        break;
+    case Encoding::ShiftJis: out.write(text); break;
     case Encoding::Utf8:
         out.write(kUtf8Bom);
         out.write(text);

@@ -77,8 +77,8 @@ public:
 
 private:
     struct Line {
-        std::string text;   // without its line end
-        std::string end;    // the line's own end: CR LF, LF, or none for a last line
+        std::string text; // without its line end
+        std::string end;  // the line's own end: CR LF, LF, or none for a last line
     };
     // Where a section's lines are: header index, and one past its last line.
     struct Span {

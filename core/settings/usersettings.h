@@ -2,8 +2,8 @@
 // What the program remembers between runs, apart from the database: the
 // settings file's keys, their defaults, and the window-position convention.
 
-#include "core/settings/inifile.h"
 #include "core/base/records.h"
+#include "core/settings/inifile.h"
 
 #include <QString>
 
@@ -24,12 +24,12 @@ struct UserSettings {
     bool ZTaikai = true;              // "fmZenkenG" / "大会名", "試合時間", "決め技"
     bool ZTime = false;
     bool ZWinCD = false;
-    bool BTaikai = true;              // "fmBatlerG" / the same three
+    bool BTaikai = true; // "fmBatlerG" / the same three
     bool BTime = false;
     bool BWinCD = false;
-    bool TTime = false;               // "fmTaikaiG" / "試合時間", "決め技"
+    bool TTime = false; // "fmTaikaiG" / "試合時間", "決め技"
     bool TWinCD = false;
-    std::int32_t NameOrder = 1;       // "索引" / "索引氏名": 0 full names, else index names
+    std::int32_t NameOrder = 1; // "索引" / "索引氏名": 0 full names, else index names
 
     QString reviewFontName() const;
     QString listFontName() const;

@@ -23,15 +23,33 @@ std::size_t appendEscaped(std::string &out, std::string_view utf8)
 {
     std::size_t replaced = 0;
     std::size_t plain = 0; // the start of the run not yet copied
-    const auto flush = [&](std::size_t i) { out.append(utf8.substr(plain, i - plain)); plain = i + 1; };
+    const auto flush = [&](std::size_t i) {
+        out.append(utf8.substr(plain, i - plain));
+        plain = i + 1;
+    };
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
         switch (c) {
-        case '&': flush(i); out.append("&amp;"); break;
-        case '<': flush(i); out.append("&lt;"); break;
-        case '>': flush(i); out.append("&gt;"); break;
-        case '"': flush(i); out.append("&quot;"); break;
-        case '\'': flush(i); out.append("&#39;"); break;
+        case '&':
+            flush(i);
+            out.append("&amp;");
+            break;
+        case '<':
+            flush(i);
+            out.append("&lt;");
+            break;
+        case '>':
+            flush(i);
+            out.append("&gt;");
+            break;
+        case '"':
+            flush(i);
+            out.append("&quot;");
+            break;
+        case '\'':
+            flush(i);
+            out.append("&#39;");
+            break;
         default:
             if (isDisallowedControl(c)) {
                 flush(i);
@@ -95,7 +113,8 @@ void appendJsString(std::string &out, std::string_view utf8)
             out.push_back(hex[c >> 4]);
             out.push_back(hex[c & 15]);
         } else if (c == 0xE2 && i + 2 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) == 0x80
-                   && (static_cast<unsigned char>(utf8[i + 2]) == 0xA8 || static_cast<unsigned char>(utf8[i + 2]) == 0xA9)) {
+                   && (static_cast<unsigned char>(utf8[i + 2]) == 0xA8
+                       || static_cast<unsigned char>(utf8[i + 2]) == 0xA9)) {
             out.append(static_cast<unsigned char>(utf8[i + 2]) == 0xA8 ? "\\u2028" : "\\u2029");
             i += 2;
         } else {

@@ -29,7 +29,7 @@ int kanaRowOf(QStringView name)
 
 QString kanaRowTitle(int row)
 {
-    static const char16_t *const titles[KanaRows] = {u"あ行", u"か行", u"さ行", u"た行", u"な行", u"は行",
+    static const char16_t *const titles[KanaRows] = {u"あ行", u"か行", u"さ行", u"た行", u"な行",  u"は行",
                                                      u"ま行", u"や行", u"ら行", u"わ行", u"その他"};
     return QString::fromUtf16(titles[row]);
 }

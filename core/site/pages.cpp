@@ -2,9 +2,9 @@
 
 #include "core/site/pages.h"
 
+#include "core/base/codec.h"
 #include "core/site/html.h"
 #include "core/site/kanarows.h"
-#include "core/base/codec.h"
 #include "core/version.h"
 #include "core/views/details.h"
 #include "core/wording/texts.h"
@@ -166,7 +166,8 @@ void gaugeSvg(Html &h, const Gauge &g, int scale, std::string_view label)
     };
     h << "<svg class=\"gauge\" width=\"";
     h.num(width) << "\" height=\"16\" viewBox=\"0 0 ";
-    h.num(width) << " 16\" role=\"img\" aria-label=\"" << label << "\"><title>" << label << "</title><rect x=\"0.5\" y=\"0.5\" width=\"";
+    h.num(width) << " 16\" role=\"img\" aria-label=\"" << label << "\"><title>" << label
+                 << "</title><rect x=\"0.5\" y=\"0.5\" width=\"";
     h.num(width - 1) << "\" height=\"15\" fill=\"";
     colour(g.back);
     h << "\" stroke=\"#808080\"/><rect x=\"1\" y=\"1\" width=\"";
@@ -268,7 +269,9 @@ void recordTables(Html &h, const SiteData &d)
         if (t == RecordTable::TechniqueWins)
             h << "<th scope=\"col\">決め技</th>";
         h << "<th scope=\"col\">";
-        h << (t == RecordTable::WinRate ? "勝率" : t == RecordTable::WinStreak || t == RecordTable::Unbeaten ? "連続" : "回数");
+        h << (t == RecordTable::WinRate                                   ? "勝率"
+              : t == RecordTable::WinStreak || t == RecordTable::Unbeaten ? "連続"
+                                                                          : "回数");
         h << "</th></tr></thead><tbody>";
         int rank = 0;
         for (const RecordRow &r : rows) {
@@ -383,7 +386,8 @@ void eventPage(Html &h, const SiteData &d, std::uint32_t t)
     const TaikaiGrid grid = TaikaiGrid::of(d.grid, matches);
     h << "<table class=\"results\"><thead><tr><th scope=\"col\">試合</th><th scope=\"col\">勝敗</th>"
          "<th scope=\"col\">選手A</th><th scope=\"col\">勝敗</th><th scope=\"col\">選手B</th>"
-         "<th scope=\"col\">試合時間</th><th scope=\"col\">決め技</th><th scope=\"col\">種別</th></tr></thead><tbody>\n";
+         "<th scope=\"col\">試合時間</th><th scope=\"col\">決め技</th><th "
+         "scope=\"col\">種別</th></tr></thead><tbody>\n";
     std::vector<TMatchRec> records(matches.size());
     for (int row = 0; row < grid.rows(); ++row) {
         const std::uint32_t mn = matches[static_cast<std::size_t>(row)];
@@ -451,8 +455,9 @@ void yearBars(Html &h, const FighterAnalysis &a)
     h.num(kLabel + kWidth + 40) << "\" height=\"";
     h.num(height) << "\" viewBox=\"0 0 ";
     h.num(kLabel + kWidth + 40) << ' ';
-    h.num(height) << "\" role=\"img\" aria-labelledby=\"yt\"><title id=\"yt\">年度別の勝ち（青）・負け（赤）・引き分け（黄）。"
-                     "数は下の表にあります</title>";
+    h.num(height)
+        << "\" role=\"img\" aria-labelledby=\"yt\"><title id=\"yt\">年度別の勝ち（青）・負け（赤）・引き分け（黄）。"
+           "数は下の表にあります</title>";
     int y0 = 0;
     for (const YearRow &y : a.years) {
         h << "<text x=\"0\" y=\"";
@@ -467,7 +472,9 @@ void yearBars(Html &h, const FighterAnalysis &a)
             h << "<rect x=\"";
             h.num(x) << "\" y=\"";
             h.num(y0 + 3) << "\" width=\"";
-            h.num(w) << "\" height=\"" << "12" << "\" fill=\"" << fill[k] << "\" stroke=\"#555\" stroke-width=\"0.5\"/>";
+            h.num(w) << "\" height=\""
+                     << "12"
+                     << "\" fill=\"" << fill[k] << "\" stroke=\"#555\" stroke-width=\"0.5\"/>";
             x += w;
         }
         h << "<text x=\"";
@@ -512,7 +519,8 @@ void gauges(Html &h, const FighterDetail &fd, const TSensekiRec &s)
     h << "</tbody></table></section>\n";
 }
 
-void recordTable(Html &h, const SiteData &d, std::uint32_t n, const BatlerGrid &grid, std::span<const std::uint32_t> matches)
+void recordTable(Html &h, const SiteData &d, std::uint32_t n, const BatlerGrid &grid,
+                 std::span<const std::uint32_t> matches)
 {
     h << "<section id=\"record\"><h2>戦績</h2>\n";
     if (matches.empty()) {
@@ -586,8 +594,8 @@ void analysis(Html &h, const SiteData &d, const FighterAnalysis &a)
             load(m, d.src.mk.raw(mn));
             h << "<li><a href=\"#r";
             h.num(mn) << "\">";
-            h.sj(markOf(m, m.BatlerA == a.fighter)) << ' ' << d.eventDate[m.TaikaiNo] << ' ' << d.eventShort[m.TaikaiNo]
-                                                    << "</a></li>";
+            h.sj(markOf(m, m.BatlerA == a.fighter))
+                << ' ' << d.eventDate[m.TaikaiNo] << ' ' << d.eventShort[m.TaikaiNo] << "</a></li>";
         }
         h << "</ul></section>\n";
     }
@@ -620,7 +628,8 @@ void fighterPage(Html &h, const SiteData &d, std::uint32_t n)
     h.num(s.Draws) << " 分</dd></dl>\n";
     gauges(h, fd, s);
     recordTable(h, d, n, grid, matches);
-    analysis(h, d, analyseFighter(d.grid, static_cast<int>(n), std::vector<std::uint32_t>(matches.begin(), matches.end())));
+    analysis(h, d,
+             analyseFighter(d.grid, static_cast<int>(n), std::vector<std::uint32_t>(matches.begin(), matches.end())));
     end(h);
 }
 
@@ -639,8 +648,9 @@ void yearPage(Html &h, const SiteData &d, int year)
     crumbs(h, {});
     h << "<h1>" << title << "</h1>\n<p>";
     h.num(static_cast<std::int64_t>(events.size())) << " 大会</p>\n<table class=\"events\"><thead><tr>"
-        "<th scope=\"col\">日付</th><th scope=\"col\">略称</th><th scope=\"col\">大会</th><th scope=\"col\">会場</th>"
-        "<th scope=\"col\">試合数</th></tr></thead><tbody>\n";
+                                                       "<th scope=\"col\">日付</th><th scope=\"col\">略称</th><th "
+                                                       "scope=\"col\">大会</th><th scope=\"col\">会場</th>"
+                                                       "<th scope=\"col\">試合数</th></tr></thead><tbody>\n";
     for (const std::uint32_t t : events) {
         h << "<tr><td>" << d.eventDate[t] << "</td><td>" << d.eventShort[t] << "</td><td><a href=\"";
         h.eventHref(t) << "\">" << d.eventName[t] << "</a></td><td>";
@@ -656,7 +666,8 @@ void kanaPage(Html &h, const SiteData &d, int row)
     const std::string title = kanaRowTitle(row).toStdString() + "の選手";
     begin(h, d, title);
     crumbs(h, {});
-    h << "<h1>" << title << "</h1>\n<table class=\"fighters\"><thead><tr><th scope=\"col\">選手</th>"
+    h << "<h1>" << title
+      << "</h1>\n<table class=\"fighters\"><thead><tr><th scope=\"col\">選手</th>"
          "<th scope=\"col\">所属</th><th scope=\"col\">戦</th><th scope=\"col\">勝</th><th scope=\"col\">敗</th>"
          "<th scope=\"col\">分</th></tr></thead><tbody>\n";
     TBatlerRec b;

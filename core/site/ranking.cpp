@@ -31,10 +31,10 @@ void setRanking(Options &options, const std::shared_ptr<const Ratings> &ratings,
             r.rating += u" ±"_s + codec::toDisplay(sd);
         options.ranking.push_back(std::move(r));
     }
-    options.rankingNote = u"%1 の全履歴レーティング（%2 試合以上、最後の試合が %3 年以内の選手）"_s
-                              .arg(codec::toDisplay(dayText(q.day)))
-                              .arg(q.minMatches)
-                              .arg(q.activeYears);
+    options.rankingNote =
+        u"%1 の全履歴レーティング（%2 試合以上、最後の試合が %3 年以内の選手）"_s.arg(codec::toDisplay(dayText(q.day)))
+            .arg(q.minMatches)
+            .arg(q.activeYears);
 }
 
 } // namespace movrek::site

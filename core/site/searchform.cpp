@@ -64,7 +64,8 @@ bool isCombiningMark(char32_t c)
 QString searchForm(QStringView text)
 {
     UErrorCode e = U_ZERO_ERROR;
-    const icu::UnicodeString in(false, reinterpret_cast<const UChar *>(text.utf16()), static_cast<int32_t>(text.size()));
+    const icu::UnicodeString in(false, reinterpret_cast<const UChar *>(text.utf16()),
+                                static_cast<int32_t>(text.size()));
     icu::UnicodeString normal = nfkd().normalize(in, e);
     if (U_FAILURE(e))
         return text.toString();

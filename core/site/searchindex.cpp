@@ -3,10 +3,10 @@
 
 #include "core/site/searchindex.h"
 
-#include "core/site/html.h"
-#include "core/site/searchform.h"
 #include "core/base/codec.h"
 #include "core/base/parallel.h"
+#include "core/site/html.h"
+#include "core/site/searchform.h"
 
 #include <algorithm>
 #include <functional>

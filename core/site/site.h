@@ -47,8 +47,8 @@ struct RankingRow {
 
 struct Options {
     QString title = defaultTitle();
-    bool notes = false;      // the review notes (観戦記), which may be private
-    QString dataFolder;      // where the notes are
+    bool notes = false;                     // the review notes (観戦記), which may be private
+    QString dataFolder;                     // where the notes are
     NameOrder order = NameOrder::IndexName; // of the fighter list
     QLocale locale;                         // whose collation sorts it
     std::vector<RankingRow> ranking;        // empty: no ranking section
@@ -59,7 +59,7 @@ struct Options {
 // What a build says while it runs; called from the build's threads, several
 // at once.
 struct Progress {
-    std::function<void(const QString &)> step;                  // a phase begins
+    std::function<void(const QString &)> step;                        // a phase begins
     std::function<void(std::int64_t done, std::int64_t total)> files; // files made so far
 };
 

@@ -2,10 +2,10 @@
 
 #include "core/site/sitedata.h"
 
+#include "core/base/parallel.h"
 #include "core/review/notes.h"
 #include "core/site/html.h"
 #include "core/site/kanarows.h"
-#include "core/base/parallel.h"
 #include "core/store/textfiles.h"
 #include "core/wording/kana.h"
 #include "core/wording/texts.h"
@@ -179,7 +179,8 @@ void readNotes(SiteData &d)
                 throwErrno(EACCES, path);
             Note note{name, {}};
             if (const std::size_t bad = noteText(f.readAll(), note.text); bad != 0)
-                d.notesReplaced << u"%1: 読めない文字 %2 個を U+FFFD（\uFFFD）で書きました"_s.arg(QDir::toNativeSeparators(path))
+                d.notesReplaced << u"%1: 読めない文字 %2 個を U+FFFD（\uFFFD）で書きました"_s
+                                       .arg(QDir::toNativeSeparators(path))
                                        .arg(bad);
             into.push_back(std::move(note));
         }

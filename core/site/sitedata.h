@@ -5,9 +5,9 @@
 // the review notes there are.
 
 #include "core/opendata/opendata.h"
-#include "core/views/matchindex.h"
 #include "core/site/site.h"
 #include "core/views/analysis.h"
+#include "core/views/matchindex.h"
 #include "core/views/resultgrids.h"
 
 #include <QString>
@@ -20,8 +20,8 @@
 namespace movrek::site {
 
 struct Note {
-    QString name;        // M0012_00.TXT
-    std::string text;    // escaped, lines ended by LF
+    QString name;     // M0012_00.TXT
+    std::string text; // escaped, lines ended by LF
 };
 
 struct SiteData {
@@ -44,7 +44,7 @@ struct SiteData {
 
     // Events by date (then by record number), and the years they fall in.
     std::vector<std::uint32_t> byDate;
-    std::vector<int> years;                                  // ascending, each once
+    std::vector<int> years;                                     // ascending, each once
     std::unordered_map<int, std::vector<std::uint32_t>> ofYear; // events of a year, by date
 
     // The review notes, when asked for, by record number.

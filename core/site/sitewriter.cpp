@@ -10,15 +10,15 @@
 
 #include "core/site/site.h"
 
+#include "core/base/hash.h"
+#include "core/base/ioerror.h"
+#include "core/base/parallel.h"
 #include "core/opendata/folderswap.h"
 #include "core/site/assets.h"
 #include "core/site/html.h"
 #include "core/site/pages.h"
 #include "core/site/searchindex.h"
 #include "core/site/sitedata.h"
-#include "core/base/hash.h"
-#include "core/base/ioerror.h"
-#include "core/base/parallel.h"
 #include "core/store/textfiles.h"
 
 #include <QDir>
@@ -93,7 +93,9 @@ std::string markerText(const std::vector<std::string> &paths, const std::vector<
 {
     std::string s(kMarkerHead);
     s += "# Movrek の movrek-cli export-site（ファイル → Web サイト出力）が書き出したサイトです。\n"
-         "# 次の書き出しはこのフォルダを丸ごと置き換えます。ここにほかのファイルを置くと、書き出しはそれを知らせて止まります。\n"
+         "# "
+         "次の書き出しはこのフォルダを丸ごと置き換えます。ここにほかのファイルを置くと、書き出しはそれを知らせて止まり"
+         "ます。\n"
          "# 大きさ\tチェックサム\t更新時刻（ナノ秒）\tinode\tファイル\n";
     static constexpr char hex[] = "0123456789abcdef";
     for (std::size_t i = 0; i < paths.size(); ++i) {
@@ -115,7 +117,8 @@ std::string markerText(const std::vector<std::string> &paths, const std::vector<
 
 QStringList entriesOf(const QString &folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Unsorted);
 }
 
 // The old site's files as its marker lists them; nothing for a folder that
@@ -254,54 +257,56 @@ Result writeSite(const opendata::Source &src, const QString &folder, const Optio
         std::vector<Entry> entries(jobs.size());
         std::atomic<std::int64_t> written{0}, kept{0}, bytes{0}, done{0};
         const auto total = static_cast<std::int64_t>(jobs.size());
-        parallelPieces(jobs.size(), pieceCount(jobs.size(), 32, 16), [&](std::size_t, std::size_t from, std::size_t to) {
-            std::string buf;
-            for (std::size_t i = from; i < to; ++i) {
-                const Job &j = jobs[i];
-                std::string_view page;
-                if (j.page) {
-                    buf.clear();
-                    makePage(buf, d, *j.page);
-                    page = buf;
-                } else {
-                    page = j.made ? std::string_view(*j.made) : j.fixed;
-                }
-                Entry &e = entries[i];
-                e.hash = contentHash(page);
-                e.size = static_cast<std::int64_t>(page.size());
-                bytes += e.size;
-                const QString rel = QString::fromStdString(j.path);
-                const QString target = swap->stagedPath(rel);
-                bool same = false;
-                struct stat st {};
-                const QString before = oldTop + rel;
-                if (const auto o = old.find(j.path); o != old.end() && o->second.size == e.size && o->second.hash == e.hash
-                    && ::lstat(QFile::encodeName(before).constData(), &st) == 0 && S_ISREG(st.st_mode)
-                    && st.st_size == e.size) {
-                    // Untouched since it was written (same size, time and
-                    // inode), or holding the same bytes all the same.
-                    same = (nanos(st.st_mtim) == o->second.mtimeNs && st.st_ino == o->second.inode)
-                        || sameBytes(before, page);
-                }
-                if (same) {
-                    if (::link(QFile::encodeName(before).constData(), QFile::encodeName(target).constData()) == 0) {
-                        e.mtimeNs = nanos(st.st_mtim);
-                        e.inode = st.st_ino;
-                    } else if (const int err = errno; linkUnsupported(err)) {
-                        writeNew(target, page, e, &st.st_mtim);
+        parallelPieces(
+            jobs.size(), pieceCount(jobs.size(), 32, 16), [&](std::size_t, std::size_t from, std::size_t to) {
+                std::string buf;
+                for (std::size_t i = from; i < to; ++i) {
+                    const Job &j = jobs[i];
+                    std::string_view page;
+                    if (j.page) {
+                        buf.clear();
+                        makePage(buf, d, *j.page);
+                        page = buf;
                     } else {
-                        throwErrno(err, target);
+                        page = j.made ? std::string_view(*j.made) : j.fixed;
                     }
-                    ++kept;
-                } else {
-                    writeNew(target, page, e);
-                    ++written;
+                    Entry &e = entries[i];
+                    e.hash = contentHash(page);
+                    e.size = static_cast<std::int64_t>(page.size());
+                    bytes += e.size;
+                    const QString rel = QString::fromStdString(j.path);
+                    const QString target = swap->stagedPath(rel);
+                    bool same = false;
+                    struct stat st {};
+                    const QString before = oldTop + rel;
+                    if (const auto o = old.find(j.path); o != old.end() && o->second.size == e.size
+                                                         && o->second.hash == e.hash
+                                                         && ::lstat(QFile::encodeName(before).constData(), &st) == 0
+                                                         && S_ISREG(st.st_mode) && st.st_size == e.size) {
+                        // Untouched since it was written (same size, time and
+                        // inode), or holding the same bytes all the same.
+                        same = (nanos(st.st_mtim) == o->second.mtimeNs && st.st_ino == o->second.inode)
+                               || sameBytes(before, page);
+                    }
+                    if (same) {
+                        if (::link(QFile::encodeName(before).constData(), QFile::encodeName(target).constData()) == 0) {
+                            e.mtimeNs = nanos(st.st_mtim);
+                            e.inode = st.st_ino;
+                        } else if (const int err = errno; linkUnsupported(err)) {
+                            writeNew(target, page, e, &st.st_mtim);
+                        } else {
+                            throwErrno(err, target);
+                        }
+                        ++kept;
+                    } else {
+                        writeNew(target, page, e);
+                        ++written;
+                    }
+                    const std::int64_t n = ++done;
+                    if (progress.files && (n % 2048 == 0 || n == total))
+                        progress.files(n, total);
                 }
-                const std::int64_t n = ++done;
-                if (progress.files && (n % 2048 == 0 || n == total))
-                    progress.files(n, total);
-            }
-        });
+            });
         r.written = written;
         r.kept = kept;
         r.bytes = bytes;
@@ -352,7 +357,8 @@ QStringList unshownLines(const Result &r)
     QStringList lines = opendata::replacementLines(r.data.replaced, u"（その文字列のあるページすべてで）"_s);
     if (!r.notesReplaced.isEmpty())
         lines << r.notesReplaced
-              << u"観戦記 %1 件に Shift-JIS として読めない文字があり、U+FFFD（\uFFFD）で書きました"_s.arg(r.notesReplaced.size());
+              << u"観戦記 %1 件に Shift-JIS として読めない文字があり、U+FFFD（\uFFFD）で書きました"_s.arg(
+                     r.notesReplaced.size());
     return lines;
 }
 

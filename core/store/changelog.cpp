@@ -77,8 +77,8 @@ QString currentUserName()
 QByteArray changeLogLine(const ChangeLogEntry &e)
 {
     return escaped(e.time.toString(Qt::ISODate)) + '\t' + escaped(e.user) + '\t' + escaped(e.action) + '\t'
-        + escaped(textFileName(e.file)) + '\t' + QByteArray::number(static_cast<qlonglong>(e.record)) + '\t'
-        + escaped(e.oldLine) + '\t' + escaped(e.newLine) + '\n';
+           + escaped(textFileName(e.file)) + '\t' + QByteArray::number(static_cast<qlonglong>(e.record)) + '\t'
+           + escaped(e.oldLine) + '\t' + escaped(e.newLine) + '\n';
 }
 
 std::optional<ChangeLogEntry> parseChangeLogLine(QByteArrayView line)

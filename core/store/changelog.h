@@ -33,7 +33,7 @@ namespace movrek {
 struct ChangeLogEntry {
     QDateTime time;
     QString user;
-    QString action;          // add, set, undo, redo
+    QString action; // add, set, undo, redo
     TextFile file = TextFile::RKT;
     std::int64_t record = 0;
     QString oldLine, newLine;

@@ -112,11 +112,11 @@ CheckReport checkTextFiles(const QString &folder)
 
 QString describe(const ReferenceFault &f)
 {
-    const QString range = f.targetLines == 0
-        ? u"%1 は空です"_s.arg(textFileName(f.target))
-        : u"%1 は %2 行、番号は 0～%3"_s.arg(textFileName(f.target)).arg(f.targetLines).arg(f.targetLines - 1);
-    return u"%1 %2行目: 列%3（%4）の %5 は %6 にありません（%7）"_s
-        .arg(textFileName(f.file))
+    const QString range =
+        f.targetLines == 0
+            ? u"%1 は空です"_s.arg(textFileName(f.target))
+            : u"%1 は %2 行、番号は 0～%3"_s.arg(textFileName(f.target)).arg(f.targetLines).arg(f.targetLines - 1);
+    return u"%1 %2行目: 列%3（%4）の %5 は %6 にありません（%7）"_s.arg(textFileName(f.file))
         .arg(f.line)
         .arg(f.column)
         .arg(columnName(f.file, f.column))

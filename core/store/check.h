@@ -14,22 +14,22 @@ namespace movrek {
 
 struct FileCheck {
     TextFile file = TextFile::RKT;
-    int ioCode = 0;                    // not 0: the file could not be read
+    int ioCode = 0; // not 0: the file could not be read
     int lines = 0;
     TextEncoding encoding = TextEncoding::ShiftJis; // the form it was read in
-    std::vector<LineFailure> faults;   // the failing lines, in order, the first MaxFaultsKept
-    int moreFaults = 0;                // failing lines past those
+    std::vector<LineFailure> faults;                // the failing lines, in order, the first MaxFaultsKept
+    int moreFaults = 0;                             // failing lines past those
     static constexpr std::size_t MaxFaultsKept = 200;
     int faultCount() const { return static_cast<int>(faults.size()) + moreFaults; }
 };
 
 // A record number in one file that names no line of another.
 struct ReferenceFault {
-    TextFile file = TextFile::RKT;     // the file holding the reference
-    int line = 0;                      // counted from 1
+    TextFile file = TextFile::RKT; // the file holding the reference
+    int line = 0;                  // counted from 1
     int column = 0;
     unsigned value = 0;
-    TextFile target = TextFile::RKT;   // the file it points into
+    TextFile target = TextFile::RKT; // the file it points into
     int targetLines = 0;
 };
 

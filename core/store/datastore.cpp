@@ -1,5 +1,5 @@
-#include "core/base/savefile.h"
 #include "core/store/datastore.h"
+#include "core/base/savefile.h"
 
 #include "core/base/filereader.h"
 #include "core/base/hash.h"
@@ -61,10 +61,22 @@ ImportResult DataStore::importFile(ImportMode mode)
     return t;
 }
 
-ImportResult DataStore::RKTRead(ImportMode mode) { return importFile<TTarsaRec>(mode); }
-ImportResult DataStore::SKTRead(ImportMode mode) { return importFile<TBatlerRec>(mode); }
-ImportResult DataStore::TKTRead(ImportMode mode) { return importFile<TTaikaiRec>(mode); }
-ImportResult DataStore::MKTRead(ImportMode mode) { return importFile<TMatchRec>(mode); }
+ImportResult DataStore::RKTRead(ImportMode mode)
+{
+    return importFile<TTarsaRec>(mode);
+}
+ImportResult DataStore::SKTRead(ImportMode mode)
+{
+    return importFile<TBatlerRec>(mode);
+}
+ImportResult DataStore::TKTRead(ImportMode mode)
+{
+    return importFile<TTaikaiRec>(mode);
+}
+ImportResult DataStore::MKTRead(ImportMode mode)
+{
+    return importFile<TMatchRec>(mode);
+}
 
 void DataStore::openAll()
 {
@@ -94,7 +106,9 @@ int DataStore::exportFile()
     if (beforeReplace_)
         rows[0].beforeReplace = [this](const FileState &s) { beforeReplace_(file, s); };
     if (checkReplaced_)
-        rows[0].checkReplaced = [this](const FileState &old, const QString &where) { checkReplaced_(file, old, where); };
+        rows[0].checkReplaced = [this](const FileState &old, const QString &where) {
+            checkReplaced_(file, old, where);
+        };
     rows[0].replaced = [this, &state](const SaveFile &out) {
         state = out.state();
         writtenSum_[static_cast<std::size_t>(file)] = out.checksum();
@@ -103,10 +117,22 @@ int DataStore::exportFile()
     return static_cast<int>(records.count());
 }
 
-int DataStore::RKTWrite() { return exportFile<TTarsaRec>(); }
-int DataStore::SKTWrite() { return exportFile<TBatlerRec>(); }
-int DataStore::TKTWrite() { return exportFile<TTaikaiRec>(); }
-int DataStore::MKTWrite() { return exportFile<TMatchRec>(); }
+int DataStore::RKTWrite()
+{
+    return exportFile<TTarsaRec>();
+}
+int DataStore::SKTWrite()
+{
+    return exportFile<TBatlerRec>();
+}
+int DataStore::TKTWrite()
+{
+    return exportFile<TTaikaiRec>();
+}
+int DataStore::MKTWrite()
+{
+    return exportFile<TMatchRec>();
+}
 
 int DataStore::write(TextFile f)
 {
@@ -301,7 +327,8 @@ QStringList recordWriteLines(const ImportAllResult &all)
         if (!code)
             continue;
         lines << u"%1 に書き込めません: %2（%3 の取り込みは終わっていません。%3 はそのままです。"
-                 u"書き込めるようにしてから、取り込み直してください）"_s.arg(recordFileName(f), ioErrorText(code), textFileName(f));
+                 u"書き込めるようにしてから、取り込み直してください）"_s.arg(recordFileName(f), ioErrorText(code),
+                                                                             textFileName(f));
     }
     return lines;
 }
@@ -321,8 +348,9 @@ QStringList encodingLines(const std::array<TextEncoding, 4> &encodings)
     }
     if (files.isEmpty())
         return {};
-    return {u"%1 は UTF-8 で保存されていたので、UTF-8 として読みました。出力と追加・修正でも UTF-8 のまま書きます"_s.arg(
-        files.join(u"・"_s))};
+    return {
+        u"%1 は UTF-8 で保存されていたので、UTF-8 として読みました。出力と追加・修正でも UTF-8 のまま書きます"_s.arg(
+            files.join(u"・"_s))};
 }
 
 } // namespace movrek

@@ -5,8 +5,8 @@
 #include "core/store/folderlock.h"
 #include "core/store/importstamp.h"
 #include "core/store/recordfile.h"
-#include "core/store/textimport.h"
 #include "core/store/textfiles.h"
+#include "core/store/textimport.h"
 
 #include <QString>
 #include <QStringList>

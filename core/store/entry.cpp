@@ -75,14 +75,17 @@ std::string lineOf(const EntryRecord &rec)
 // A line of the text file as text.
 QString lineText(const std::string &line, TextEncoding e)
 {
-    return e == TextEncoding::ShiftJis ? codec::toDisplay(line) : QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    return e == TextEncoding::ShiftJis ? codec::toDisplay(line)
+                                       : QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
 
 } // namespace
 
 QString describe(const EntryProblem &p)
 {
-    return u"%1 の%2レコード %3: %4"_s.arg(textFileName(p.file), p.isNew ? u"新しい"_s : QString()).arg(p.record).arg(p.text);
+    return u"%1 の%2レコード %3: %4"_s.arg(textFileName(p.file), p.isNew ? u"新しい"_s : QString())
+        .arg(p.record)
+        .arg(p.text);
 }
 
 EntryBatch::EntryBatch(const DataStore &store)
@@ -116,27 +119,54 @@ void EntryBatch::correctRecord(std::int64_t n, const R &r)
     records_.push_back({TextFileOf<R>::value, n, false, bytesOf(r)});
 }
 
-std::int64_t EntryBatch::add(const TTarsaRec &r) { return addRecord(r); }
-std::int64_t EntryBatch::add(const TBatlerRec &r) { return addRecord(r); }
-std::int64_t EntryBatch::add(const TTaikaiRec &r) { return addRecord(r); }
-std::int64_t EntryBatch::add(const TMatchRec &r) { return addRecord(r); }
-void EntryBatch::correct(std::int64_t n, const TTarsaRec &r) { correctRecord(n, r); }
-void EntryBatch::correct(std::int64_t n, const TBatlerRec &r) { correctRecord(n, r); }
-void EntryBatch::correct(std::int64_t n, const TTaikaiRec &r) { correctRecord(n, r); }
-void EntryBatch::correct(std::int64_t n, const TMatchRec &r) { correctRecord(n, r); }
+std::int64_t EntryBatch::add(const TTarsaRec &r)
+{
+    return addRecord(r);
+}
+std::int64_t EntryBatch::add(const TBatlerRec &r)
+{
+    return addRecord(r);
+}
+std::int64_t EntryBatch::add(const TTaikaiRec &r)
+{
+    return addRecord(r);
+}
+std::int64_t EntryBatch::add(const TMatchRec &r)
+{
+    return addRecord(r);
+}
+void EntryBatch::correct(std::int64_t n, const TTarsaRec &r)
+{
+    correctRecord(n, r);
+}
+void EntryBatch::correct(std::int64_t n, const TBatlerRec &r)
+{
+    correctRecord(n, r);
+}
+void EntryBatch::correct(std::int64_t n, const TTaikaiRec &r)
+{
+    correctRecord(n, r);
+}
+void EntryBatch::correct(std::int64_t n, const TMatchRec &r)
+{
+    correctRecord(n, r);
+}
 
 std::vector<EntryProblem> EntryBatch::problems() const
 {
     std::vector<EntryProblem> out;
     for (const EntryRecord &rec : records_) {
-        auto problem = [&](int column, const QString &text) { out.push_back({rec.file, rec.number, rec.isNew, column, text}); };
+        auto problem = [&](int column, const QString &text) {
+            out.push_back({rec.file, rec.number, rec.isNew, column, text});
+        };
         // A reference names a record of its file, or one the batch adds.
         auto reference = [&](int column, unsigned value, TextFile target) {
             const std::int64_t there = count(target);
             if (static_cast<std::int64_t>(value) < there)
                 return;
-            const QString range = there == 0 ? u"%1 は空です"_s.arg(textFileName(target))
-                                             : u"%1 は %2 件、番号は 0～%3"_s.arg(textFileName(target)).arg(there).arg(there - 1);
+            const QString range =
+                there == 0 ? u"%1 は空です"_s.arg(textFileName(target))
+                           : u"%1 は %2 件、番号は 0～%3"_s.arg(textFileName(target)).arg(there).arg(there - 1);
             problem(column, u"列%1（%2）の %3 は %4 にありません（%5）"_s.arg(column)
                                 .arg(columnName(rec.file, column))
                                 .arg(value)
@@ -168,7 +198,9 @@ std::vector<EntryProblem> EntryBatch::problems() const
         if (rec.isNew && rec.file != TextFile::MKT && rec.number > 0xFFFF)
             problem(0, u"番号が 65535 を越えます。ほかのファイルから番号で指せるのは 0～65535 までです"_s);
         if (!rec.isNew && (rec.number < 0 || rec.number >= counts_[idx(rec.file)]))
-            problem(0, u"そのレコードはありません（%1 は %2 件）"_s.arg(textFileName(rec.file)).arg(counts_[idx(rec.file)]));
+            problem(
+                0,
+                u"そのレコードはありません（%1 は %2 件）"_s.arg(textFileName(rec.file)).arg(counts_[idx(rec.file)]));
     }
     return out;
 }
@@ -218,8 +250,8 @@ void EntryHistory::clear()
     undone_.clear();
 }
 
-void EntryHistory::log(const std::vector<TextChange> &changes, const MasterState &m, const QString &action, EntryResult &r,
-                       bool replaying)
+void EntryHistory::log(const std::vector<TextChange> &changes, const MasterState &m, const QString &action,
+                       EntryResult &r, bool replaying)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime time = now.toOffsetFromUtc(now.offsetFromUtc());
@@ -277,11 +309,12 @@ EntryResult EntryHistory::save(const EntryBatch &batch)
                     lines.push_back(lineOf(rec));
                 }
             if (!lines.empty())
-                saved.changes.push_back(writeChange(store_, m, planAppend(store_, m, f, std::move(records), lines), r.warnings));
+                saved.changes.push_back(
+                    writeChange(store_, m, planAppend(store_, m, f, std::move(records), lines), r.warnings));
             for (const EntryRecord &rec : batch.records())
                 if (rec.file == f && !rec.isNew)
-                    saved.changes.push_back(
-                        writeChange(store_, m, planReplace(store_, m, f, rec.number, rec.bytes, lineOf(rec)), r.warnings));
+                    saved.changes.push_back(writeChange(
+                        store_, m, planReplace(store_, m, f, rec.number, rec.bytes, lineOf(rec)), r.warnings));
         }
     } catch (...) {
         keep();
@@ -311,11 +344,14 @@ EntryResult EntryHistory::replay(SavedEntry &entry, Direction d)
             return;
         SavedEntry moved{entry.what, {}};
         if (back) {
-            moved.changes.assign(entry.changes.end() - static_cast<std::ptrdiff_t>(written.size()), entry.changes.end());
+            moved.changes.assign(entry.changes.end() - static_cast<std::ptrdiff_t>(written.size()),
+                                 entry.changes.end());
             entry.changes.resize(n - written.size());
         } else {
-            moved.changes.assign(entry.changes.begin(), entry.changes.begin() + static_cast<std::ptrdiff_t>(written.size()));
-            entry.changes.erase(entry.changes.begin(), entry.changes.begin() + static_cast<std::ptrdiff_t>(written.size()));
+            moved.changes.assign(entry.changes.begin(),
+                                 entry.changes.begin() + static_cast<std::ptrdiff_t>(written.size()));
+            entry.changes.erase(entry.changes.begin(),
+                                entry.changes.begin() + static_cast<std::ptrdiff_t>(written.size()));
         }
         if (entry.changes.empty())
             from.pop_back();

@@ -53,7 +53,8 @@ struct EntryProblem {
     int column = 0; // the field, by its column in the text file
     QString text;
 };
-// "MKT.TXT の新しいレコード 1000000: 列4（選手A番号）の 70000 は SKT.TXT にありません（SKT.TXT は 65535 件、番号は 0～65534）"
+// "MKT.TXT の新しいレコード 1000000: 列4（選手A番号）の 70000 は SKT.TXT にありません（SKT.TXT は 65535 件、番号は
+// 0～65534）"
 QString describe(const EntryProblem &p);
 
 class EntryBatch {

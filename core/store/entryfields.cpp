@@ -19,8 +19,14 @@ struct Rule {
 
 constexpr Rule row{Rule::Row};
 constexpr Rule mark{Rule::Mark};
-constexpr Rule textOf(std::size_t capacity) { return {Rule::Text, static_cast<std::int64_t>(capacity)}; }
-constexpr Rule number(std::int64_t most) { return {Rule::Number, most}; }
+constexpr Rule textOf(std::size_t capacity)
+{
+    return {Rule::Text, static_cast<std::int64_t>(capacity)};
+}
+constexpr Rule number(std::int64_t most)
+{
+    return {Rule::Number, most};
+}
 constexpr Rule u8 = number(0xFF), u16 = number(0xFFFF), month = number(12), day = number(31), second = number(59);
 
 template <class S>
@@ -28,15 +34,44 @@ constexpr std::size_t cap = S::Capacity;
 
 // The rules in the order of each file's column enum.
 constexpr std::array<Rule, column(RktColumn::Count)> kRkt = {row, mark, textOf(cap<decltype(TTarsaRec::Name)>)};
-constexpr std::array<Rule, column(SktColumn::Count)> kSkt = {
-    row, mark, textOf(cap<decltype(TBatlerRec::NipName)>), textOf(cap<decltype(TBatlerRec::IndexName)>),
-    textOf(cap<decltype(TBatlerRec::AlpName)>), u16, u16, month, day, mark, textOf(cap<decltype(TBatlerRec::Biko)>)};
-constexpr std::array<Rule, column(TktColumn::Count)> kTkt = {
-    row, mark, u16, month, day, textOf(cap<decltype(TTaikaiRec::Kaijo)>), textOf(cap<decltype(TTaikaiRec::TaikaiName)>),
-    textOf(cap<decltype(TTaikaiRec::ShortName)>)};
-constexpr std::array<Rule, column(MktColumn::Count)> kMkt = {
-    row, mark, u16, u8, u16, u16, u8, number(2), u8, u8, u8, textOf(cap<decltype(TMatchRec::WinCD)>), mark,
-    u8, second, u8, u8, second, textOf(cap<decltype(TMatchRec::Biko)>)};
+constexpr std::array<Rule, column(SktColumn::Count)> kSkt = {row,
+                                                             mark,
+                                                             textOf(cap<decltype(TBatlerRec::NipName)>),
+                                                             textOf(cap<decltype(TBatlerRec::IndexName)>),
+                                                             textOf(cap<decltype(TBatlerRec::AlpName)>),
+                                                             u16,
+                                                             u16,
+                                                             month,
+                                                             day,
+                                                             mark,
+                                                             textOf(cap<decltype(TBatlerRec::Biko)>)};
+constexpr std::array<Rule, column(TktColumn::Count)> kTkt = {row,
+                                                             mark,
+                                                             u16,
+                                                             month,
+                                                             day,
+                                                             textOf(cap<decltype(TTaikaiRec::Kaijo)>),
+                                                             textOf(cap<decltype(TTaikaiRec::TaikaiName)>),
+                                                             textOf(cap<decltype(TTaikaiRec::ShortName)>)};
+constexpr std::array<Rule, column(MktColumn::Count)> kMkt = {row,
+                                                             mark,
+                                                             u16,
+                                                             u8,
+                                                             u16,
+                                                             u16,
+                                                             u8,
+                                                             number(2),
+                                                             u8,
+                                                             u8,
+                                                             u8,
+                                                             textOf(cap<decltype(TMatchRec::WinCD)>),
+                                                             mark,
+                                                             u8,
+                                                             second,
+                                                             u8,
+                                                             u8,
+                                                             second,
+                                                             textOf(cap<decltype(TMatchRec::Biko)>)};
 
 std::optional<Rule> ruleOf(TextFile f, int c)
 {
@@ -78,7 +113,8 @@ std::optional<QString> typedBytes(TextFile f, int c, QStringView typed, std::str
     codec::Unmappable bad;
     std::optional<std::string> bytes = codec::fromDisplay(value, &bad);
     if (!bytes)
-        return u"%1は Shift-JIS（コードページ 932）にない文字です。別の文字にしてください"_s.arg(codec::describe(bad.codePoint));
+        return u"%1は Shift-JIS（コードページ 932）にない文字です。別の文字にしてください"_s.arg(
+            codec::describe(bad.codePoint));
     out = *std::move(bytes);
     return std::nullopt;
 }
@@ -163,7 +199,8 @@ std::optional<QString> checkColumn(TextFile f, int c, std::string_view b)
     case Rule::Number: {
         const std::optional<std::int32_t> v = text::toInteger(b);
         if (!v)
-            return b.empty() ? u"空です。整数で書いてください"_s : u"整数で書いてください（「%1」）"_s.arg(codec::toDisplay(b));
+            return b.empty() ? u"空です。整数で書いてください"_s
+                             : u"整数で書いてください（「%1」）"_s.arg(codec::toDisplay(b));
         if (*v < 0 || *v > rule->most)
             return u" 0～%1 です（%2）"_s.arg(rule->most).arg(*v);
         return std::nullopt;
@@ -195,7 +232,8 @@ bool columnRead(TextFile f, int c, const text::Columns &cols)
         return true;
     using C = MktColumn;
     const auto roundSys = static_cast<std::size_t>(column(C::RoundSys));
-    const bool rounds = roundSys < cols.size() && static_cast<std::uint8_t>(text::toInteger(cols[roundSys]).value_or(0)) != 0;
+    const bool rounds =
+        roundSys < cols.size() && static_cast<std::uint8_t>(text::toInteger(cols[roundSys]).value_or(0)) != 0;
     if (c == column(C::MatchMin) || c == column(C::FinMin) || c == column(C::FinSec))
         return !rounds;
     if (c == column(C::RoundMin) || c == column(C::Rounds) || c == column(C::FinRound) || c == column(C::FinRoundMin)
@@ -204,19 +242,55 @@ bool columnRead(TextFile f, int c, const text::Columns &cols)
     return true;
 }
 
-std::optional<QString> checkField(RktColumn c, QStringView typed) { return checkTyped<TTarsaRec>(column(c), typed); }
-std::optional<QString> checkField(SktColumn c, QStringView typed) { return checkTyped<TBatlerRec>(column(c), typed); }
-std::optional<QString> checkField(TktColumn c, QStringView typed) { return checkTyped<TTaikaiRec>(column(c), typed); }
-std::optional<QString> checkField(MktColumn c, QStringView typed) { return checkTyped<TMatchRec>(column(c), typed); }
+std::optional<QString> checkField(RktColumn c, QStringView typed)
+{
+    return checkTyped<TTarsaRec>(column(c), typed);
+}
+std::optional<QString> checkField(SktColumn c, QStringView typed)
+{
+    return checkTyped<TBatlerRec>(column(c), typed);
+}
+std::optional<QString> checkField(TktColumn c, QStringView typed)
+{
+    return checkTyped<TTaikaiRec>(column(c), typed);
+}
+std::optional<QString> checkField(MktColumn c, QStringView typed)
+{
+    return checkTyped<TMatchRec>(column(c), typed);
+}
 
-std::optional<QString> setField(TTarsaRec &r, RktColumn c, QStringView typed) { return setTyped(r, column(c), typed); }
-std::optional<QString> setField(TBatlerRec &r, SktColumn c, QStringView typed) { return setTyped(r, column(c), typed); }
-std::optional<QString> setField(TTaikaiRec &r, TktColumn c, QStringView typed) { return setTyped(r, column(c), typed); }
-std::optional<QString> setField(TMatchRec &r, MktColumn c, QStringView typed) { return setTyped(r, column(c), typed); }
+std::optional<QString> setField(TTarsaRec &r, RktColumn c, QStringView typed)
+{
+    return setTyped(r, column(c), typed);
+}
+std::optional<QString> setField(TBatlerRec &r, SktColumn c, QStringView typed)
+{
+    return setTyped(r, column(c), typed);
+}
+std::optional<QString> setField(TTaikaiRec &r, TktColumn c, QStringView typed)
+{
+    return setTyped(r, column(c), typed);
+}
+std::optional<QString> setField(TMatchRec &r, MktColumn c, QStringView typed)
+{
+    return setTyped(r, column(c), typed);
+}
 
-std::vector<FieldProblem> checkRecord(const TTarsaRec &r) { return checkAll(r); }
-std::vector<FieldProblem> checkRecord(const TBatlerRec &r) { return checkAll(r); }
-std::vector<FieldProblem> checkRecord(const TTaikaiRec &r) { return checkAll(r); }
-std::vector<FieldProblem> checkRecord(const TMatchRec &r) { return checkAll(r); }
+std::vector<FieldProblem> checkRecord(const TTarsaRec &r)
+{
+    return checkAll(r);
+}
+std::vector<FieldProblem> checkRecord(const TBatlerRec &r)
+{
+    return checkAll(r);
+}
+std::vector<FieldProblem> checkRecord(const TTaikaiRec &r)
+{
+    return checkAll(r);
+}
+std::vector<FieldProblem> checkRecord(const TMatchRec &r)
+{
+    return checkAll(r);
+}
 
 } // namespace movrek

@@ -121,7 +121,7 @@ struct ProblemScan {
             if (!full())
                 out.push_back({file, record, column,
                                u"文字列に Shift-JIS の文字にならないバイト（容量で切れた2バイト文字の前半など）があり、"
-                                 u"UTF-8 のテキストファイルに書くと取り込み直せません"_s});
+                               u"UTF-8 のテキストファイルに書くと取り込み直せません"_s});
             return;
         }
         for (std::size_t i = 0; i < s.size(); ++i) {
@@ -130,10 +130,11 @@ struct ProblemScan {
                 continue;
             const char *name = c == '\r' ? "CR" : c == '\n' ? "LF" : "^Z";
             if (!full())
-                out.push_back({file, record, column,
-                               u"%1 バイト目に %2（%3）があり、テキストファイルに書くと取り込み直せません"_s.arg(i + 1)
-                                   .arg(QString::fromLatin1(name))
-                                   .arg(QString::number(static_cast<unsigned char>(c), 16).toUpper().rightJustified(2, u'0'))});
+                out.push_back(
+                    {file, record, column,
+                     u"%1 バイト目に %2（%3）があり、テキストファイルに書くと取り込み直せません"_s.arg(i + 1)
+                         .arg(QString::fromLatin1(name))
+                         .arg(QString::number(static_cast<unsigned char>(c), 16).toUpper().rightJustified(2, u'0'))});
             return;
         }
     }
@@ -244,9 +245,9 @@ std::size_t leafCount(std::uint64_t bytes)
 // export replaces it.
 struct SeenText {
     QString path;
-    FileState state;    // the bytes read (size -1: not there) and the identity it had
-    bool read = false;  // its bytes were read, and state.hash is theirs
-    bool racy = false;  // changed in the clock tick the check began in
+    FileState state;   // the bytes read (size -1: not there) and the identity it had
+    bool read = false; // its bytes were read, and state.hash is theirs
+    bool racy = false; // changed in the clock tick the check began in
 };
 
 // Whether the text file that a new one has just taken the place of (`old`,
@@ -345,7 +346,8 @@ public:
             const auto i = static_cast<std::size_t>(f);
             const StampEntry &e = (*stamp_)[f];
             const std::uint64_t bytes = img_[i].bytes().size();
-            if (static_cast<std::int64_t>(bytes) != e.recordBytes || checksumOfLeaves(recordLeaves_[i], bytes) != e.recordHash)
+            if (static_cast<std::int64_t>(bytes) != e.recordBytes
+                || checksumOfLeaves(recordLeaves_[i], bytes) != e.recordHash)
                 r.issues.push_back({ExportReadiness::RecordsChanged, f});
         }
         for (const TextFile f : AllTextFiles) {
@@ -380,11 +382,11 @@ private:
     struct Text {
         QString path;
         int fd = -1;
-        std::int64_t size = -1;     // by fstat; -1: not there
-        bool leafwise = false;      // read in leaves on every core; else whole
-        FileState whole;            // read whole (not a plain file), or not there; leafwise: its identity
+        std::int64_t size = -1;        // by fstat; -1: not there
+        bool leafwise = false;         // read in leaves on every core; else whole
+        FileState whole;               // read whole (not a plain file), or not there; leafwise: its identity
         bool changedMeanwhile = false; // leafwise: not as it was opened once read
-        std::exception_ptr error;   // opening it failed
+        std::exception_ptr error;      // opening it failed
         std::vector<std::uint64_t> leaves;
         std::atomic<std::uint64_t> bytesRead{0};
         std::atomic<int> readError{0};
@@ -428,7 +430,8 @@ private:
         }
         t.leaves.resize(leafCount(static_cast<std::uint64_t>(t.size)));
         for (std::size_t from = 0; from < t.leaves.size(); from += kLeavesPerTask)
-            tasks_.push_back([this, &t, from] { readLeaves(t, from, std::min(t.leaves.size(), from + kLeavesPerTask)); });
+            tasks_.push_back(
+                [this, &t, from] { readLeaves(t, from, std::min(t.leaves.size(), from + kLeavesPerTask)); });
         // The last task of the file raises a read error, in the file's turn.
         tasks_.push_back([&t] {
             if (const int err = t.readError.load())
@@ -506,7 +509,7 @@ private:
     DataStore &store_;
     const ImportStamp *stamp_;
     std::size_t limit_;
-    std::int64_t tickNs_ = 0;   // the coarse clock as the check began
+    std::int64_t tickNs_ = 0; // the coarse clock as the check began
     std::array<RecordImage, 4> img_;
     std::array<std::vector<std::uint64_t>, 4> recordLeaves_;
     std::array<Text, 4> text_;
@@ -533,12 +536,11 @@ QStringList ExportReadiness::lines() const
         switch (i.kind) {
         case Ready: break;
         case NoImport:
-            out << u"テキストファイルの取り込みが最後まで終わっていません（中断されたか、レコードファイルを書けなかったか、"
+            out << u"テキストファイルの取り込みが最後まで終わっていません（中断されたか、レコードファイルを書けなかった"
+                   u"か、"
                    u"取り込みの記録 movrek-import.stamp が壊れているか読めません）"_s;
             break;
-        case TextChanged:
-            out << u"%1 は取り込みの後で変更されています"_s.arg(name);
-            break;
+        case TextChanged: out << u"%1 は取り込みの後で変更されています"_s.arg(name); break;
         case RecordsChanged:
             out << u"%1 は %2 の取り込みで書いたものと違います"_s.arg(recordFileName(i.file), name);
             break;
@@ -707,10 +709,11 @@ QString TextChangedDuringExport::text() const
     for (const TextFile f : AllTextFiles)
         (static_cast<int>(f) < static_cast<int>(stoppedAt_) ? replaced : kept) << textFileName(f);
     kept << u"TARSA.TXT"_s;
-    return u"%1 は出力の途中で変更されました（出力が読んで確かめた後に保存されています）。変更はそのまま残してあります。"
-           u"%2 は置き換えていません%3。取り込み直してから、もう一度出力してください"_s
-        .arg(textFileName(changed_), kept.join(u'・'),
-             replaced.isEmpty() ? QString() : u"（%1 は出力済みです）"_s.arg(replaced.join(u'・')));
+    return u"%1 "
+           u"は出力の途中で変更されました（出力が読んで確かめた後に保存されています）。変更はそのまま残してあります。"
+           u"%2 は置き換えていません%3。取り込み直してから、もう一度出力してください"_s.arg(
+               textFileName(changed_), kept.join(u'・'),
+               replaced.isEmpty() ? QString() : u"（%1 は出力済みです）"_s.arg(replaced.join(u'・')));
 }
 
 } // namespace movrek

@@ -24,17 +24,19 @@ namespace movrek {
 struct ExportReadiness {
     enum Kind {
         Ready,
-        NoImport,        // no complete import: never run, killed, or a record file not written
-        TextChanged,     // a text file changed since its import
-        RecordsChanged,  // a record file is not what the import wrote
-        Stopped,         // a line stopped the import of a text file: the rest is missing
+        NoImport,       // no complete import: never run, killed, or a record file not written
+        TextChanged,    // a text file changed since its import
+        RecordsChanged, // a record file is not what the import wrote
+        Stopped,        // a line stopped the import of a text file: the rest is missing
     };
     struct Issue {
-        Issue(Kind k, TextFile f, int stopLine = 0, QString why = {}) : kind(k), file(f), line(stopLine), reason(std::move(why)) {}
+        Issue(Kind k, TextFile f, int stopLine = 0, QString why = {})
+            : kind(k), file(f), line(stopLine), reason(std::move(why))
+        {}
         Kind kind;
         TextFile file;
-        int line = 0;        // Stopped
-        QString reason;      // Stopped: what was wrong with the line
+        int line = 0;   // Stopped
+        QString reason; // Stopped: what was wrong with the line
     };
     std::vector<Issue> issues;
     bool ready() const { return issues.empty(); }
@@ -53,8 +55,8 @@ ExportReadiness exportReadiness(DataStore &store);
 // as in any start-up (the files are that import all the same). IoError when
 // a record file that is there cannot be read.
 struct ReadOnlyOpen {
-    ExportReadiness readiness;      // why they are not that import, if they are not
-    std::vector<TextFile> missing;  // record files that are not there
+    ExportReadiness readiness;     // why they are not that import, if they are not
+    std::vector<TextFile> missing; // record files that are not there
     // The record files are today's import (lines that stopped it aside).
     bool current() const { return missing.empty() && !readiness.stale(); }
 };
@@ -68,9 +70,9 @@ QString recordsIncomplete(DataStore &store);
 // a string with a CR, LF or Ctrl-Z byte, a record number the result list
 // needs that names no record. Needs the record files open.
 struct ExportProblem {
-    TextFile file;          // the record file, by its text file
+    TextFile file; // the record file, by its text file
     std::int64_t record = 0;
-    int column = 0;         // the field, by its column in the text file
+    int column = 0; // the field, by its column in the text file
     QString what;
 };
 std::vector<ExportProblem> exportProblems(DataStore &store, std::size_t limit = 20);

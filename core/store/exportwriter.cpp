@@ -80,12 +80,13 @@ private:
     bool canWrite() const
     {
         return !writing_ && writeNext_ < chunkLimit() && state_[writeNext_] == Formatted
-            && chunks_[writeNext_].file == commitNext_;
+               && chunks_[writeNext_].file == commitNext_;
     }
     bool canCommit() const
     {
         // Not while a part of it is being sent on: the commit closes it.
-        return !writing_ && !sending_ && commitDue() && writeNext_ >= end_[commitNext_] && hashNext_ >= end_[commitNext_];
+        return !writing_ && !sending_ && commitDue() && writeNext_ >= end_[commitNext_]
+               && hashNext_ >= end_[commitNext_];
     }
     bool canHash() const { return !hashing_ && hashNext_ < writeNext_; }
     std::size_t formatRoom() const { return std::min(chunkLimit(), std::min(writeNext_, hashNext_) + window_); }
@@ -215,7 +216,7 @@ private:
     std::vector<RowsFile> &files_;
     std::vector<std::unique_ptr<SaveFile>> out_; // the file being written
     std::vector<Chunk> chunks_;
-    std::vector<std::size_t> end_;               // each file's chunks end before end_[f]
+    std::vector<std::size_t> end_; // each file's chunks end before end_[f]
     std::vector<State> state_;
     std::vector<std::string> bufs_; // chunk c is formatted into bufs_[c % window_]
     std::size_t window_ = 0;
@@ -223,13 +224,13 @@ private:
     std::vector<std::int64_t> sent_;    // of them, sent on to the disk
     std::size_t formatNext_ = 0;
     std::size_t writeNext_ = 0;
-    std::size_t hashNext_ = 0;  // never past writeNext_: a chunk is counted once written
+    std::size_t hashNext_ = 0; // never past writeNext_: a chunk is counted once written
     std::size_t commitNext_ = 0;
-    bool writing_ = false;      // writing a chunk or committing a file: the calls on the files, one at a time
+    bool writing_ = false; // writing a chunk or committing a file: the calls on the files, one at a time
     bool hashing_ = false;
     bool sending_ = false;
     std::size_t waiting_ = 0;
-    std::size_t stop_ = 0;      // the step of the first failure, or past the last
+    std::size_t stop_ = 0; // the step of the first failure, or past the last
     std::exception_ptr error_;
     std::mutex m_;
     std::condition_variable cv_;

@@ -27,9 +27,9 @@ struct RowsFile {
     std::int64_t rows = 0;
     std::int64_t chunkRows = 1;
     std::function<void(std::int64_t from, std::int64_t to, std::string &buf)> format;
-    std::function<void(const FileState &)> beforeReplace; // as SaveFile's
+    std::function<void(const FileState &)> beforeReplace;                  // as SaveFile's
     std::function<void(const FileState &, const QString &)> checkReplaced; // as SaveFile's
-    std::function<void(const SaveFile &)> replaced;       // once it replaced the old file
+    std::function<void(const SaveFile &)> replaced;                        // once it replaced the old file
 };
 
 // About a mebibyte of text per chunk, by a line's usual length.

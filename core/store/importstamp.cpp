@@ -178,7 +178,8 @@ std::optional<ImportStamp> readImportStamp(const QString &dataFolder, bool resol
             || e.stopLine > e.lines || e.recordBytes < 0)
             return std::nullopt;
         // A sum that is not of the text's bytes is none.
-        if (e.textSum && (static_cast<std::int64_t>(e.textSum->bytes()) != e.text.size || e.textSum->digest() != e.text.hash))
+        if (e.textSum
+            && (static_cast<std::int64_t>(e.textSum->bytes()) != e.text.size || e.textSum->digest() != e.text.hash))
             e.textSum.reset();
         if (e.pending) {
             const PendingEntry &p = *e.pending;
@@ -248,7 +249,8 @@ std::vector<TextFile> settleTornAppends(const QString &dataFolder)
         const ByteImage bytes = readWholeFile(path);
         const std::string_view all = bytes.view();
         const auto at = static_cast<std::size_t>(p.appendAt);
-        if (all.size() != static_cast<std::size_t>(size) || all.substr(at) != std::string_view(p.appended).substr(0, all.size() - at)
+        if (all.size() != static_cast<std::size_t>(size)
+            || all.substr(at) != std::string_view(p.appended).substr(0, all.size() - at)
             || contentHash(all.substr(0, at)) != e.text.hash)
             continue;
         const int fd = ::open(native.constData(), O_WRONLY | O_CLOEXEC);
@@ -280,27 +282,29 @@ void writeImportStamp(const QString &dataFolder, const ImportStamp &st)
         const StampEntry &e = st[f];
         const std::string name = textFileName(f).toStdString();
         out += "text " + name + ' ' + std::to_string(e.text.size) + ' ' + std::to_string(e.text.mtimeNs) + ' '
-            + hex(e.text.hash) + ' ' + std::to_string(e.lines) + ' ' + std::to_string(e.stopLine) + ' '
-            + std::to_string(e.text.inode) + ' ' + std::to_string(e.text.ctimeNs) + '\n';
+               + hex(e.text.hash) + ' ' + std::to_string(e.lines) + ' ' + std::to_string(e.stopLine) + ' '
+               + std::to_string(e.text.inode) + ' ' + std::to_string(e.text.ctimeNs) + '\n';
         if (e.exported.size >= 0)
             out += "exported " + name + ' ' + std::to_string(e.exported.size) + ' ' + std::to_string(e.exported.mtimeNs)
-                + ' ' + hex(e.exported.hash) + ' ' + std::to_string(e.exported.inode) + ' '
-                + std::to_string(e.exported.ctimeNs) + '\n';
-        out += "record " + recordFileName(f).toStdString() + ' ' + std::to_string(e.recordBytes) + ' ' + hex(e.recordHash)
-            + ' ' + std::to_string(e.recordInode) + ' ' + std::to_string(e.recordMtimeNs) + ' '
-            + std::to_string(e.recordCtimeNs) + '\n';
+                   + ' ' + hex(e.exported.hash) + ' ' + std::to_string(e.exported.inode) + ' '
+                   + std::to_string(e.exported.ctimeNs) + '\n';
+        out += "record " + recordFileName(f).toStdString() + ' ' + std::to_string(e.recordBytes) + ' '
+               + hex(e.recordHash) + ' ' + std::to_string(e.recordInode) + ' ' + std::to_string(e.recordMtimeNs) + ' '
+               + std::to_string(e.recordCtimeNs) + '\n';
         if (e.stopLine)
             out += "stop " + name + ' ' + QString(e.stopReason).replace(u'\n', u' ').toStdString() + '\n';
         if (e.encoding != TextEncoding::ShiftJis)
             out += "encoding " + name + (e.encoding == TextEncoding::Utf8 ? " utf8\n" : " utf8bom\n");
-        if (e.textSum && static_cast<std::int64_t>(e.textSum->bytes()) == e.text.size && e.textSum->digest() == e.text.hash)
+        if (e.textSum && static_cast<std::int64_t>(e.textSum->bytes()) == e.text.size
+            && e.textSum->digest() == e.text.hash)
             out += "textsum " + name + ' ' + e.textSum->saveState() + '\n';
         if (const auto &p = e.pending) {
             out += "pending " + name + ' ' + std::to_string(p->text.size) + ' ' + hex(p->text.hash) + ' '
-                + std::to_string(p->lines) + ' ' + std::to_string(p->recordBytes) + ' ' + hex(p->recordHash) + '\n';
+                   + std::to_string(p->lines) + ' ' + std::to_string(p->recordBytes) + ' ' + hex(p->recordHash) + '\n';
             out += "pendingsum " + name + ' ' + p->textSum.saveState() + '\n';
             if (p->appendAt >= 0)
-                out += "pendingappend " + name + ' ' + std::to_string(p->appendAt) + ' '
+                out +=
+                    "pendingappend " + name + ' ' + std::to_string(p->appendAt) + ' '
                     + QByteArray(p->appended.data(), static_cast<qsizetype>(p->appended.size())).toBase64().toStdString()
                     + '\n';
         }
@@ -350,7 +354,7 @@ bool recordUntouched(const StampEntry &e, const QString &path)
     FileState s;
     takeIdentity(st, s);
     return static_cast<std::int64_t>(st.st_size) == e.recordBytes && s.inode == e.recordInode
-        && s.mtimeNs == e.recordMtimeNs && s.ctimeNs == e.recordCtimeNs;
+           && s.mtimeNs == e.recordMtimeNs && s.ctimeNs == e.recordCtimeNs;
 }
 
 } // namespace movrek

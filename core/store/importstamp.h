@@ -33,7 +33,7 @@ namespace movrek {
 // file as it was, and the text file as the entry leaves it with the record
 // file as the entry leaves it; never one with the other.
 struct PendingEntry {
-    FileState text;               // size and checksum; its identity is not known yet
+    FileState text; // size and checksum; its identity is not known yet
     ContentHash textSum;
     int lines = 0;
     std::int64_t recordBytes = 0;
@@ -46,7 +46,7 @@ struct PendingEntry {
 };
 
 struct StampEntry {
-    FileState text;               // the text file as read
+    FileState text; // the text file as read
     // The same text file as an export of these record files is writing it:
     // until the stamp is brought up to date after the export, either form
     // of the file goes with the record files.
@@ -65,7 +65,7 @@ struct StampEntry {
     std::int64_t recordMtimeNs = 0;
     std::int64_t recordCtimeNs = 0;
     TextEncoding encoding = TextEncoding::ShiftJis; // the form the text file was read in
-    std::optional<ContentHash> textSum; // the checksum of `text`, to go on with
+    std::optional<ContentHash> textSum;             // the checksum of `text`, to go on with
     std::optional<PendingEntry> pending;
 };
 

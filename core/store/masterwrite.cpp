@@ -39,7 +39,7 @@ bool sameFile(int fd, const FileState &seen, struct stat *st)
     FileState now;
     takeIdentity(*st, now);
     return seen.inode != 0 && now.inode == seen.inode && now.mtimeNs == seen.mtimeNs && now.ctimeNs == seen.ctimeNs
-        && static_cast<std::int64_t>(st->st_size) == seen.size;
+           && static_cast<std::int64_t>(st->st_size) == seen.size;
 }
 
 // Closes a descriptor at the end of a scope.
@@ -102,7 +102,8 @@ QString EntryRefused::text() const
         t = u"%1 は、その変更をしたときのままではないので、元に戻す・やり直すことができません"_s.arg(name);
         break;
     case TooManyRecords:
-        t = u"%1 のレコードは 65536 件（番号 0～65535）までです。それより後の番号は、ほかのファイルから指せません"_s.arg(name);
+        t = u"%1 のレコードは 65536 件（番号 0～65535）までです。それより後の番号は、ほかのファイルから指せません"_s.arg(
+            name);
         break;
     }
     if (!detail_.isEmpty())
@@ -173,7 +174,8 @@ TextChange planAppend(DataStore &store, const MasterState &m, TextFile f, std::s
     const std::int64_t size = seen.size;
     const std::size_t tailLen = static_cast<std::size_t>(std::min<std::int64_t>(size, kTailBytes));
     std::string tail(tailLen, '\0');
-    const ReadResult r = readAll(in.fd, tail.data(), tailLen, static_cast<long long>(size) - static_cast<long long>(tailLen));
+    const ReadResult r =
+        readAll(in.fd, tail.data(), tailLen, static_cast<long long>(size) - static_cast<long long>(tailLen));
     if (r.error)
         throwErrno(r.error, path);
     if (r.read != tailLen)
@@ -181,8 +183,8 @@ TextChange planAppend(DataStore &store, const MasterState &m, TextFile f, std::s
     const std::int64_t tailAt = size - static_cast<std::int64_t>(tailLen);
     // The text begins after the byte-order mark.
     const std::int64_t textAt = e.encoding == TextEncoding::Utf8Bom && tailAt == 0 && tail.starts_with(codec::Utf8Bom)
-        ? static_cast<std::int64_t>(codec::Utf8Bom.size())
-        : 0;
+                                    ? static_cast<std::int64_t>(codec::Utf8Bom.size())
+                                    : 0;
     // A Ctrl-Z at the end (the only kind a file whose import did not stop can
     // have): the new lines go before it, which keeps it at the end.
     std::size_t end = tail.size();
@@ -291,9 +293,10 @@ TextChange writeChange(DataStore &store, MasterState &m, const TextChange &c, QS
 
     // How the text file is changed, and its sum after.
     enum Mode { Append, Cut, Rewrite };
-    const Mode mode = c.oldText.empty() && c.at == c.before.size                                  ? Append
-        : c.newText.empty() && c.at + static_cast<std::int64_t>(c.oldText.size()) == c.before.size ? Cut
-                                                                                                    : Rewrite;
+    const Mode mode = c.oldText.empty() && c.at == c.before.size ? Append
+                      : c.newText.empty() && c.at + static_cast<std::int64_t>(c.oldText.size()) == c.before.size
+                          ? Cut
+                          : Rewrite;
     std::optional<ContentHash> sumBefore = c.beforeSum ? c.beforeSum : e0.textSum;
     ByteImage whole;
     ContentHash textAfter;
@@ -339,13 +342,11 @@ TextChange writeChange(DataStore &store, MasterState &m, const TextChange &c, QS
         if (recordsWritten) {
             try {
                 rf.spliceRecords(c.firstRecord, c.newRecords.size(), c.oldRecords);
-            } catch (...) {
-            }
+            } catch (...) {}
         }
         try {
             writeImportStamp(store.dataFolder(), m.stamp);
-        } catch (...) {
-        }
+        } catch (...) {}
     };
 
     // Step 3: the text file.
@@ -377,7 +378,8 @@ TextChange writeChange(DataStore &store, MasterState &m, const TextChange &c, QS
         textAfter = out.checksum();
         after = out.state();
     } else {
-        Fd fd{::open(QFile::encodeName(path).constData(), (mode == Append ? O_WRONLY | O_APPEND : O_WRONLY) | O_CLOEXEC)};
+        Fd fd{
+            ::open(QFile::encodeName(path).constData(), (mode == Append ? O_WRONLY | O_APPEND : O_WRONLY) | O_CLOEXEC)};
         struct stat st {};
         try {
             if (fd.fd < 0)
@@ -406,7 +408,8 @@ TextChange writeChange(DataStore &store, MasterState &m, const TextChange &c, QS
             putBack();
             throw;
         }
-        if (::fstat(fd.fd, &st) != 0 || static_cast<std::int64_t>(st.st_size) != static_cast<std::int64_t>(textAfter.bytes())) {
+        if (::fstat(fd.fd, &st) != 0
+            || static_cast<std::int64_t>(st.st_size) != static_cast<std::int64_t>(textAfter.bytes())) {
             // Written to by someone else at the same moment: the stamp
             // vouches for neither state, and the next start imports.
             throw EntryRefused(EntryRefused::TextChanged, f, u"書き込みの間に"_s);
@@ -428,8 +431,9 @@ TextChange writeChange(DataStore &store, MasterState &m, const TextChange &c, QS
     try {
         writeImportStamp(store.dataFolder(), m.stamp);
     } catch (const IoError &x) {
-        warnings << u"%1 を書き込みましたが、その後で %2 を書けませんでした（%3）。次の起動でテキストファイルを取り込み直します"_s.arg(
-            textFileName(f), importStampName(), x.text());
+        warnings
+            << u"%1 を書き込みましたが、その後で %2 を書けませんでした（%3）。次の起動でテキストファイルを取り込み直します"_s
+                   .arg(textFileName(f), importStampName(), x.text());
     }
     TextChange done = c;
     done.after = sizeAndHash(textAfter);

@@ -53,12 +53,12 @@ namespace movrek {
 class EntryRefused : public Error {
 public:
     enum Kind {
-        NoImport,        // no complete import of the text files (no stamp)
-        TextChanged,     // a text file changed since its import: its lines were not read
-        RecordsChanged,  // a record file is not what the import wrote
-        Stopped,         // the import of the file stopped at a line: its records end before the file does
-        NotAsLeft,       // an undo or redo: the file is not as the entry left it
-        TooManyRecords,  // a record past 65535, which no reference could name
+        NoImport,       // no complete import of the text files (no stamp)
+        TextChanged,    // a text file changed since its import: its lines were not read
+        RecordsChanged, // a record file is not what the import wrote
+        Stopped,        // the import of the file stopped at a line: its records end before the file does
+        NotAsLeft,      // an undo or redo: the file is not as the entry left it
+        TooManyRecords, // a record past 65535, which no reference could name
     };
     EntryRefused(Kind k, TextFile f, QString detail = {}) : kind_(k), file_(f), detail_(std::move(detail)) {}
     Kind kind() const { return kind_; }

@@ -1,8 +1,8 @@
 #include "core/store/recordfile.h"
 
 #include "core/base/parallel.h"
-#include "core/store/textfiles.h"
 #include "core/base/wholefile.h"
+#include "core/store/textfiles.h"
 
 #include <QFile>
 
@@ -125,9 +125,14 @@ void RecordFile::finishRebuild(std::shared_ptr<ByteImage> image)
         err = errno;
     struct stat st {};
     if (!err && image && image->size() == end && ::fstat(fd_, &st) == 0)
-        written_ = {std::move(image), static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                    static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
-                    st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+        written_ = {std::move(image),
+                    static_cast<std::uint64_t>(st.st_dev),
+                    static_cast<std::uint64_t>(st.st_ino),
+                    static_cast<std::uint64_t>(st.st_size),
+                    st.st_mtim.tv_sec,
+                    st.st_mtim.tv_nsec,
+                    st.st_ctim.tv_sec,
+                    st.st_ctim.tv_nsec};
     if (::close(fd_) != 0 && !err && errno != EINTR)
         err = errno;
     fd_ = -1;
@@ -191,7 +196,8 @@ void RecordFile::open(std::size_t recordSize)
         parallelFor(pieces, [&](std::size_t i) {
             const std::size_t from = i * kPiece;
             const std::size_t n = std::min(kPiece, want - from);
-            const ReadResult r = readAll(fd, base + from, n, static_cast<long long>(from)); // short: the file shrank meanwhile
+            const ReadResult r =
+                readAll(fd, base + from, n, static_cast<long long>(from)); // short: the file shrank meanwhile
             if (r.error)
                 throwErrno(r.error, path_);
             got[i] = r.read;
@@ -370,9 +376,14 @@ void RecordFile::close()
         }
         struct stat st {};
         if (!failure && ::fstat(fd_, &st) == 0) {
-            written_ = {image_, static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
-                        static_cast<std::uint64_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
-                        st.st_ctim.tv_sec, st.st_ctim.tv_nsec};
+            written_ = {image_,
+                        static_cast<std::uint64_t>(st.st_dev),
+                        static_cast<std::uint64_t>(st.st_ino),
+                        static_cast<std::uint64_t>(st.st_size),
+                        st.st_mtim.tv_sec,
+                        st.st_mtim.tv_nsec,
+                        st.st_ctim.tv_sec,
+                        st.st_ctim.tv_nsec};
         }
     }
     const int rc = fd_ >= 0 ? ::close(fd_) : 0;

@@ -27,13 +27,9 @@ public:
     RecordImage() = default;
     RecordImage(std::shared_ptr<const ByteImage> bytes, std::size_t recordSize, QString path)
         : bytes_(std::move(bytes)), size_(recordSize), path_(std::move(path))
-    {
-    }
+    {}
 
-    std::int64_t count() const
-    {
-        return bytes_ && size_ ? static_cast<std::int64_t>(bytes_->size() / size_) : 0;
-    }
+    std::int64_t count() const { return bytes_ && size_ ? static_cast<std::int64_t>(bytes_->size() / size_) : 0; }
     bool contains(std::int64_t n) const { return n >= 0 && n < count(); }
     // The whole file's bytes.
     std::string_view bytes() const { return bytes_ ? bytes_->view() : std::string_view(); }
@@ -170,7 +166,7 @@ public:
     RecordImage snapshot() const;
 
     template <class R>
-        requires std::is_class_v<R>
+    requires std::is_class_v<R>
     void read(R &rec)
     {
         static_assert(R::Size > 0);
@@ -187,7 +183,7 @@ public:
         read(rec);
     }
     template <class R>
-        requires std::is_class_v<R>
+    requires std::is_class_v<R>
     void write(const R &rec)
     {
         checkSize(R::Size);
@@ -207,9 +203,9 @@ private:
     bool rebuilding_ = false;
     bool map_ = false;
     bool readOnly_ = false;
-    bool empty_ = false;               // openEmpty: open without a file
+    bool empty_ = false; // openEmpty: open without a file
     std::size_t size_ = 0;
-    std::int64_t pos_ = 0;             // in records
+    std::int64_t pos_ = 0; // in records
     // The whole file, as written or read; shared with the snapshots taken of it.
     std::shared_ptr<ByteImage> image_ = std::make_shared<ByteImage>();
     // The image of the file this object created, kept after close() with what
@@ -220,9 +216,9 @@ private:
         std::int64_t mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
     };
     Written written_;
-    std::size_t flushed_ = 0;          // bytes of image_ on disk (creating)
-    std::size_t rebuilt_ = 0;          // bytes written (rebuilding)
-    std::size_t sent_ = 0;             // of them, sent on to the disk (sendOn)
+    std::size_t flushed_ = 0; // bytes of image_ on disk (creating)
+    std::size_t rebuilt_ = 0; // bytes written (rebuilding)
+    std::size_t sent_ = 0;    // of them, sent on to the disk (sendOn)
     std::int64_t durable_ = 0;
 };
 

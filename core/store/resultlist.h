@@ -32,7 +32,8 @@ public:
             // The name straight from the record's bytes: a length byte, then the text.
             const std::uint8_t *p = sk.raw(i) + TBatlerRec::At::NipName;
             col.clear();
-            col.text({reinterpret_cast<const char *>(p + 1), std::min<std::size_t>(p[0], decltype(TBatlerRec::NipName)::Capacity)},
+            col.text({reinterpret_cast<const char *>(p + 1),
+                      std::min<std::size_t>(p[0], decltype(TBatlerRec::NipName)::Capacity)},
                      true);
             at_.push_back(bytes_.size());
             bytes_.append(col.view());

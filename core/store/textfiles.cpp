@@ -26,14 +26,17 @@ namespace {
 constexpr std::array<const char16_t *, column(RktColumn::Count)> kRktNames = {u"行番号", u"フラグ", u"所属名"};
 constexpr std::array<const char16_t *, column(SktColumn::Count)> kSktNames = {
     u"行番号", u"フラグ", u"氏名", u"索引名", u"英字名", u"所属番号", u"生年", u"生月", u"生日", u"フラグ2", u"備考"};
-constexpr std::array<const char16_t *, column(TktColumn::Count)> kTktNames = {
-    u"行番号", u"フラグ", u"年", u"月", u"日", u"会場", u"大会名", u"略称"};
+constexpr std::array<const char16_t *, column(TktColumn::Count)> kTktNames = {u"行番号", u"フラグ", u"年",     u"月",
+                                                                              u"日",     u"会場",   u"大会名", u"略称"};
 constexpr std::array<const char16_t *, column(MktColumn::Count)> kMktNames = {
-    u"行番号", u"フラグ", u"大会番号", u"試合番号", u"選手A番号", u"選手B番号", u"ラウンド制", u"試合種別", u"試合分数",
-    u"ラウンド分数", u"ラウンド数", u"決め技", u"引き分け", u"決着分", u"決着秒", u"決着ラウンド", u"決着ラウンド分",
-    u"決着ラウンド秒", u"備考"};
+    u"行番号",   u"フラグ",       u"大会番号",       u"試合番号",       u"選手A番号", u"選手B番号", u"ラウンド制",
+    u"試合種別", u"試合分数",     u"ラウンド分数",   u"ラウンド数",     u"決め技",    u"引き分け",  u"決着分",
+    u"決着秒",   u"決着ラウンド", u"決着ラウンド分", u"決着ラウンド秒", u"備考"};
 
-std::size_t idx(TextFile f) { return static_cast<std::size_t>(f); }
+std::size_t idx(TextFile f)
+{
+    return static_cast<std::size_t>(f);
+}
 
 // Reads the fields of one line in order; the first fault is kept and every
 // later read then yields an empty value.
@@ -52,15 +55,30 @@ public:
     }
 
     template <class Column>
-    std::string_view str(Column c) { return str(static_cast<std::size_t>(c)); }
+    std::string_view str(Column c)
+    {
+        return str(static_cast<std::size_t>(c));
+    }
     template <class Column>
-    std::int32_t integer(Column c) { return integer(static_cast<std::size_t>(c)); }
+    std::int32_t integer(Column c)
+    {
+        return integer(static_cast<std::size_t>(c));
+    }
     template <class Column>
-    std::uint16_t u16(Column c) { return static_cast<std::uint16_t>(integer(c)); }
+    std::uint16_t u16(Column c)
+    {
+        return static_cast<std::uint16_t>(integer(c));
+    }
     template <class Column>
-    std::uint8_t u8(Column c) { return static_cast<std::uint8_t>(integer(c)); }
+    std::uint8_t u8(Column c)
+    {
+        return static_cast<std::uint8_t>(integer(c));
+    }
     template <class Column>
-    bool boolean(Column c) { return str(c) == "1"; }
+    bool boolean(Column c)
+    {
+        return str(c) == "1";
+    }
 
     std::string_view str(std::size_t i)
     {
@@ -153,8 +171,9 @@ int neededColumns(TextFile f)
 QString columnName(TextFile f, int c)
 {
     auto name = [c](const auto &names) {
-        return c < 0 || static_cast<std::size_t>(c) >= names.size() ? QString()
-                                                                     : QString::fromUtf16(names[static_cast<std::size_t>(c)]);
+        return c < 0 || static_cast<std::size_t>(c) >= names.size()
+                   ? QString()
+                   : QString::fromUtf16(names[static_cast<std::size_t>(c)]);
     };
     switch (f) {
     case TextFile::RKT: return name(kRktNames);
@@ -170,11 +189,8 @@ QString describe(TextFile file, const LineFault &fault)
     switch (fault.kind) {
     case LineFault::NotInteger:
         if (fault.text.empty())
-            return u"列%1（%2）が空です。整数を書いてください"_s
-                .arg(fault.column)
-                .arg(columnName(file, fault.column));
-        return u"列%1（%2）の「%3」は整数ではありません"_s
-            .arg(fault.column)
+            return u"列%1（%2）が空です。整数を書いてください"_s.arg(fault.column).arg(columnName(file, fault.column));
+        return u"列%1（%2）の「%3」は整数ではありません"_s.arg(fault.column)
             .arg(columnName(file, fault.column), codec::toDisplay(fault.text));
     case LineFault::TooFewColumns:
         if (fault.columns == 0)
@@ -185,15 +201,16 @@ QString describe(TextFile file, const LineFault &fault)
                u"ファイルの途中の ^Z を消してください"_s.arg(fault.after);
     case LineFault::Unmappable: {
         const QString what = u"%1は Shift-JIS（コードページ 932）にない文字です。"
-                             u"データベースは Shift-JIS で文字を持つので、別の文字にしてください"_s.arg(codec::describe(fault.codePoint));
+                             u"データベースは Shift-JIS で文字を持つので、別の文字にしてください"_s.arg(
+                                 codec::describe(fault.codePoint));
         if (fault.column < 0)
             return what;
         return u"列%1（%2）の"_s.arg(fault.column).arg(columnName(file, fault.column)) + what;
     }
     case LineFault::Utf8Line:
         return u"UTF-8 で書かれた行です（UTF-8 として読むと「%1」）。ファイルのほかの行は Shift-JIS なので、"
-               u"この行も Shift-JIS で保存し直してください（そのままでは別の文字として取り込まれます）"_s
-            .arg(codec::fromUtf8(fault.text, 60));
+               u"この行も Shift-JIS で保存し直してください（そのままでは別の文字として取り込まれます）"_s.arg(
+                   codec::fromUtf8(fault.text, 60));
     case LineFault::NotUtf8:
         return u"%1 バイト目から UTF-8 として読めないバイトがあります（ファイルは UTF-8 の BOM で始まっています）。"
                u"UTF-8 で保存し直してください"_s.arg(fault.after);
@@ -211,7 +228,8 @@ void appendInForm(std::string &out, std::string_view sjisLine, TextEncoding e)
 
 std::string_view withoutBom(std::string_view bytes, TextEncoding e)
 {
-    return e == TextEncoding::Utf8Bom && bytes.starts_with(codec::Utf8Bom) ? bytes.substr(codec::Utf8Bom.size()) : bytes;
+    return e == TextEncoding::Utf8Bom && bytes.starts_with(codec::Utf8Bom) ? bytes.substr(codec::Utf8Bom.size())
+                                                                           : bytes;
 }
 
 TextEncoding detectEncoding(std::string_view bytes, bool wasUtf8)
@@ -457,8 +475,7 @@ LineReader::LineReader(std::string_view bytes) : bytes_(bytes)
 
 LineReader::LineReader(std::string_view bytes, bool markAtEnd, std::int64_t afterMark)
     : bytes_(bytes), end_(bytes.size()), markPending_(markAtEnd), afterMark_(afterMark)
-{
-}
+{}
 
 std::size_t LineReader::lineEnd(std::size_t from) const
 {

@@ -20,11 +20,42 @@ constexpr std::array<TextFile, 4> AllTextFiles = {TextFile::RKT, TextFile::SKT, 
 // The columns of each text file, column 0 being the row number. The reader,
 // the writer, the columns' names in messages and the check all go by these.
 enum class RktColumn : int { Row, Flag, Name, Count };
-enum class SktColumn : int { Row, Flag, NipName, IndexName, AlpName, TarsaNo, BirthYear, BirthMonth, BirthDay, Flag2, Biko, Count };
+enum class SktColumn : int {
+    Row,
+    Flag,
+    NipName,
+    IndexName,
+    AlpName,
+    TarsaNo,
+    BirthYear,
+    BirthMonth,
+    BirthDay,
+    Flag2,
+    Biko,
+    Count
+};
 enum class TktColumn : int { Row, Flag, Year, Month, Day, Kaijo, TaikaiName, ShortName, Count };
 enum class MktColumn : int {
-    Row, Flag, TaikaiNo, MatchNo, BatlerA, BatlerB, RoundSys, MatchKind, MatchMin, RoundMin, Rounds, WinCD, Draw,
-    FinMin, FinSec, FinRound, FinRoundMin, FinRoundSec, Biko, Count
+    Row,
+    Flag,
+    TaikaiNo,
+    MatchNo,
+    BatlerA,
+    BatlerB,
+    RoundSys,
+    MatchKind,
+    MatchMin,
+    RoundMin,
+    Rounds,
+    WinCD,
+    Draw,
+    FinMin,
+    FinSec,
+    FinRound,
+    FinRoundMin,
+    FinRoundSec,
+    Biko,
+    Count
 };
 template <class Column>
 constexpr int column(Column c)
@@ -38,9 +69,9 @@ constexpr int column(Column c)
 // way; each file is written back in the form it was read in.
 enum class TextEncoding { ShiftJis, Utf8, Utf8Bom };
 
-QString textFileName(TextFile f);    // "RKT.TXT" ...
-QString recordFileName(TextFile f);  // "RK.Dat" ...
-QString textFileLabel(TextFile f);   // "所属管理ファイル" ...
+QString textFileName(TextFile f);   // "RKT.TXT" ...
+QString recordFileName(TextFile f); // "RK.Dat" ...
+QString textFileLabel(TextFile f);  // "所属管理ファイル" ...
 // The number of columns a line must have (one more than the highest column read).
 int neededColumns(TextFile f);
 // The name of a column, for messages ("所属番号").
@@ -55,17 +86,17 @@ struct LineFault {
     // NotUtf8: in a file with a UTF-8 byte-order mark, bytes that are no UTF-8.
     enum Kind { NotInteger, TooFewColumns, EndMark, Unmappable, Utf8Line, NotUtf8 };
     Kind kind = NotInteger;
-    int column = -1;         // NotInteger, Unmappable: the column (0 is the row number; -1: none found)
-    std::string text;        // NotInteger: the column's text, Shift-JIS; Utf8Line: the line, UTF-8
-    int columns = 0;         // TooFewColumns: the columns the line has
-    std::int64_t after = 0;  // EndMark: the bytes after the mark; NotUtf8: the byte of the line (from 1)
-    char32_t codePoint = 0;  // Unmappable: the character
+    int column = -1;        // NotInteger, Unmappable: the column (0 is the row number; -1: none found)
+    std::string text;       // NotInteger: the column's text, Shift-JIS; Utf8Line: the line, UTF-8
+    int columns = 0;        // TooFewColumns: the columns the line has
+    std::int64_t after = 0; // EndMark: the bytes after the mark; NotUtf8: the byte of the line (from 1)
+    char32_t codePoint = 0; // Unmappable: the character
 };
 
 // A line of a text file that stopped its import, or that check found wrong.
 struct LineFailure {
     TextFile file = TextFile::RKT;
-    int line = 0;            // counted from 1
+    int line = 0; // counted from 1
     LineFault fault;
 };
 
@@ -118,11 +149,24 @@ void formatLine(std::string &out, std::int64_t row, const R &rec)
     out.append(line.view());
 }
 
-template <class R> struct TextFileOf;
-template <> struct TextFileOf<TTarsaRec> { static constexpr TextFile value = TextFile::RKT; };
-template <> struct TextFileOf<TBatlerRec> { static constexpr TextFile value = TextFile::SKT; };
-template <> struct TextFileOf<TTaikaiRec> { static constexpr TextFile value = TextFile::TKT; };
-template <> struct TextFileOf<TMatchRec> { static constexpr TextFile value = TextFile::MKT; };
+template <class R>
+struct TextFileOf;
+template <>
+struct TextFileOf<TTarsaRec> {
+    static constexpr TextFile value = TextFile::RKT;
+};
+template <>
+struct TextFileOf<TBatlerRec> {
+    static constexpr TextFile value = TextFile::SKT;
+};
+template <>
+struct TextFileOf<TTaikaiRec> {
+    static constexpr TextFile value = TextFile::TKT;
+};
+template <>
+struct TextFileOf<TMatchRec> {
+    static constexpr TextFile value = TextFile::MKT;
+};
 
 // Splits the bytes of a text file into lines, as people's editors leave them:
 // CR LF, LF and CR each end a line, and a last line without an end counts.
@@ -151,8 +195,8 @@ private:
 
     std::string_view bytes_;
     std::size_t pos_ = 0;
-    std::size_t end_ = 0;       // the mark, or the end of the bytes
-    bool markPending_ = false;  // a mark with text after it is still to come
+    std::size_t end_ = 0;      // the mark, or the end of the bytes
+    bool markPending_ = false; // a mark with text after it is still to come
     bool markLine_ = false;
     std::int64_t afterMark_ = -1; // the bytes after the mark, when not in bytes_
 };
@@ -166,8 +210,8 @@ std::string_view withoutBom(std::string_view bytes, TextEncoding e);
 // One line of a file of that form split into its columns and read into the
 // record, as the import reads it.
 template <class R>
-std::optional<LineFault> readLine(TextEncoding e, std::string_view line, text::Columns &cols, std::string &scratch, R &rec,
-                                  bool *surelyUtf8 = nullptr)
+std::optional<LineFault> readLine(TextEncoding e, std::string_view line, text::Columns &cols, std::string &scratch,
+                                  R &rec, bool *surelyUtf8 = nullptr)
 {
     std::string_view sjis;
     if (auto fault = decodeLine(e, line, scratch, &sjis, surelyUtf8))
@@ -210,6 +254,5 @@ int readLines(std::string_view bytes, R &rec, OnRecord &&onRecord, OnFault &&onF
     }
     return n;
 }
-
 
 } // namespace movrek

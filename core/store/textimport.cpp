@@ -90,7 +90,8 @@ class Ring {
 public:
     static constexpr std::size_t Huge = std::size_t{2} << 20;
     explicit Ring(std::size_t bytes)
-        : huge_(bytes >= 4 * Huge), size_(huge_ ? (bytes + Huge - 1) / Huge * Huge + Huge : std::max<std::size_t>(bytes, 1))
+        : huge_(bytes >= 4 * Huge),
+          size_(huge_ ? (bytes + Huge - 1) / Huge * Huge + Huge : std::max<std::size_t>(bytes, 1))
     {
         void *m = ::mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (m == MAP_FAILED)
@@ -154,19 +155,19 @@ private:
 struct Slot {
     enum State { Free, Fetching, Fetched, Cut, Parsing, Parsed, Written };
     std::atomic<int> state{Free};
-    std::uint64_t seq = 0;          // the piece's place in the text, from 0
-    Bytes text;                     // room for the carry, then the piece's bytes
-    std::size_t fetched = 0;        // the bytes read ahead
-    std::size_t mark = 0;           // where the first Ctrl-Z among them is, or `fetched`
-    Bytes longLine;                 // the text when the carry does not fit in front
-    const char *lines = nullptr;    // the whole lines
+    std::uint64_t seq = 0;       // the piece's place in the text, from 0
+    Bytes text;                  // room for the carry, then the piece's bytes
+    std::size_t fetched = 0;     // the bytes read ahead
+    std::size_t mark = 0;        // where the first Ctrl-Z among them is, or `fetched`
+    Bytes longLine;              // the text when the carry does not fit in front
+    const char *lines = nullptr; // the whole lines
     std::size_t textLen = 0;
-    bool last = false;              // the text ends with this piece
-    bool markAtEnd = false;         // ... at a Ctrl-Z with more text after it
+    bool last = false;      // the text ends with this piece
+    bool markAtEnd = false; // ... at a Ctrl-Z with more text after it
     std::int64_t afterMark = 0;
     TextEncoding encoding = TextEncoding::ShiftJis; // how the lines are read, as decided by the time they were cut
-    std::string scratch;            // a line of a UTF-8 file, as Shift-JIS
-    bool surelyUtf8 = false;        // a line of a UTF-8 file was surely UTF-8
+    std::string scratch;                            // a line of a UTF-8 file, as Shift-JIS
+    bool surelyUtf8 = false;                        // a line of a UTF-8 file was surely UTF-8
     Bytes records;
     std::size_t count = 0;          // records
     int lineCount = 0;              // lines read, a failing one included
@@ -293,7 +294,8 @@ public:
     // pieceBytes need, for any of the four files.
     static std::size_t ringFor(std::size_t pieceBytes, std::size_t slotCount)
     {
-        constexpr std::size_t largest = std::max({TTarsaRec::Size, TBatlerRec::Size, TTaikaiRec::Size, TMatchRec::Size});
+        constexpr std::size_t largest =
+            std::max({TTarsaRec::Size, TBatlerRec::Size, TTaikaiRec::Size, TMatchRec::Size});
         return slotCount * (round(CarryRoom + pieceBytes) + round((pieceBytes / LineGuess + 2) * largest));
     }
 
@@ -331,10 +333,7 @@ private:
     int state(std::uint64_t seq) { return at(seq).state.load(std::memory_order_acquire); }
     static void set(Slot &s, int state) { s.state.store(state, std::memory_order_release); }
 
-    bool finished() const
-    {
-        return failed_.load() || (written_.load() && nextHash_.load() == writtenEnd_.load());
-    }
+    bool finished() const { return failed_.load() || (written_.load() && nextHash_.load() == writtenEnd_.load()); }
 
     void work()
     {
@@ -379,9 +378,13 @@ private:
     // One job, or a run of them, when there is one; whether there was.
     bool step()
     {
-        return serial(cutting_, [this] { return canCut(); }, [this] { cutNext(); })
-            || serial(writing_, [this] { return canWrite(); }, [this] { writeNext(); })
-            || serial(hashing_, [this] { return canHash(); }, [this] { hashNext(); }) || fetchOne() || parseOne();
+        return serial(
+                   cutting_, [this] { return canCut(); }, [this] { cutNext(); })
+               || serial(
+                   writing_, [this] { return canWrite(); }, [this] { writeNext(); })
+               || serial(
+                   hashing_, [this] { return canHash(); }, [this] { hashNext(); })
+               || fetchOne() || parseOne();
     }
 
     // A stage that goes in order: the thread that takes it goes on with it.
@@ -427,7 +430,7 @@ private:
             // Past the end of the file as it was opened only the next piece
             // to cut is read, to see whether the file has grown since.
             const bool room = f <= stop_.load() && f < nextHash_.load() + slots_.size()
-                && (f * piece_ < in_.sizeHint() || f <= nextCut_.load());
+                              && (f * piece_ < in_.sizeHint() || f <= nextCut_.load());
             if (!room) {
                 fetching_.fetch_sub(1);
                 return false;
@@ -473,8 +476,7 @@ private:
     static void lower(std::atomic<std::uint64_t> &v, std::uint64_t to)
     {
         std::uint64_t now = v.load();
-        while (to < now && !v.compare_exchange_weak(now, to)) {
-        }
+        while (to < now && !v.compare_exchange_weak(now, to)) {}
     }
 
     void cutNext()
@@ -653,32 +655,32 @@ private:
     std::unique_ptr<Ring> ring_;
     std::vector<Slot> slots_;
 
-    std::atomic<std::uint32_t> epoch_{0};   // counts the changes of what there is to do
-    std::atomic<int> idle_{0};              // threads asleep, or about to be
-    std::atomic<bool> failed_{false};       // a job raised an error
+    std::atomic<std::uint32_t> epoch_{0}; // counts the changes of what there is to do
+    std::atomic<int> idle_{0};            // threads asleep, or about to be
+    std::atomic<bool> failed_{false};     // a job raised an error
     std::mutex errorLock_;
-    std::exception_ptr error_;              // the first one
+    std::exception_ptr error_; // the first one
 
-    std::atomic<std::size_t> fetching_{0};  // pieces being read ahead
+    std::atomic<std::size_t> fetching_{0};                               // pieces being read ahead
     std::atomic<bool> cutting_{false}, writing_{false}, hashing_{false}; // the stages in order, held
-    std::atomic<bool> written_{false};      // the last piece to write is written, or a write failed
+    std::atomic<bool> written_{false};       // the last piece to write is written, or a write failed
     std::atomic<std::uint64_t> stop_{Never}; // the last piece to write: the text's last, or one with a failing line
     std::atomic<std::uint64_t> nextFetch_{0}, nextCut_{0}, nextWrite_{0}, nextHash_{0};
     std::atomic<std::uint64_t> writtenEnd_{0}; // the pieces before it are on disk
 
-    bool wasUtf8_ = false;                  // the file was read as UTF-8 before
+    bool wasUtf8_ = false; // the file was read as UTF-8 before
     // Only the stage that holds them touches these.
-    bool decided_ = false;                  // cut: the file's form is known
-    bool started_ = false;                  // cut: the first bytes of the text are cut
-    bool tentative_ = false;                // cut
+    bool decided_ = false;                           // cut: the file's form is known
+    bool started_ = false;                           // cut: the first bytes of the text are cut
+    bool tentative_ = false;                         // cut
     TextEncoding encoding_ = TextEncoding::ShiftJis; // cut
-    std::string carry_;                     // cut: the start of the line the last piece ended in
-    int writeError_ = 0;                    // write: the I/O code of a failed write
-    int linesBefore_ = 0;                   // write: the lines of the pieces written
-    int count_ = 0;                         // write
-    bool surelyUtf8_ = false;               // write
-    std::optional<LineFailure> failure_;    // write
-    ContentHash recordHash_;                // hash
+    std::string carry_;                              // cut: the start of the line the last piece ended in
+    int writeError_ = 0;                             // write: the I/O code of a failed write
+    int linesBefore_ = 0;                            // write: the lines of the pieces written
+    int count_ = 0;                                  // write
+    bool surelyUtf8_ = false;                        // write
+    std::optional<LineFailure> failure_;             // write
+    ContentHash recordHash_;                         // hash
 };
 
 } // namespace
@@ -707,8 +709,8 @@ TextImport importOnce(const QString &textPath, RecordFile &rf, bool keepImage, s
     const auto pieces = static_cast<std::size_t>(std::min<std::uint64_t>(in.sizeHint() / piece + 2, 2 * workers));
     const auto slotCount = [](std::size_t n) { return std::clamp<std::size_t>(n, 4, 32); };
     {
-        Pipeline<R> pipe(in, rf, image.get(), piece, slotCount(pieces), Pipeline<R>::ringFor(most, slotCount(2 * workers)),
-                         encoding, wasUtf8);
+        Pipeline<R> pipe(in, rf, image.get(), piece, slotCount(pieces),
+                         Pipeline<R>::ringFor(most, slotCount(2 * workers)), encoding, wasUtf8);
         pipe.run(workers);
         res.encoding = pipe.encoding();
         tentative = pipe.tentative();

@@ -20,13 +20,13 @@
 namespace movrek {
 
 struct TextImport {
-    int count = 0;                       // lines read, the failing line included; after a write error, the records written
-    std::optional<LineFailure> failure;  // the line that stopped the import
-    int writeError = 0;                  // the I/O code of a record file that could not be written whole, or 0
-    FileState source;                    // the text file as it was read
-    ContentHash sourceSum;               // its checksum, to go on with when lines are appended
+    int count = 0; // lines read, the failing line included; after a write error, the records written
+    std::optional<LineFailure> failure; // the line that stopped the import
+    int writeError = 0;                 // the I/O code of a record file that could not be written whole, or 0
+    FileState source;                   // the text file as it was read
+    ContentHash sourceSum;              // its checksum, to go on with when lines are appended
     TextEncoding encoding = TextEncoding::ShiftJis; // the form it was read in
-    std::int64_t recordBytes = 0;        // the record file as written
+    std::int64_t recordBytes = 0;                   // the record file as written
     std::uint64_t recordHash = 0;
 };
 

@@ -1,8 +1,8 @@
 #include "core/views/analysis.h"
 
 #include "core/base/codec.h"
-#include "core/views/details.h"
 #include "core/base/format.h"
+#include "core/views/details.h"
 #include "core/wording/kana.h"
 #include "core/wording/texts.h"
 #include "core/wording/timeedit.h"
@@ -41,11 +41,16 @@ struct Words {
     std::string open = sj(u"（");
     std::string close = sj(u"）");
     std::string noTechnique = sj(u"（記録なし）");
-    std::array<std::string, 6> splits = {sj(u"全体"), sj(u"通常"), sj(u"ランキング戦"), sj(u"トーナメント"),
-                                         sj(u"1本勝負"), sj(u"ラウンド制")};
-    std::array<std::string, 8> summary = {sj(u"現在"),   sj(u"最長連勝"), sj(u"最長連敗"),
-                                          sj(u"最長無敗"), sj(u"初戦"),     sj(u"最終戦"),
-                                          sj(u"最速勝利（1本勝負）"), sj(u"平均勝利時間（1本勝負）")};
+    std::array<std::string, 6> splits = {sj(u"全体"),         sj(u"通常"),    sj(u"ランキング戦"),
+                                         sj(u"トーナメント"), sj(u"1本勝負"), sj(u"ラウンド制")};
+    std::array<std::string, 8> summary = {sj(u"現在"),
+                                          sj(u"最長連勝"),
+                                          sj(u"最長連敗"),
+                                          sj(u"最長無敗"),
+                                          sj(u"初戦"),
+                                          sj(u"最終戦"),
+                                          sj(u"最速勝利（1本勝負）"),
+                                          sj(u"平均勝利時間（1本勝負）")};
 };
 const Words &w()
 {
@@ -387,8 +392,12 @@ TextTable FighterAnalysis::splitTable() const
     TextTable t;
     t.headers = {u"区分"_s, u"戦"_s, u"勝"_s, u"敗"_s, u"分"_s, u"勝率"_s};
     t.widths = {6, 3, 3, 3, 3, 4};
-    const std::array<const Tally *, 6> rows = {&total, &byKind[KindOrdinary], &byKind[KindRanking],
-                                               &byKind[KindTournament], &byTiming[TimingOneFall], &byTiming[TimingRounds]};
+    const std::array<const Tally *, 6> rows = {&total,
+                                               &byKind[KindOrdinary],
+                                               &byKind[KindRanking],
+                                               &byKind[KindTournament],
+                                               &byTiming[TimingOneFall],
+                                               &byTiming[TimingRounds]};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Tally &x = *rows[i];
         t.add({w().splits[i], number(x.matches), number(x.wins), number(x.losses), number(x.draws), rateCell(x)});
@@ -413,8 +422,11 @@ TextTable FighterAnalysis::summaryTable() const
     auto match = [this](std::uint32_t m) {
         const TMatchRec r = src_.mk.at<TMatchRec>(m);
         const Outcome o = outcomeFor(r, fighter);
-        return when(m) + w().gap + (o == Outcome::Draw ? markDraw() : o == Outcome::Win ? markWin() : markLoss()) + ' '
-               + name(opponentOf(r, fighter));
+        return when(m) + w().gap
+               + (o == Outcome::Draw  ? markDraw()
+                  : o == Outcome::Win ? markWin()
+                                      : markLoss())
+               + ' ' + name(opponentOf(r, fighter));
     };
     // The current run "3連勝中", "2連敗中"; a run of draws "1分".
     std::string now = w().dash;
@@ -428,7 +440,8 @@ TextTable FighterAnalysis::summaryTable() const
     t.add({label[5], matches.empty() ? w().dash : match(matches.back())});
     t.add({label[6], fastestWin ? clockText(fastestWinSeconds) + w().gap + match(*fastestWin) : w().dash});
     const std::optional<int> average = averageOneFallWin();
-    t.add({label[7], average ? clockText(*average) + w().open + number(oneFallWins) + w().winsCount + w().close : w().dash});
+    t.add({label[7],
+           average ? clockText(*average) + w().open + number(oneFallWins) + w().winsCount + w().close : w().dash});
     return t;
 }
 
@@ -662,9 +675,13 @@ std::vector<RecordRow> Records::table(RecordTable t, int top, int minDecided) co
         }
     };
     switch (t) {
-    case RecordTable::Matches: perFighter([](const PerFighter &f) { return f.matches ? std::int64_t(f.matches) : -1; }); break;
+    case RecordTable::Matches:
+        perFighter([](const PerFighter &f) { return f.matches ? std::int64_t(f.matches) : -1; });
+        break;
     case RecordTable::Wins: perFighter([](const PerFighter &f) { return f.wins ? std::int64_t(f.wins) : -1; }); break;
-    case RecordTable::WinStreak: perFighter([](const PerFighter &f) { return f.bestWinRun ? std::int64_t(f.bestWinRun) : -1; }); break;
+    case RecordTable::WinStreak:
+        perFighter([](const PerFighter &f) { return f.bestWinRun ? std::int64_t(f.bestWinRun) : -1; });
+        break;
     case RecordTable::Unbeaten:
         perFighter([](const PerFighter &f) { return f.bestUnbeatenRun ? std::int64_t(f.bestUnbeatenRun) : -1; });
         break;

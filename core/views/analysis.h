@@ -48,7 +48,10 @@ struct Tally {
 int winRateTenths(int wins, int losses);
 // "57.1", or "—" when nothing was decided.
 QString winRateText(int wins, int losses);
-inline QString winRateText(const Tally &t) { return winRateText(t.wins, t.losses); }
+inline QString winRateText(const Tally &t)
+{
+    return winRateText(t.wins, t.losses);
+}
 // part / whole as a percentage with one decimal, rounded half up: "42.9".
 QString shareText(int part, int whole);
 // "05:03": minutes and seconds, each of at least two digits.
@@ -95,8 +98,8 @@ struct OpponentRow {
 };
 
 // The splits of the overview.
-enum KindSplit { KindOrdinary, KindRanking, KindTournament };  // MatchKind 1, 2, every other
-enum TimingSplit { TimingOneFall, TimingRounds };               // RoundSys 0, every other
+enum KindSplit { KindOrdinary, KindRanking, KindTournament }; // MatchKind 1, 2, every other
+enum TimingSplit { TimingOneFall, TimingRounds };             // RoundSys 0, every other
 
 // A text table for a window: headers, the rows' cells (Shift-JIS) and the
 // record numbers behind each row; widths in multiples of the row height.
@@ -116,17 +119,17 @@ public:
     Tally total;
     std::array<Tally, 3> byKind{};
     std::array<Tally, 2> byTiming{};
-    std::vector<std::uint32_t> matches;       // the fighter's matches, in record order
-    Outcome current = Outcome::Win;           // the last match's result, currentLength times in a row
+    std::vector<std::uint32_t> matches; // the fighter's matches, in record order
+    Outcome current = Outcome::Win;     // the last match's result, currentLength times in a row
     int currentLength = 0;
     Streak longestWins, longestLosses, longestUnbeaten;
-    std::optional<std::uint32_t> fastestWin;  // the quickest one-fall win (the earlier of equals)
+    std::optional<std::uint32_t> fastestWin; // the quickest one-fall win (the earlier of equals)
     int fastestWinSeconds = 0;
     int oneFallWins = 0;
     std::int64_t oneFallWinSeconds = 0;
-    std::vector<YearRow> years;               // ascending
-    std::vector<TechniqueRow> techniques;     // wins + losses descending, then by bytes
-    std::vector<OpponentRow> opponents;       // meetings descending, then by record number
+    std::vector<YearRow> years;           // ascending
+    std::vector<TechniqueRow> techniques; // wins + losses descending, then by bytes
+    std::vector<OpponentRow> opponents;   // meetings descending, then by record number
 
     // "3連勝" ... for the current run; "—" without matches.
     QString currentText() const;
@@ -146,11 +149,11 @@ public:
     std::string name(std::uint32_t fighter) const;
 
     // The tables of the analysis window.
-    TextTable splitTable() const;       // 区分, 戦, 勝, 敗, 分, 勝率
-    TextTable summaryTable() const;     // 項目, 内容
-    TextTable yearTable() const;        // 年, 戦, 勝, 敗, 分, 勝率
+    TextTable splitTable() const;              // 区分, 戦, 勝, 敗, 分, 勝率
+    TextTable summaryTable() const;            // 項目, 内容
+    TextTable yearTable() const;               // 年, 戦, 勝, 敗, 分, 勝率
     TextTable techniqueTable(Outcome o) const; // 決め技, 回数, 割合
-    TextTable opponentTable() const;    // 対戦相手, 戦, 勝, 敗, 分, 最終対戦; hidden: the opponent
+    TextTable opponentTable() const;           // 対戦相手, 戦, 勝, 敗, 分, 最終対戦; hidden: the opponent
 
     const GridSource &source() const { return src_; }
 
@@ -226,9 +229,9 @@ QString recordTitle(RecordTable t);
 
 struct RecordRow {
     std::uint32_t fighter = 0;
-    std::uint32_t other = 0;      // Meetings: the second fighter (the higher record number)
-    std::uint32_t technique = 0;  // TechniqueWins: Records::technique()
-    std::int64_t value = 0;       // WinRate: tenths of a percent
+    std::uint32_t other = 0;     // Meetings: the second fighter (the higher record number)
+    std::uint32_t technique = 0; // TechniqueWins: Records::technique()
+    std::int64_t value = 0;      // WinRate: tenths of a percent
     friend bool operator==(const RecordRow &, const RecordRow &) = default;
 };
 

@@ -11,8 +11,7 @@ ChangeLogRows ChangeLogRows::read(const QString &dataFolder)
     return ChangeLogRows(readChangeLog(dataFolder));
 }
 
-ChangeLogRows::ChangeLogRows(ChangeLog log)
-    : log_(std::move(log))
+ChangeLogRows::ChangeLogRows(ChangeLog log) : log_(std::move(log))
 {
     days_.reserve(log_.entries.size());
     for (const ChangeLogEntry &e : log_.entries)
@@ -36,7 +35,7 @@ const ChangeLogEntry &ChangeLogRows::entry(int row) const
 
 const QStringList &ChangeLogRows::headers()
 {
-    static const QStringList h = {u"日時"_s, u"利用者"_s, u"操作"_s, u"ファイル"_s,
+    static const QStringList h = {u"日時"_s,     u"利用者"_s, u"操作"_s,  u"ファイル"_s,
                                   u"レコード"_s, u"変更前"_s, u"変更後"_s};
     return h;
 }
@@ -65,9 +64,9 @@ QString ChangeLogRows::details(int row) const
 {
     const ChangeLogEntry &e = entry(row);
     const auto line = [](const QString &l) { return l.isEmpty() ? u"（なし）"_s : l; };
-    return u"%1　%2　%3　%4 のレコード %5\n変更前: %6\n変更後: %7"_s.arg(timeText(e.time), e.user, actionText(e.action),
-                                                                         textFileName(e.file), QString::number(e.record),
-                                                                         line(e.oldLine), line(e.newLine));
+    return u"%1　%2　%3　%4 のレコード %5\n変更前: %6\n変更後: %7"_s.arg(
+        timeText(e.time), e.user, actionText(e.action), textFileName(e.file), QString::number(e.record),
+        line(e.oldLine), line(e.newLine));
 }
 
 QString ChangeLogRows::status() const

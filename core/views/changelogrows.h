@@ -19,13 +19,7 @@ namespace movrek {
 class ChangeLogRows {
 public:
     static constexpr int Columns = 7;
-    enum Column { Time,
-                  User,
-                  Action,
-                  File,
-                  Record,
-                  OldLine,
-                  NewLine };
+    enum Column { Time, User, Action, File, Record, OldLine, NewLine };
 
     // The whole log of the folder, every entry listed; IoError as readChangeLog.
     static ChangeLogRows read(const QString &dataFolder);

@@ -1,9 +1,9 @@
 #include "core/views/details.h"
 
-#include "core/wording/timeedit.h"
-#include "core/wording/texts.h"
 #include "core/base/codec.h"
 #include "core/base/format.h"
+#include "core/wording/texts.h"
+#include "core/wording/timeedit.h"
 
 namespace movrek {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The texts of the three detail windows: one match, one fighter, one event.
 
-#include "core/views/resultgrids.h"
 #include "core/base/records.h"
+#include "core/views/resultgrids.h"
 
 #include <cstdint>
 #include <string>
@@ -12,19 +12,19 @@ namespace movrek {
 // ---- match ----
 
 struct MatchDetail {
-    std::string laDate;       // "%4.4d/%2.2d/%2.2d" of the event
+    std::string laDate; // "%4.4d/%2.2d/%2.2d" of the event
     std::string laKaijo;
-    std::string laMatchName;  // "", "ランキング戦", "トーナメント" + Biko
-    std::string laMatchTime;  // scheduled-time text, long style
-    std::string laWin;        // ○ or △
-    std::string laLoss;       // × or △
-    std::string edBatlerA;    // full names, whatever the name order
+    std::string laMatchName; // "", "ランキング戦", "トーナメント" + Biko
+    std::string laMatchTime; // scheduled-time text, long style
+    std::string laWin;       // ○ or △
+    std::string laLoss;      // × or △
+    std::string edBatlerA;   // full names, whatever the name order
     std::string edBatlerB;
-    std::string edFinTime;    // end-time text, long style; empty for a draw
+    std::string edFinTime; // end-time text, long style; empty for a draw
     std::string edWinName;
-    std::string laBiko;       // Biko, except for tournament matches
-    int pbTime = 0;           // 0..100
-    bool loserWhite = false;  // a draw shows both name boxes white
+    std::string laBiko;      // Biko, except for tournament matches
+    int pbTime = 0;          // 0..100
+    bool loserWhite = false; // a draw shows both name boxes white
 };
 
 // Reads match n, its event and both fighters (in that order; the first record
@@ -40,7 +40,7 @@ int timeBarPosition(std::int32_t elapsedSec, std::int32_t scheduledSec);
 struct Gauge {
     int width = 0;
     int progress = 0;
-    std::uint32_t fore = 0;   // RGB
+    std::uint32_t fore = 0; // RGB
     std::uint32_t back = 0;
     friend bool operator==(const Gauge &, const Gauge &) = default;
 };
@@ -53,12 +53,12 @@ struct FighterDetail {
     std::string edNipName;
     std::string laAlpName;
     std::string laTarsa;
-    std::string laSei;       // date of birth, as far as it is known
+    std::string laSei; // date of birth, as far as it is known
     std::string laBiko;
-    std::string laResult;    // " 4 戦   3 勝   1 敗" style totals
-    Gauge ggWin;             // all decided matches, 6 pixels each, at most 300
-    Gauge ggR;               // ranking matches, 10 pixels each, at most 100
-    Gauge ggT;               // tournament matches
+    std::string laResult; // " 4 戦   3 勝   1 敗" style totals
+    Gauge ggWin;          // all decided matches, 6 pixels each, at most 300
+    Gauge ggR;            // ranking matches, 10 pixels each, at most 100
+    Gauge ggT;            // tournament matches
 };
 
 // Reads fighter n and its affiliation (IoError for one that does not exist).
@@ -70,10 +70,10 @@ std::string resultText(const TSensekiRec &s);
 // ---- event ----
 
 struct EventDetail {
-    std::string laDate;        // "%4.4d 年 %2.2d 月 %2.2d 日"
+    std::string laDate; // "%4.4d 年 %2.2d 月 %2.2d 日"
     std::string laKaijo;
     std::string laTaikaiName;
-    int nameFontPoints = 14;   // 14 up to 30 bytes, 10 up to 49, 8 from 50
+    int nameFontPoints = 14; // 14 up to 30 bytes, 10 up to 49, 8 from 50
 };
 
 EventDetail eventDetail(const RecordImage &tk, int n);

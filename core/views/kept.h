@@ -33,8 +33,7 @@ public:
             return;
         try {
             future_.waitForFinished();
-        } catch (...) {
-        }
+        } catch (...) {}
     }
     Kept(const Kept &) = delete;
     Kept &operator=(const Kept &) = delete;

@@ -106,16 +106,19 @@ void MatchFinder::foldTechniques() const
         std::vector<std::vector<std::string_view>> order(seen.size());
         techniqueOf_.assign(n, 0);
         std::size_t pieces = 0;
-        inPieces(n, [&](std::size_t p, std::size_t from, std::size_t to) {
-            Numbers &mine = seen[p];
-            for (std::size_t m = from; m < to; ++m) {
-                const std::string_view w = fieldOf(src_.mk, m, &TMatchRec::WinCD, kWinCD);
-                const auto [it, fresh] = mine.try_emplace(w, static_cast<std::uint32_t>(order[p].size()));
-                if (fresh)
-                    order[p].push_back(w);
-                techniqueOf_[m] = it->second;
-            }
-        }, pieces);
+        inPieces(
+            n,
+            [&](std::size_t p, std::size_t from, std::size_t to) {
+                Numbers &mine = seen[p];
+                for (std::size_t m = from; m < to; ++m) {
+                    const std::string_view w = fieldOf(src_.mk, m, &TMatchRec::WinCD, kWinCD);
+                    const auto [it, fresh] = mine.try_emplace(w, static_cast<std::uint32_t>(order[p].size()));
+                    if (fresh)
+                        order[p].push_back(w);
+                    techniqueOf_[m] = it->second;
+                }
+            },
+            pieces);
         Numbers all;
         std::vector<std::string_view> texts;
         std::vector<std::vector<std::uint32_t>> global(pieces);
@@ -126,10 +129,13 @@ void MatchFinder::foldTechniques() const
                     texts.push_back(w);
                 global[p].push_back(it->second);
             }
-        inPieces(n, [&](std::size_t p, std::size_t from, std::size_t to) {
-            for (std::size_t m = from; m < to; ++m)
-                techniqueOf_[m] = global[p][techniqueOf_[m]];
-        }, pieces);
+        inPieces(
+            n,
+            [&](std::size_t p, std::size_t from, std::size_t to) {
+                for (std::size_t m = from; m < to; ++m)
+                    techniqueOf_[m] = global[p][techniqueOf_[m]];
+            },
+            pieces);
         techniques_ = FoldedTexts::ofSjis(texts.size(), [&](std::size_t i) { return texts[i]; });
     });
 }
@@ -149,27 +155,33 @@ std::vector<std::uint32_t> MatchFinder::keep(const MatchFilter &f) const
     if (!event.empty() || !venue.empty() || f.from || f.to) {
         const FoldedTexts *names = event.empty() ? nullptr : &eventNames();
         const FoldedTexts *places = venue.empty() ? nullptr : &venues();
-        inPieces(events, [&](std::size_t, std::size_t from, std::size_t to) {
-            for (std::size_t t = from; t < to; ++t) {
-                const std::uint8_t *r = src_.tk.raw(static_cast<std::int64_t>(t));
-                const Day d{r[TTaikaiRec::At::Year] | r[TTaikaiRec::At::Year + 1] << 8, r[TTaikaiRec::At::Month],
-                            r[TTaikaiRec::At::Day]};
-                eventOk[t] = (!names || names->contains(2 * t, event) || names->contains(2 * t + 1, event))
-                             && (!places || places->contains(t, venue)) && (!f.from || *f.from <= d)
-                             && (!f.to || d <= *f.to);
-            }
-        }, pieces);
+        inPieces(
+            events,
+            [&](std::size_t, std::size_t from, std::size_t to) {
+                for (std::size_t t = from; t < to; ++t) {
+                    const std::uint8_t *r = src_.tk.raw(static_cast<std::int64_t>(t));
+                    const Day d{r[TTaikaiRec::At::Year] | r[TTaikaiRec::At::Year + 1] << 8, r[TTaikaiRec::At::Month],
+                                r[TTaikaiRec::At::Day]};
+                    eventOk[t] = (!names || names->contains(2 * t, event) || names->contains(2 * t + 1, event))
+                                 && (!places || places->contains(t, venue)) && (!f.from || *f.from <= d)
+                                 && (!f.to || d <= *f.to);
+                }
+            },
+            pieces);
     }
     const bool byFighter = !fighter.empty();
     std::vector<char> fighterOk;
     if (byFighter) {
         const FoldedTexts &names = fighterNames();
         fighterOk.assign(static_cast<std::size_t>(src_.sk.count()), 0);
-        inPieces(fighterOk.size(), [&](std::size_t, std::size_t from, std::size_t to) {
-            for (std::size_t n = from; n < to; ++n)
-                fighterOk[n] = names.contains(3 * n, fighter) || names.contains(3 * n + 1, fighter)
-                               || names.contains(3 * n + 2, fighter);
-        }, pieces);
+        inPieces(
+            fighterOk.size(),
+            [&](std::size_t, std::size_t from, std::size_t to) {
+                for (std::size_t n = from; n < to; ++n)
+                    fighterOk[n] = names.contains(3 * n, fighter) || names.contains(3 * n + 1, fighter)
+                                   || names.contains(3 * n + 2, fighter);
+            },
+            pieces);
     }
     const bool byTechnique = !technique.empty();
     std::vector<char> techniqueOk;
@@ -182,34 +194,37 @@ std::vector<std::uint32_t> MatchFinder::keep(const MatchFilter &f) const
 
     const auto n = static_cast<std::size_t>(src_.mk.count());
     std::vector<std::vector<std::uint32_t>> kept(workerCount() * 4);
-    inPieces(n, [&](std::size_t p, std::size_t from, std::size_t to) {
-        std::vector<std::uint32_t> &mine = kept[p];
-        for (std::size_t m = from; m < to; ++m) {
-            const std::uint8_t *r = src_.mk.raw(static_cast<std::int64_t>(m));
-            const auto u16 = [r](std::size_t at) { return static_cast<std::size_t>(r[at] | r[at + 1] << 8); };
-            const std::size_t t = u16(kTaikaiNo);
-            if (t >= events || !eventOk[t])
-                continue;
-            if (f.kind == KindFilter::Ranking && r[kMatchKind] != 1)
-                continue;
-            if (f.kind == KindFilter::Tournament && r[kMatchKind] != 2)
-                continue;
-            const bool draw = r[kDraw] != 0;
-            if ((f.result == ResultFilter::Draw && !draw) || (f.result == ResultFilter::Decided && draw))
-                continue;
-            if (byTechnique && !techniqueOk[techniqueOf_[m]])
-                continue;
-            if (byFighter) {
-                const std::size_t a = u16(kBatlerA);
-                const std::size_t b = u16(kBatlerB);
-                const bool hitA = a < fighterOk.size() && fighterOk[a];
-                const bool hitB = b < fighterOk.size() && fighterOk[b];
-                if (!hitA && !hitB)
+    inPieces(
+        n,
+        [&](std::size_t p, std::size_t from, std::size_t to) {
+            std::vector<std::uint32_t> &mine = kept[p];
+            for (std::size_t m = from; m < to; ++m) {
+                const std::uint8_t *r = src_.mk.raw(static_cast<std::int64_t>(m));
+                const auto u16 = [r](std::size_t at) { return static_cast<std::size_t>(r[at] | r[at + 1] << 8); };
+                const std::size_t t = u16(kTaikaiNo);
+                if (t >= events || !eventOk[t])
                     continue;
+                if (f.kind == KindFilter::Ranking && r[kMatchKind] != 1)
+                    continue;
+                if (f.kind == KindFilter::Tournament && r[kMatchKind] != 2)
+                    continue;
+                const bool draw = r[kDraw] != 0;
+                if ((f.result == ResultFilter::Draw && !draw) || (f.result == ResultFilter::Decided && draw))
+                    continue;
+                if (byTechnique && !techniqueOk[techniqueOf_[m]])
+                    continue;
+                if (byFighter) {
+                    const std::size_t a = u16(kBatlerA);
+                    const std::size_t b = u16(kBatlerB);
+                    const bool hitA = a < fighterOk.size() && fighterOk[a];
+                    const bool hitB = b < fighterOk.size() && fighterOk[b];
+                    if (!hitA && !hitB)
+                        continue;
+                }
+                mine.push_back(static_cast<std::uint32_t>(m));
             }
-            mine.push_back(static_cast<std::uint32_t>(m));
-        }
-    }, pieces);
+        },
+        pieces);
     std::size_t total = 0;
     for (std::size_t p = 0; p < pieces; ++p)
         total += kept[p].size();

@@ -34,12 +34,12 @@ struct Day {
 std::optional<Day> parseDay(QStringView text);
 
 struct MatchFilter {
-    QString event;                 // part of the event's full or short name
-    QString venue;                 // part of the event's venue
-    std::optional<Day> from;       // the event's date, both ends included
+    QString event;           // part of the event's full or short name
+    QString venue;           // part of the event's venue
+    std::optional<Day> from; // the event's date, both ends included
     std::optional<Day> to;
-    QString technique;             // part of the finishing technique (WinCD)
-    QString fighter;               // part of a name (full, index, Latin) of either fighter
+    QString technique; // part of the finishing technique (WinCD)
+    QString fighter;   // part of a name (full, index, Latin) of either fighter
     KindFilter kind = KindFilter::All;
     ResultFilter result = ResultFilter::All;
 
@@ -80,7 +80,7 @@ private:
     mutable FoldedTexts venues_;       // 1 per event: Kaijo
     mutable FoldedTexts fighterNames_; // 3 per fighter: NipName, IndexName, AlpName
     std::shared_ptr<const FoldedTexts> keptFighterNames_;
-    mutable FoldedTexts techniques_;   // each WinCD once
+    mutable FoldedTexts techniques_;                 // each WinCD once
     mutable std::vector<std::uint32_t> techniqueOf_; // per match: its WinCD in techniques_
 };
 

@@ -2,8 +2,8 @@
 
 #include "core/views/matchindex.h"
 
-#include "core/base/ioerror.h"
 #include "core/base/filereader.h"
+#include "core/base/ioerror.h"
 #include "core/base/records.h"
 #include "core/base/savefile.h"
 
@@ -148,8 +148,9 @@ std::optional<MatchIndex> MatchIndex::from(std::shared_ptr<const ByteImage> byte
     if (size < 4 * kHeadWords || std::string_view(reinterpret_cast<const char *>(p), 8) != kIndexMagic)
         return std::nullopt;
     if (wideAt(p + 8) != static_cast<std::uint64_t>(mk.size) || wideAt(p + 16) != mk.inode
-        || wideAt(p + 24) != static_cast<std::uint64_t>(mk.mtimeNs) || wideAt(p + 32) != static_cast<std::uint64_t>(mk.ctimeNs)
-        || wordAt(p + 40) != fighters || wordAt(p + 44) != events)
+        || wideAt(p + 24) != static_cast<std::uint64_t>(mk.mtimeNs)
+        || wideAt(p + 32) != static_cast<std::uint64_t>(mk.ctimeNs) || wordAt(p + 40) != fighters
+        || wordAt(p + 44) != events)
         return std::nullopt;
     const std::size_t fEntries = wordAt(p + 48), eEntries = wordAt(p + 52);
     const std::size_t tables = (fighters + 1) + (events + 1);
@@ -183,7 +184,7 @@ MatchIndex keptMatchIndex(const QString &dataFolder, const RecordImage &mk, std:
     FileState identity;
     struct stat st {};
     const bool known = ::stat(QFile::encodeName(mk.path()).constData(), &st) == 0
-                    && static_cast<std::uint64_t>(st.st_size) == mk.bytes().size();
+                       && static_cast<std::uint64_t>(st.st_size) == mk.bytes().size();
     if (known) {
         identity.size = static_cast<std::int64_t>(st.st_size);
         takeIdentity(st, identity);
@@ -196,7 +197,7 @@ MatchIndex keptMatchIndex(const QString &dataFolder, const RecordImage &mk, std:
             ::close(fd);
             if (bytes && !bytes->empty())
                 if (auto x = MatchIndex::from(std::move(bytes), identity, static_cast<std::size_t>(fighters),
-                                  static_cast<std::size_t>(events)))
+                                              static_cast<std::size_t>(events)))
                     return std::move(*x);
         }
     }

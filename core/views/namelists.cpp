@@ -1,25 +1,25 @@
 #include "core/views/namelists.h"
 
-#include "core/wording/texts.h"
 #include "core/base/codec.h"
-#include "core/base/wholefile.h"
-#include "core/base/savefile.h"
-#include "core/base/hash.h"
 #include "core/base/filereader.h"
+#include "core/base/hash.h"
 #include "core/base/parallel.h"
+#include "core/base/savefile.h"
+#include "core/base/wholefile.h"
+#include "core/wording/texts.h"
 
 #include <QCollator>
+#include <QCollatorSortKey>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCollatorSortKey>
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <sys/stat.h>
 #include <functional>
 #include <numeric>
+#include <sys/stat.h>
 #include <unordered_map>
 
 using namespace Qt::StringLiterals;
@@ -334,7 +334,8 @@ std::vector<std::string> techniqueNames(const RecordImage &mk)
         const std::size_t len = std::min<std::size_t>(base[0], decltype(TMatchRec::WinCD)::Capacity);
         if (len == 0)
             continue;
-        Seen &s = seen.try_emplace(std::string_view(reinterpret_cast<const char *>(base + 1), len), Seen{0, i}).first->second;
+        Seen &s =
+            seen.try_emplace(std::string_view(reinterpret_cast<const char *>(base + 1), len), Seen{0, i}).first->second;
         ++s.count;
     }
     std::vector<std::pair<std::string_view, Seen>> order(seen.begin(), seen.end());

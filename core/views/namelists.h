@@ -58,7 +58,7 @@ QStringList sortedForList(const std::vector<std::string> &names, const QLocale &
 struct NameKeys {
     std::array<std::vector<std::uint32_t>, 2> order; // by NameOrder: FullName, IndexName
     std::array<std::vector<std::int32_t>, 2> opens;  // per entry of order[k]
-    std::shared_ptr<const FoldedTexts> folded;        // 3 per record: NipName, IndexName, AlpName
+    std::shared_ptr<const FoldedTexts> folded;       // 3 per record: NipName, IndexName, AlpName
     // Both orders, or the one given.
     static NameKeys make(const RecordImage &sk, const QLocale &locale, std::optional<NameOrder> only = {});
     // The entries of an order, as FighterList::entries() gives them, straight

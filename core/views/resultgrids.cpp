@@ -1,8 +1,8 @@
 #include "core/views/resultgrids.h"
 
-#include "core/wording/timeedit.h"
 #include "core/wording/kana.h"
 #include "core/wording/texts.h"
+#include "core/wording/timeedit.h"
 
 using namespace Qt::StringLiterals;
 

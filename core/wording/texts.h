@@ -20,8 +20,8 @@ void appendEventLine(std::string &out, const TTaikaiRec &event, std::string_view
 void appendEventDate(std::string &out, const TTaikaiRec &event);
 
 // The result marks, Shift-JIS.
-const std::string &markWin();   // ○
-const std::string &markLoss();  // ×
-const std::string &markDraw();  // △
+const std::string &markWin();  // ○
+const std::string &markLoss(); // ×
+const std::string &markDraw(); // △
 
 } // namespace movrek

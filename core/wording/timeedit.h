@@ -9,8 +9,8 @@
 namespace movrek {
 
 struct MatchTimes {
-    std::string scheduled;      // scheduled-time text (Shift-JIS)
-    std::string finish;         // end-time text (Shift-JIS)
+    std::string scheduled; // scheduled-time text (Shift-JIS)
+    std::string finish;    // end-time text (Shift-JIS)
     std::int32_t scheduledSec = 0;
     std::int32_t elapsedSec = 0;
 };

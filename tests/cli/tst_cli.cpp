@@ -1,9 +1,9 @@
 // movrek-cli run as scripts run it: a separate process, its exit status and the
 // bytes it writes.
 
+#include "core/version.h"
 #include "tests/support/clirun.h"
 #include "tests/support/testutil.h"
-#include "core/version.h"
 
 #include <QTest>
 
@@ -60,8 +60,9 @@ void TestCli::importSample()
     const int sk = lineCount(dir.filePath(u"SKT.TXT"_s));
     const int tk = lineCount(dir.filePath(u"TKT.TXT"_s));
     const int mk = lineCount(dir.filePath(u"MKT.TXT"_s));
-    QCOMPARE(lines(r.out), (QStringList{u"所属管理ファイル　%1件取り込み"_s.arg(rk), u"選手管理ファイル　%1件取り込み"_s.arg(sk),
-                                        u"大会管理ファイル　%1件取り込み"_s.arg(tk), u"試合管理ファイル　%1件取り込み"_s.arg(mk)}));
+    QCOMPARE(lines(r.out),
+             (QStringList{u"所属管理ファイル　%1件取り込み"_s.arg(rk), u"選手管理ファイル　%1件取り込み"_s.arg(sk),
+                          u"大会管理ファイル　%1件取り込み"_s.arg(tk), u"試合管理ファイル　%1件取り込み"_s.arg(mk)}));
     QCOMPARE(QFileInfo(dir.filePath(u"MK.Dat"_s)).size(), 124 * mk);
     QCOMPARE(QFileInfo(dir.filePath(u"SK.Dat"_s)).size(), 152 * sk);
 }
@@ -70,7 +71,8 @@ void TestCli::importReportsTheFailingLine()
 {
     QTemporaryDir dir;
     movrek::test::copySample(dir.path());
-    movrek::test::writeBytes(dir.filePath(u"TKT.TXT"_s), "0,0,1995,3,5,V,N,S\r\n1,0,1996,X,5,V,N,S\r\n2,0,1997,1,1,V,N,S\r\n");
+    movrek::test::writeBytes(dir.filePath(u"TKT.TXT"_s),
+                             "0,0,1995,3,5,V,N,S\r\n1,0,1996,X,5,V,N,S\r\n2,0,1997,1,1,V,N,S\r\n");
     const Run r = cli({u"import"_s, u"--data"_s, dir.path()});
     QCOMPARE(r.exit, 1);
     QCOMPARE(lines(r.out).at(2), u"大会管理ファイル　2件取り込み"_s);
@@ -105,7 +107,8 @@ void TestCli::exportWritesFiveFiles()
     QCOMPARE(lines(r.out).at(3), u"試合管理ファイル　%1件出力"_s.arg(mk));
     QCOMPARE(lines(r.out).at(4), u"試合結果一覧ファイル%1件出力"_s.arg(mk));
     QCOMPARE(lineCount(dir.filePath(u"TARSA.TXT"_s)), mk);
-    QCOMPARE(movrek::test::readBytes(dir.filePath(u"MKT.TXT"_s)), movrek::test::readBytes(QStringLiteral(MOVREK_SAMPLE_DIR "/MKT.TXT")));
+    QCOMPARE(movrek::test::readBytes(dir.filePath(u"MKT.TXT"_s)),
+             movrek::test::readBytes(QStringLiteral(MOVREK_SAMPLE_DIR "/MKT.TXT")));
 
     // Without record files there is nothing to export.
     QTemporaryDir empty;
@@ -127,7 +130,8 @@ void TestCli::exportRefusesToShortenTheMasterCopy()
     const Run r = cli({u"--data"_s, dir.path(), u"export"_s});
     QCOMPARE(r.exit, 1);
     QCOMPARE(r.out, QByteArray());
-    QVERIFY2(r.errText().startsWith(u"SKT.TXT 3行目: 列0（行番号）の「x」は整数ではありません"_s), qPrintable(r.errText()));
+    QVERIFY2(r.errText().startsWith(u"SKT.TXT 3行目: 列0（行番号）の「x」は整数ではありません"_s),
+             qPrintable(r.errText()));
     QCOMPARE(movrek::test::readBytes(dir.filePath(u"SKT.TXT"_s)), skt);
     QVERIFY(!QFileInfo::exists(dir.filePath(u"TARSA.TXT"_s)));
 
@@ -183,13 +187,15 @@ void TestCli::usage_data()
     QTest::addColumn<int>("exit");
     QTest::addColumn<QString>("says");
     QTest::newRow("no command") << QStringList{} << 2 << u"コマンドを指定してください"_s;
-    QTest::newRow("version") << QStringList{u"--version"_s} << 0 << u"movrek-cli "_s + QString::fromLatin1(movrek::Version);
+    QTest::newRow("version") << QStringList{u"--version"_s} << 0
+                             << u"movrek-cli "_s + QString::fromLatin1(movrek::Version);
     QTest::newRow("unknown option before the command") << QStringList{u"-v"_s} << 2 << u"知らないオプションです: -v"_s;
-    QTest::newRow("a switch given a value") << QStringList{u"export"_s, u"--force=yes"_s} << 2
-                                            << u"--force は値を取りません: --force=yes"_s;
+    QTest::newRow("a switch given a value")
+        << QStringList{u"export"_s, u"--force=yes"_s} << 2 << u"--force は値を取りません: --force=yes"_s;
     QTest::newRow("help") << QStringList{u"--help"_s} << 0 << u"使い方: movrek-cli"_s;
     QTest::newRow("command help") << QStringList{u"export"_s, u"--help"_s} << 0 << u"--force"_s;
-    QTest::newRow("help command") << QStringList{u"help"_s, u"check"_s} << 0 << u"使い方: movrek-cli [--data フォルダ] check"_s;
+    QTest::newRow("help command") << QStringList{u"help"_s, u"check"_s} << 0
+                                  << u"使い方: movrek-cli [--data フォルダ] check"_s;
     QTest::newRow("unknown command") << QStringList{u"frobnicate"_s} << 2 << u"知らないコマンドです: frobnicate"_s;
     QTest::newRow("stray argument") << QStringList{u"import"_s, u"extra"_s} << 2 << u"import は引数を取りません"_s;
     QTest::newRow("missing folder") << QStringList{u"--data"_s, u"/nonexistent/movrek"_s, u"check"_s} << 2

@@ -107,8 +107,9 @@ void TestCliAnalysis::statsWithoutMatches()
                                           u"最長連勝\t0"_s, u"最長連敗\t0"_s, u"最長無敗\t0"_s}));
     QVERIFY(s[0].contains(u"初戦\t—"_s));
     QVERIFY(s[0].contains(u"平均勝利時間\t—"_s));
-    QCOMPARE(s.mid(1), (QList<QStringList>{{u"年\t戦\t勝\t敗\t分"_s}, {u"決め技\t勝\t敗"_s},
-                                          {u"対戦相手\t戦\t勝\t敗\t分\t最終対戦"_s}}));
+    QCOMPARE(s.mid(1),
+             (QList<QStringList>{
+                 {u"年\t戦\t勝\t敗\t分"_s}, {u"決め技\t勝\t敗"_s}, {u"対戦相手\t戦\t勝\t敗\t分\t最終対戦"_s}}));
 }
 
 void TestCliAnalysis::h2h()
@@ -122,7 +123,8 @@ void TestCliAnalysis::h2h()
         u"2021/03/03   春21      \t×\t鈴木　一郎\t12:00\t\t3\t5\t0\t1"_s,
         u"2021/03/03   春21      \t○\t鈴木　一郎\t07:07\t\t3\t7\t0\t1"_s,
     };
-    QCOMPARE(r.lines(), QStringList({u"山田　太郎\t2\t1\t1"_s, QString(), u"大会\t勝敗\t対戦相手\t試合時間\t決め技"_s}) + rows);
+    QCOMPARE(r.lines(),
+             QStringList({u"山田　太郎\t2\t1\t1"_s, QString(), u"大会\t勝敗\t対戦相手\t試合時間\t決め技"_s}) + rows);
     // The rows are those `fighter 0` prints for the matches against 1, in the same order.
     QStringList fromFighter;
     for (const QString &l : db.cli({u"fighter"_s, u"0"_s}).lines()) {
@@ -197,8 +199,11 @@ void TestCliAnalysis::recordsOptions_data()
         << QStringList{u"--min-decided"_s, u"4"_s}
         << QStringList{rateTitle, u"1\t山田　太郎\t77.8\t0"_s, u"2\t鈴木　一郎\t50.0\t1"_s, u"3\tあんとん\t40.0\t2"_s,
                        u"4\t佐藤　花子\t0.0\t3"_s}
-        << QStringList{meetingsTitle, u"1\t山田　太郎・鈴木　一郎\t4\t0\t1"_s, u"2\t山田　太郎・あんとん\t4\t0\t2"_s,
-                       u"3\t山田　太郎・佐藤　花子\t3\t0\t3"_s, u"4\t鈴木　一郎・あんとん\t1\t1\t2"_s,
+        << QStringList{meetingsTitle,
+                       u"1\t山田　太郎・鈴木　一郎\t4\t0\t1"_s,
+                       u"2\t山田　太郎・あんとん\t4\t0\t2"_s,
+                       u"3\t山田　太郎・佐藤　花子\t3\t0\t3"_s,
+                       u"4\t鈴木　一郎・あんとん\t1\t1\t2"_s,
                        u"5\tあんとん・佐藤　花子\t1\t2\t3"_s};
     QTest::newRow("at least 5 decided, the top 2")
         << QStringList{u"--top"_s, u"2"_s, u"--min-decided"_s, u"5"_s}
@@ -228,7 +233,8 @@ void TestCliAnalysis::sjis()
     const Run r = db.cli({u"--sjis"_s, u"stats"_s, u"4"_s});
     QCOMPARE(r.exit, 0);
     QVERIFY(r.out.startsWith(QByteArray::fromStdString(sj(u"戦数\t0\n勝\t0\n敗\t0\n分\t0\n勝率\t—\n"))));
-    QVERIFY(db.cli({u"--sjis"_s, u"records"_s}).out.contains(QByteArray::fromStdString(sj(u"1\t山田　太郎・鈴木　一郎\t4\t0\t1\n"))));
+    QVERIFY(db.cli({u"--sjis"_s, u"records"_s})
+                .out.contains(QByteArray::fromStdString(sj(u"1\t山田　太郎・鈴木　一郎\t4\t0\t1\n"))));
 }
 
 void TestCliAnalysis::failures_data()
@@ -244,9 +250,10 @@ void TestCliAnalysis::failures_data()
     QTest::newRow("stats of no number") << QStringList{u"stats"_s, u"x"_s} << u"番号ではありません: x"_s;
     QTest::newRow("h2h with one number") << QStringList{u"h2h"_s, u"1"_s} << u"h2h には選手番号を二つ"_s;
     QTest::newRow("records --top without a count") << QStringList{u"records"_s, u"--top"_s} << u"--top の後に"_s;
-    QTest::newRow("records --min-decided -1") << QStringList{u"records"_s, u"--min-decided"_s, u"-1"_s}
-                                              << u"0 以上の数ではありません: -1"_s;
-    QTest::newRow("records with an unknown option") << QStringList{u"records"_s, u"--all"_s} << u"records の引数が違います"_s;
+    QTest::newRow("records --min-decided -1")
+        << QStringList{u"records"_s, u"--min-decided"_s, u"-1"_s} << u"0 以上の数ではありません: -1"_s;
+    QTest::newRow("records with an unknown option")
+        << QStringList{u"records"_s, u"--all"_s} << u"records の引数が違います"_s;
 }
 
 void TestCliAnalysis::failures()
@@ -264,8 +271,8 @@ void TestCliAnalysis::incompleteImport()
     // After an import that did not finish the views print nothing and ask for one.
     Db db;
     QVERIFY(QFile::remove(db.path(u"movrek-import.stamp"_s)));
-    for (const QStringList &args : {QStringList{u"stats"_s, u"0"_s}, QStringList{u"h2h"_s, u"0"_s, u"1"_s},
-                                    QStringList{u"records"_s}}) {
+    for (const QStringList &args :
+         {QStringList{u"stats"_s, u"0"_s}, QStringList{u"h2h"_s, u"0"_s, u"1"_s}, QStringList{u"records"_s}}) {
         const Run r = db.cli(args);
         QCOMPARE(r.exit, 2);
         QCOMPARE(r.out, QByteArray());

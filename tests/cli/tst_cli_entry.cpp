@@ -57,15 +57,16 @@ void TestCliEntry::addAppendsAndPrintsTheNumbers()
 {
     Sample f;
     const QByteArray before = fileBytes(f, u"MKT.TXT"_s);
-    const QByteArray lines = (kMatch + u"\n"_s + u"7,0,3,12,4,5,1,1,0,3,5,判定,0,0,0,5,3,0,\"再戦, 延長\"\n"_s).toUtf8();
+    const QByteArray lines =
+        (kMatch + u"\n"_s + u"7,0,3,12,4,5,1,1,0,3,5,判定,0,0,0,5,3,0,\"再戦, 延長\"\n"_s).toUtf8();
     const Run r = f.cli({u"add"_s, u"MKT.TXT"_s}, lines);
     QCOMPARE(r.errText(), QString());
     QCOMPARE(r.exit, 0);
     QCOMPARE(r.lines(), QStringList({u"400"_s, u"401"_s}));
     // The sample's bytes and two lines in the export's form, Shift-JIS, CR LF.
-    QCOMPARE(fileBytes(f, u"MKT.TXT"_s),
-             before + sjis(u"400,0,3,11,1,2,0,0,10,0,0,腕ひしぎ逆十字固め,0,5,30,0,0,0,\r\n"
-                           u"401,0,3,12,4,5,1,1,0,3,5,判定,0,0,0,5,3,0,\"再戦, 延長\"\r\n"));
+    QCOMPARE(fileBytes(f, u"MKT.TXT"_s), before
+                                             + sjis(u"400,0,3,11,1,2,0,0,10,0,0,腕ひしぎ逆十字固め,0,5,30,0,0,0,\r\n"
+                                                    u"401,0,3,12,4,5,1,1,0,3,5,判定,0,0,0,5,3,0,\"再戦, 延長\"\r\n"));
     // The record files are up to date: the views show them without an import.
     const Run m = f.cli({u"match"_s, u"401"_s});
     QCOMPARE(m.exit, 0);
@@ -100,31 +101,36 @@ void TestCliEntry::addRefusesEveryLineOrNone_data()
     QTest::addColumn<int>("exit");
     QTest::addColumn<QStringList>("errors");
     const QString none = u"取り込めない行があるので、何も書き込んでいません"_s;
-    QTest::newRow("an integer column") << u"MKT.TXT"_s << (kMatch + u"\n0,0,3,12,x,5,0,0,10,0,0,KO,0,1,2,0,0,0,\n"_s).toUtf8() << 1
-                                       << QStringList{u"標準入力 2行目: 列4（選手A番号）の「x」は整数ではありません"_s, none};
+    QTest::newRow("an integer column") << u"MKT.TXT"_s
+                                       << (kMatch + u"\n0,0,3,12,x,5,0,0,10,0,0,KO,0,1,2,0,0,0,\n"_s).toUtf8() << 1
+                                       << QStringList{u"標準入力 2行目: 列4（選手A番号）の「x」は整数ではありません"_s,
+                                                      none};
     QTest::newRow("too long, and out of range")
         << u"SKT.TXT"_s << (u"0,0,"_s + QString(21, u'山') + u",,,0,1980,13,1,0,\n"_s).toUtf8() << 1
-        << QStringList{u"標準入力 1行目: 列2（氏名）は 40 バイトまでです（Shift-JIS で 42 バイト、2 バイト多すぎます）、"
-                       u"列7（生月）は 0～12 です（13）"_s,
+        << QStringList{
+               u"標準入力 1行目: 列2（氏名）は 40 バイトまでです（Shift-JIS で 42 バイト、2 バイト多すぎます）、"
+               u"列7（生月）は 0～12 です（13）"_s,
+               none};
+    QTest::newRow("a character Shift-JIS lacks")
+        << u"RKT.TXT"_s << u"0,0,道場😀\n"_s.toUtf8() << 1
+        << QStringList{u"標準入力 1行目: 列2（所属名）の「😀」（U+1F600）は Shift-JIS（コードページ 932）"
+                       u"にない文字です。データベースは Shift-JIS で文字を持つので、別の文字にしてください"_s,
                        none};
-    QTest::newRow("a character Shift-JIS lacks") << u"RKT.TXT"_s << u"0,0,道場😀\n"_s.toUtf8() << 1
-                                                 << QStringList{u"標準入力 1行目: 列2（所属名）の「😀」（U+1F600）は Shift-JIS（コードページ 932）"
-                                                                u"にない文字です。データベースは Shift-JIS で文字を持つので、別の文字にしてください"_s,
-                                                                none};
     QTest::newRow("too few columns") << u"TKT.TXT"_s << QByteArray("0,0,2024,1\n") << 1
                                      << QStringList{u"標準入力 1行目: 4列しかありません（8列必要です）"_s, none};
-    QTest::newRow("a fighter that is not there") << u"MKT.TXT"_s << (kMatch + u"\n0,0,3,12,1,80,0,0,10,0,0,KO,0,1,2,0,0,0,\n"_s).toUtf8()
-                                                 << 1
-                                                 << QStringList{u"標準入力 2行目（MKT.TXT の新しいレコード 401）: 列5（選手B番号）の 80 は "
-                                                                u"SKT.TXT にありません（SKT.TXT は 80 件、番号は 0～79）"_s,
-                                                                none};
+    QTest::newRow("a fighter that is not there")
+        << u"MKT.TXT"_s << (kMatch + u"\n0,0,3,12,1,80,0,0,10,0,0,KO,0,1,2,0,0,0,\n"_s).toUtf8() << 1
+        << QStringList{u"標準入力 2行目（MKT.TXT の新しいレコード 401）: 列5（選手B番号）の 80 は "
+                       u"SKT.TXT にありません（SKT.TXT は 80 件、番号は 0～79）"_s,
+                       none};
     QTest::newRow("not UTF-8") << u"RKT.TXT"_s << sjis(u"0,0,道場\n") << 1
                                << QStringList{u"標準入力 1行目: 5 バイト目から UTF-8 として読めないバイトがあります"
                                               u"（Shift-JIS の行なら --sjis を付けてください）"_s,
                                               none};
     QTest::newRow("no lines") << u"MKT.TXT"_s << QByteArray() << 2 << QStringList{u"標準入力に行がありません"_s};
     QTest::newRow("another file") << u"TARSA.TXT"_s << kMatch.toUtf8() << 2
-                                  << QStringList{u"ファイルは RKT.TXT・SKT.TXT・TKT.TXT・MKT.TXT のどれかです: TARSA.TXT"_s};
+                                  << QStringList{
+                                         u"ファイルは RKT.TXT・SKT.TXT・TKT.TXT・MKT.TXT のどれかです: TARSA.TXT"_s};
 }
 
 void TestCliEntry::addRefusesEveryLineOrNone()
@@ -134,8 +140,9 @@ void TestCliEntry::addRefusesEveryLineOrNone()
     QFETCH(int, exit);
     QFETCH(QStringList, errors);
     Sample f;
-    QStringList names{u"RKT.TXT"_s, u"SKT.TXT"_s, u"TKT.TXT"_s, u"MKT.TXT"_s, u"RK.Dat"_s, u"SK.Dat"_s, u"TK.Dat"_s,
-                      u"MK.Dat"_s, u"movrek-import.stamp"_s};
+    QStringList names{u"RKT.TXT"_s, u"SKT.TXT"_s, u"TKT.TXT"_s,
+                      u"MKT.TXT"_s, u"RK.Dat"_s,  u"SK.Dat"_s,
+                      u"TK.Dat"_s,  u"MK.Dat"_s,  u"movrek-import.stamp"_s};
     std::vector<QByteArray> before;
     for (const QString &n : names)
         before.push_back(fileBytes(f, n));
@@ -152,7 +159,8 @@ void TestCliEntry::setReplacesOneLine()
 {
     Sample f;
     const QByteArray before = fileBytes(f, u"SKT.TXT"_s);
-    const Run r = f.cli({u"set"_s, u"SKT.TXT"_s, u"3"_s}, u"99,0,山田太郎,ヤマダタロウ,\"Taro Yamada\",2,1980,1,2,0,引退\n"_s.toUtf8());
+    const Run r = f.cli({u"set"_s, u"SKT.TXT"_s, u"3"_s},
+                        u"99,0,山田太郎,ヤマダタロウ,\"Taro Yamada\",2,1980,1,2,0,引退\n"_s.toUtf8());
     QCOMPARE(r.errText(), QString());
     QCOMPARE(r.exit, 0);
     QCOMPARE(r.lines(), QStringList{u"3"_s});
@@ -177,12 +185,14 @@ void TestCliEntry::refusedWhenTheTextChanged()
 {
     Sample f;
     // An editor added a line since the import: nothing is written over it.
-    movrek::test::writeBytes(f.path(u"MKT.TXT"_s), movrek::test::readBytes(f.path(u"MKT.TXT"_s)) + movrek::test::sj(kMatch) + "\r\n");
+    movrek::test::writeBytes(f.path(u"MKT.TXT"_s),
+                             movrek::test::readBytes(f.path(u"MKT.TXT"_s)) + movrek::test::sj(kMatch) + "\r\n");
     const QByteArray mkt = fileBytes(f, u"MKT.TXT"_s);
     const Run r = f.cli({u"add"_s, u"MKT.TXT"_s}, kMatch.toUtf8());
     QCOMPARE(r.exit, 2);
-    QCOMPARE(r.errText(), u"MKT.TXT は取り込みの後で変更されています（エディタなどで保存されました）。まだ読んでいない行を"
-                          u"上書きしないよう、何も書き込みません。先にテキストファイルを取り込んでください\n"_s);
+    QCOMPARE(r.errText(),
+             u"MKT.TXT は取り込みの後で変更されています（エディタなどで保存されました）。まだ読んでいない行を"
+             u"上書きしないよう、何も書き込みません。先にテキストファイルを取り込んでください\n"_s);
     QCOMPARE(fileBytes(f, u"MKT.TXT"_s), mkt);
     // After the import it goes in, after the editor's line.
     QCOMPARE(f.cli({u"import"_s}).exit, 0);
@@ -210,7 +220,8 @@ void TestCliEntry::utf8File()
 {
     // A file saved as UTF-8 gets UTF-8 lines, in its LF line ends.
     Sample f;
-    const QString skt = movrek::codec::toDisplay(movrek::test::readBytes(f.path(u"SKT.TXT"_s))).replace(u"\r\n"_s, u"\n"_s);
+    const QString skt =
+        movrek::codec::toDisplay(movrek::test::readBytes(f.path(u"SKT.TXT"_s))).replace(u"\r\n"_s, u"\n"_s);
     movrek::test::writeBytes(f.path(u"SKT.TXT"_s), skt.toUtf8().toStdString());
     QCOMPARE(f.cli({u"import"_s}).exit, 0);
     const Run r = f.cli({u"add"_s, u"SKT.TXT"_s}, u"0,0,新人三郎,シンジンサブロウ,,0,2001,4,1,0,\n"_s.toUtf8());

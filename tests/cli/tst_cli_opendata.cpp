@@ -1,14 +1,14 @@
 // movrek-cli export-csv and export-sqlite, as a separate process, and what
 // the sqlite3 command and Python's csv module make of what they write.
 
+#include "core/base/ioerror.h"
+#include "core/store/folderlock.h"
+#include "core/wording/kana.h"
 #include "tests/support/clirun.h"
 #include "tests/support/faultshim.h"
 #include "tests/support/filelimit.h"
-#include "core/store/folderlock.h"
-#include "core/base/ioerror.h"
 #include "tests/support/tablereaders.h"
 #include "tests/support/testutil.h"
-#include "core/wording/kana.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -206,7 +206,8 @@ void TestCliOpenData::countsAsTheTextExport()
                  (QStringList{u"affiliations.csv"_s, u"datapackage.json"_s, u"events.csv"_s, u"fighters.csv"_s,
                               u"matches.csv"_s, u"results.csv"_s}));
     } else {
-        QCOMPARE(movrek::test::sqliteRows(out.filePath(target), {u"SELECT count(*) FROM results"_s}), (Rows{{u"400"_s}}));
+        QCOMPARE(movrek::test::sqliteRows(out.filePath(target), {u"SELECT count(*) FROM results"_s}),
+                 (Rows{{u"400"_s}}));
         QCOMPARE(movrek::test::sqliteRows(out.filePath(target),
                                           {u"SELECT (SELECT value FROM meta WHERE key = 'format_version'),"
                                            u" (SELECT application_id FROM pragma_application_id)"_s}),
@@ -221,13 +222,16 @@ void TestCliOpenData::refusals_data()
     QTest::addColumn<QString>("message");
     enum { NoTarget, TwoTargets, NoImport, Busy, Dangling };
     for (const QString &c : {u"export-csv"_s, u"export-sqlite"_s}) {
-        const auto row = [&](const char *what) -> QTestData & { return QTest::newRow(qPrintable(c + u' ' + QLatin1StringView(what))); };
+        const auto row = [&](const char *what) -> QTestData & {
+            return QTest::newRow(qPrintable(c + u' ' + QLatin1StringView(what)));
+        };
         row("without a target") << c << int(NoTarget) << c + u" には書き出し先を一つ指定してください"_s;
         row("with two") << c << int(TwoTargets) << c + u" には書き出し先を一つ指定してください"_s;
         row("before an import") << c << int(NoImport) << u"ﾌｧｲﾙが見つかりません"_s;
         row("while an import runs") << c << int(Busy) << u"データベースは使用中です"_s;
         row("with a fighter that is not there")
-            << c << int(Dangling) << u"MK.Dat のレコード 400: 選手B番号（列5）の 99 は SK.Dat にありません（SK.Dat は 80 件）"_s;
+            << c << int(Dangling)
+            << u"MK.Dat のレコード 400: 選手B番号（列5）の 99 は SK.Dat にありません（SK.Dat は 80 件）"_s;
     }
 }
 
@@ -274,14 +278,16 @@ void TestCliOpenData::undecodableBytesAreNamed()
     const Run r = f.cli({command, out.filePath(target)});
     QCOMPARE(r.exit, 1);
     QCOMPARE(r.lines().size(), 5);
-    QCOMPARE(r.errText().split(u'\n', Qt::SkipEmptyParts),
-             (QStringList{u"SK.Dat のレコード 80: 氏名（列2）の 読めない文字 1 個を U+FFFD（\uFFFD）で書きました"_s,
-                          u"SK.Dat のレコード 80: 備考（列10）の 読めない文字 2 個を U+FFFD（\uFFFD）で書きました"_s,
-                          u"Shift-JIS として読めない文字が 2 項目に 3 個あり、U+FFFD（\uFFFD）で書きました（results にも"
-                          u"同じ文字列があります）。テキストファイルのその行を直して取り込み直してください。"_s}));
-    const QStringList last = command == u"export-csv"
-                                 ? movrek::test::pythonCsv(out.filePath(u"csv/fighters.csv"_s)).last()
-                                 : movrek::test::sqliteRows(out.filePath(target), {u"SELECT * FROM fighters WHERE id = 80"_s}).value(0);
+    QCOMPARE(
+        r.errText().split(u'\n', Qt::SkipEmptyParts),
+        (QStringList{u"SK.Dat のレコード 80: 氏名（列2）の 読めない文字 1 個を U+FFFD（\uFFFD）で書きました"_s,
+                     u"SK.Dat のレコード 80: 備考（列10）の 読めない文字 2 個を U+FFFD（\uFFFD）で書きました"_s,
+                     u"Shift-JIS として読めない文字が 2 項目に 3 個あり、U+FFFD（\uFFFD）で書きました（results にも"
+                     u"同じ文字列があります）。テキストファイルのその行を直して取り込み直してください。"_s}));
+    const QStringList last =
+        command == u"export-csv"
+            ? movrek::test::pythonCsv(out.filePath(u"csv/fighters.csv"_s)).last()
+            : movrek::test::sqliteRows(out.filePath(target), {u"SELECT * FROM fighters WHERE id = 80"_s}).value(0);
     QCOMPARE(last.value(2), u"あ\uFFFD"_s);
     QCOMPARE(last.value(10), u"\uFFFD\uFFFD"_s);
 }
@@ -413,8 +419,9 @@ void TestCliOpenData::sqliteReplacesOnlyItsOwn()
     if (folder) {
         // Not even with --force.
         QCOMPARE(r.exit, 2);
-        QVERIFY2(r.errText().startsWith(movrek::ioErrorText(movrek::ioCodeFromErrno(EISDIR)) + u": "_s + target + u'\n'),
-                 qPrintable(r.errText()));
+        QVERIFY2(
+            r.errText().startsWith(movrek::ioErrorText(movrek::ioCodeFromErrno(EISDIR)) + u": "_s + target + u'\n'),
+            qPrintable(r.errText()));
         QVERIFY(QFileInfo(target).isDir());
     } else if (described.isEmpty() || force) {
         QCOMPARE(r.exit, 0);
@@ -424,11 +431,13 @@ void TestCliOpenData::sqliteReplacesOnlyItsOwn()
     } else {
         QCOMPARE(r.exit, 2);
         QCOMPARE(r.out, QByteArray());
-        QCOMPARE(r.errText(), u"%1 は%2で、このプログラムが書き出した SQLite ファイルではありません。置き換えずにやめました\n"
-                              u"置き換えるときは --force を付けてください\n"_s.arg(target, described));
+        QCOMPARE(r.errText(),
+                 u"%1 は%2で、このプログラムが書き出した SQLite ファイルではありません。置き換えずにやめました\n"
+                 u"置き換えるときは --force を付けてください\n"_s.arg(target, described));
         QCOMPARE(movrek::test::readBytes(target), before);
     }
-    QCOMPARE(movrek::test::folderEntries(QFileInfo(target).path()).filter(QRegularExpression(u"^\\."_s)), QStringList());
+    QCOMPARE(movrek::test::folderEntries(QFileInfo(target).path()).filter(QRegularExpression(u"^\\."_s)),
+             QStringList());
 }
 
 void TestCliOpenData::initTestCase()
@@ -502,7 +511,7 @@ void TestCliOpenData::csvFaults()
     QVERIFY2(std::any_of(calls.begin(), calls.end(),
                          [&](const Call &c) {
                              return c.kind == kind && c.n == at
-                                 && (shortWrite ? c.outcome == u"short" : c.outcome.startsWith(u"inject:"));
+                                    && (shortWrite ? c.outcome == u"short" : c.outcome.startsWith(u"inject:"));
                          }),
              "the call to fail was not made");
 
@@ -518,7 +527,8 @@ void TestCliOpenData::csvFaults()
     const auto after = filesIn(out);
     QCOMPARE(movrek::test::folderEntries(out), old || !after.isEmpty() ? QStringList{u"csv"_s} : QStringList());
     if (after == before) {
-        QCOMPARE(told[1], old ? u"書き出しをやめました。前のファイルはそのままです"_s : u"書き出しをやめました。何も作っていません"_s);
+        QCOMPARE(told[1], old ? u"書き出しをやめました。前のファイルはそのままです"_s
+                              : u"書き出しをやめました。何も作っていません"_s);
     } else {
         QCOMPARE(filesIn(out + u"/csv"_s), counted_[old].written);
         QCOMPARE(told[1], u"新しいファイルに置き換えましたが、ディスクに書き込めたかを確かめられませんでした"_s);

@@ -65,7 +65,8 @@ void TestCliRatings::rankingDefaults()
     const QStringList lines = r.lines();
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines[0], kRankingHeader);
-    static const QRegularExpression row(uR"(^(\d+)\t([^\t]+)\t(\d+\.\d)\t(\d+\.\d)\t(\d+)\t(\d{4}/\d\d/\d\d)\t(\d+)$)"_s);
+    static const QRegularExpression row(
+        uR"(^(\d+)\t([^\t]+)\t(\d+\.\d)\t(\d+\.\d)\t(\d+)\t(\d{4}/\d\d/\d\d)\t(\d+)$)"_s);
     QMap<QString, QString> byName;
     double last = 1e9;
     for (int i = 1; i < lines.size(); ++i) {
@@ -86,22 +87,24 @@ void TestCliRatings::rankingOptions_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("names"); // in the rows, sorted
     QTest::addColumn<bool>("deviations");   // the ± column filled
-    QTest::newRow("all, min 0")
-        << QStringList{u"--min-matches"_s, u"0"_s} << QStringList{u"あんとん"_s, u"佐藤　花子"_s, u"山田　太郎"_s, u"鈴木　一郎"_s} << true;
+    QTest::newRow("all, min 0") << QStringList{u"--min-matches"_s, u"0"_s}
+                                << QStringList{u"あんとん"_s, u"佐藤　花子"_s, u"山田　太郎"_s, u"鈴木　一郎"_s}
+                                << true;
     QTest::newRow("top 2") << QStringList{u"--top"_s, u"2"_s} << QStringList() << true;
     // 2019/10/10: only 山田 beat 佐藤, each one match.
-    QTest::newRow("before 2020")
-        << QStringList{u"--date"_s, u"2019-12-31"_s, u"--min-matches"_s, u"1"_s} << QStringList{u"佐藤　花子"_s, u"山田　太郎"_s} << true;
-    QTest::newRow("before the first event") << QStringList{u"--date"_s, u"2019-10-09"_s, u"--min-matches"_s, u"0"_s} << QStringList() << true;
+    QTest::newRow("before 2020") << QStringList{u"--date"_s, u"2019-12-31"_s, u"--min-matches"_s, u"1"_s}
+                                 << QStringList{u"佐藤　花子"_s, u"山田　太郎"_s} << true;
+    QTest::newRow("before the first event")
+        << QStringList{u"--date"_s, u"2019-10-09"_s, u"--min-matches"_s, u"0"_s} << QStringList() << true;
     // A year before 2022/01/09: whoever fought since 2021/01/09.
-    QTest::newRow("active 1 year")
-        << QStringList{u"--active-years"_s, u"1"_s, u"--min-matches"_s, u"0"_s}
-        << QStringList{u"あんとん"_s, u"佐藤　花子"_s, u"山田　太郎"_s, u"鈴木　一郎"_s} << true;
+    QTest::newRow("active 1 year") << QStringList{u"--active-years"_s, u"1"_s, u"--min-matches"_s, u"0"_s}
+                                   << QStringList{u"あんとん"_s, u"佐藤　花子"_s, u"山田　太郎"_s, u"鈴木　一郎"_s}
+                                   << true;
     // 2021/02/01, active 1 year: whoever fought since 2020/02/01; 佐藤 last
     // fought on 2020/01/12.
-    QTest::newRow("2021, active 1 year")
-        << QStringList{u"--date"_s, u"2021-02-01"_s, u"--active-years"_s, u"1"_s, u"--min-matches"_s, u"0"_s}
-        << QStringList{u"あんとん"_s, u"山田　太郎"_s, u"鈴木　一郎"_s} << true;
+    QTest::newRow("2021, active 1 year") << QStringList{u"--date"_s, u"2021-02-01"_s,    u"--active-years"_s,
+                                                        u"1"_s,      u"--min-matches"_s, u"0"_s}
+                                         << QStringList{u"あんとん"_s, u"山田　太郎"_s, u"鈴木　一郎"_s} << true;
     QTest::newRow("elo") << QStringList{u"--system"_s, u"elo"_s}
                          << QStringList{u"あんとん"_s, u"山田　太郎"_s, u"鈴木　一郎"_s} << false;
 }
@@ -137,13 +140,14 @@ void TestCliRatings::history()
     const QStringList lines = r.lines();
     QCOMPARE(lines.size(), 12);
     QCOMPARE(lines[0], kHistoryHeader);
-    QCOMPARE(column(r, 0), (QStringList{u"2020/01/12"_s, u"2020/06/06"_s, u"2020/06/06"_s, u"2019/10/10"_s, u"2021/03/03"_s,
-                                        u"2021/03/03"_s, u"2021/03/03"_s, u"2021/11/11"_s, u"2021/11/11"_s, u"2022/01/09"_s,
-                                        u"2022/01/09"_s}));
+    QCOMPARE(column(r, 0), (QStringList{u"2020/01/12"_s, u"2020/06/06"_s, u"2020/06/06"_s, u"2019/10/10"_s,
+                                        u"2021/03/03"_s, u"2021/03/03"_s, u"2021/03/03"_s, u"2021/11/11"_s,
+                                        u"2021/11/11"_s, u"2022/01/09"_s, u"2022/01/09"_s}));
     QCOMPARE(lines[1].section(u'\t', 0, 3), u"2020/01/12\t新春20\t鈴木　一郎\t勝"_s);
     QCOMPARE(lines[3].section(u'\t', 1, 3), u"夏20\t鈴木　一郎\t分"_s);
     QCOMPARE(lines[5].section(u'\t', 3, 3), u"敗"_s);
-    QCOMPARE(column(r, 6), (QStringList{u"1"_s, u"2"_s, u"1"_s, u"3"_s, u"1"_s, u"2"_s, u"1"_s, u"2"_s, u"2"_s, u"3"_s, u"3"_s}));
+    QCOMPARE(column(r, 6),
+             (QStringList{u"1"_s, u"2"_s, u"1"_s, u"3"_s, u"1"_s, u"2"_s, u"1"_s, u"2"_s, u"2"_s, u"3"_s, u"3"_s}));
     QCOMPARE(lines[2].section(u'\t', 4, 5), lines[3].section(u'\t', 4, 5));
     QCOMPARE(lines[5].section(u'\t', 4, 5), lines[7].section(u'\t', 4, 5));
     QVERIFY(lines[1].section(u'\t', 4, 4) != lines[2].section(u'\t', 4, 4));
@@ -211,7 +215,8 @@ void TestCliRatings::stopsAt200Sweeps()
     Db db;
     const Run r = db.cli({u"ratings"_s, u"--w2"_s, u"1e9"_s});
     QCOMPARE(r.exit, 0);
-    QCOMPARE(r.errText(), u"全履歴レーティングは 200 回の繰り返しで止めました（まだ 0.001 点より大きく動く格付けがあります）\n"_s);
+    QCOMPARE(r.errText(),
+             u"全履歴レーティングは 200 回の繰り返しで止めました（まだ 0.001 点より大きく動く格付けがあります）\n"_s);
     QCOMPARE(r.lines().size(), 4);
     QCOMPARE(db.cli({u"ratings"_s, u"--w2"_s, u"1e9"_s, u"--system"_s, u"elo"_s}).err, QByteArray());
 }
@@ -221,16 +226,18 @@ void TestCliRatings::sjis()
     Db db;
     const Run r = db.cli({u"--sjis"_s, u"rating"_s, u"0"_s});
     QCOMPARE(r.exit, 0);
-    QVERIFY(r.out.startsWith(QByteArray::fromStdString(sj(u"日付\t大会\t相手\t結果\t格付け\t±\n2020/01/12\t新春20\t鈴木　一郎\t勝\t"))));
+    QVERIFY(r.out.startsWith(
+        QByteArray::fromStdString(sj(u"日付\t大会\t相手\t結果\t格付け\t±\n2020/01/12\t新春20\t鈴木　一郎\t勝\t"))));
 }
 
 void TestCliRatings::failures_data()
 {
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QString>("error"); // how standard error begins
-    QTest::newRow("rating: a fighter past the end") << QStringList{u"rating"_s, u"5"_s} << u"ﾌｧｲﾙの末尾以降を読み込みました"_s;
-    QTest::newRow("ratings: a match naming an event past the end") << QStringList{u"ratings"_s}
-                                                                   << u"ﾌｧｲﾙの末尾以降を読み込みました"_s;
+    QTest::newRow("rating: a fighter past the end")
+        << QStringList{u"rating"_s, u"5"_s} << u"ﾌｧｲﾙの末尾以降を読み込みました"_s;
+    QTest::newRow("ratings: a match naming an event past the end")
+        << QStringList{u"ratings"_s} << u"ﾌｧｲﾙの末尾以降を読み込みました"_s;
     QTest::newRow("rating without a number") << QStringList{u"rating"_s} << u"rating には選手番号を一つ"_s;
     QTest::newRow("rating of no number") << QStringList{u"rating"_s, u"x"_s} << u"番号ではありません: x"_s;
     QTest::newRow("an unknown system") << QStringList{u"ratings"_s, u"--system"_s, u"glicko"_s}

@@ -3,13 +3,13 @@
 
 #include "tests/support/clirun.h"
 #include "tests/support/filelimit.h"
-#include "tools/generator.h"
 #include "tests/support/testutil.h"
+#include "tools/generator.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QRegularExpression>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <csignal>
@@ -66,13 +66,15 @@ void TestCliSite::buildsAndRebuilds()
     const Run first = f.cli({u"export-site"_s, site});
     QCOMPARE(first.errText(), QString());
     QCOMPARE(first.exit, 0);
-    const QRegularExpression line(u"^サイトのファイル 140 個（[0-9.]+ MiB）: 書いた (\\d+)・前と同じ (\\d+)・消した (\\d+)\n$"_s);
+    const QRegularExpression line(
+        u"^サイトのファイル 140 個（[0-9.]+ MiB）: 書いた (\\d+)・前と同じ (\\d+)・消した (\\d+)\n$"_s);
     QVERIFY(first.outText().startsWith(kCounts));
     QRegularExpressionMatch m = line.match(first.outText().mid(kCounts.size()));
     QVERIFY2(m.hasMatch(), qPrintable(first.outText()));
     QCOMPARE(m.captured(1), u"140"_s);
     const QMap<QString, QByteArray> built = filesIn(site);
-    QVERIFY(built.contains(u"index.html"_s) && built.contains(u"fighters/79.html"_s) && built.contains(u"events/39.html"_s));
+    QVERIFY(built.contains(u"index.html"_s) && built.contains(u"fighters/79.html"_s)
+            && built.contains(u"events/39.html"_s));
 
     const Run again = f.cli({u"export-site"_s, site});
     QCOMPARE(again.exit, 0);
@@ -105,14 +107,16 @@ void TestCliSite::titleAndNotes()
     QVERIFY(!eventOfMatch3().contains(u"白熱の一戦"_s));
     QCOMPARE(f.cli({u"export-site"_s, out.path(), u"--notes"_s}).exit, 0);
     QVERIFY(eventOfMatch3().contains(u"白熱の一戦"_s));
-    QCOMPARE(f.cli({u"export-site"_s, out.path(), u"--title="_s}).errText(), u"--title にサイトの名前を指定してください\n"_s);
+    QCOMPARE(f.cli({u"export-site"_s, out.path(), u"--title="_s}).errText(),
+             u"--title にサイトの名前を指定してください\n"_s);
 }
 
 void TestCliSite::refusals_data()
 {
     QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("message");
-    QTest::newRow("a folder with other files") << u"other"_s << u"は export-site が書き出したサイトのフォルダではありません"_s;
+    QTest::newRow("a folder with other files")
+        << u"other"_s << u"は export-site が書き出したサイトのフォルダではありません"_s;
     QTest::newRow("the data folder") << u"data"_s << u"はデータベースのフォルダです"_s;
     QTest::newRow("a file") << u"file"_s << u"ﾌｫﾙﾀﾞの場所にﾌｧｲﾙがあります"_s;
 }
@@ -152,7 +156,8 @@ void TestCliSite::unreadableTextExitsOne()
     QTemporaryDir out;
     const Run r = f.cli({u"export-site"_s, out.path()});
     QCOMPARE(r.exit, 1);
-    QVERIFY2(r.errText().startsWith(u"SK.Dat のレコード 80: 氏名（列2）の 読めない文字 1 個を U+FFFD"_s), qPrintable(r.errText()));
+    QVERIFY2(r.errText().startsWith(u"SK.Dat のレコード 80: 氏名（列2）の 読めない文字 1 個を U+FFFD"_s),
+             qPrintable(r.errText()));
     QVERIFY(r.errText().contains(u"Shift-JIS として読めない文字が 1 項目に 1 個あり"_s));
     QVERIFY(QFile::exists(out.filePath(u"fighters/80.html"_s)));
 }
@@ -168,7 +173,8 @@ void TestCliSite::fullDiskKeepsTheOldSite()
     QCOMPARE(r.exit, 2);
     QVERIFY2(r.errText().contains(u"書き出しをやめました。前のファイルはそのままです"_s), qPrintable(r.errText()));
     QCOMPARE(filesIn(site), before);
-    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{u"site"_s});
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"site"_s});
 }
 
 // Killed at moments spread over the build: the old site is whole each time,
@@ -205,7 +211,8 @@ void TestCliSite::killedBuildKeepsTheOldSite()
     }
     QVERIFY2(killed >= 2, "the build ended before the kills: a larger database is wanted");
     QCOMPARE(f.cli({u"export-site"_s, site}).exit, 0);
-    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList{u"site"_s});
+    QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{u"site"_s});
     QVERIFY(filesIn(site) != before);
 }
 

@@ -30,7 +30,10 @@ public:
     }
 
 private:
-    void put(const char *name, QStringView text) { movrek::test::writeBytes(path(QString::fromLatin1(name)), sj(text)); }
+    void put(const char *name, QStringView text)
+    {
+        movrek::test::writeBytes(path(QString::fromLatin1(name)), sj(text));
+    }
 };
 
 } // namespace
@@ -137,17 +140,22 @@ void TestCliViews::fighters_data()
     QTest::addColumn<QStringList>("args");
     QTest::addColumn<QStringList>("lines");
     // A name opens the first fighter whose name equals it but for letter case.
-    QTest::newRow("index names, all") << QStringList{} << QStringList{u"MIKE\t3"_s, u"あんとん\t0"_s, u"まいく\t1"_s, u"やまだ\t2"_s};
+    QTest::newRow("index names, all") << QStringList{}
+                                      << QStringList{u"MIKE\t3"_s, u"あんとん\t0"_s, u"まいく\t1"_s, u"やまだ\t2"_s};
     QTest::newRow("full names") << QStringList{u"--order"_s, u"full"_s}
-                                << QStringList{u"Mike Thunder\t1"_s, u"MIKE THUNDER\t1"_s, u"アントン\t0"_s, u"山田　太郎\t2"_s};
+                                << QStringList{u"Mike Thunder\t1"_s, u"MIKE THUNDER\t1"_s, u"アントン\t0"_s,
+                                               u"山田　太郎\t2"_s};
     QTest::newRow("one affiliation") << QStringList{u"--tarsa"_s, u"1"_s} << QStringList{u"MIKE\t3"_s, u"まいく\t1"_s};
     QTest::newRow("affiliation without fighters") << QStringList{u"--tarsa"_s, u"7"_s} << QStringList{};
     // Found in any of the three names, whatever the case, width or kana.
-    QTest::newRow("find, Latin in lower case") << QStringList{u"--find"_s, u"mike"_s} << QStringList{u"MIKE\t3"_s, u"まいく\t1"_s};
-    QTest::newRow("find, katakana for hiragana") << QStringList{u"--find"_s, u"ヤマダ"_s} << QStringList{u"やまだ\t2"_s};
-    QTest::newRow("find, half-width, full names") << QStringList{u"--order"_s, u"full"_s, u"--find"_s, u"ｱﾝﾄﾝ"_s}
-                                                 << QStringList{u"アントン\t0"_s};
-    QTest::newRow("find within an affiliation") << QStringList{u"--find"_s, u"mike"_s, u"--tarsa"_s, u"0"_s} << QStringList{};
+    QTest::newRow("find, Latin in lower case")
+        << QStringList{u"--find"_s, u"mike"_s} << QStringList{u"MIKE\t3"_s, u"まいく\t1"_s};
+    QTest::newRow("find, katakana for hiragana")
+        << QStringList{u"--find"_s, u"ヤマダ"_s} << QStringList{u"やまだ\t2"_s};
+    QTest::newRow("find, half-width, full names")
+        << QStringList{u"--order"_s, u"full"_s, u"--find"_s, u"ｱﾝﾄﾝ"_s} << QStringList{u"アントン\t0"_s};
+    QTest::newRow("find within an affiliation")
+        << QStringList{u"--find"_s, u"mike"_s, u"--tarsa"_s, u"0"_s} << QStringList{};
     QTest::newRow("find, empty text") << QStringList{u"--find"_s, QString()}
                                       << QStringList{u"MIKE\t3"_s, u"あんとん\t0"_s, u"まいく\t1"_s, u"やまだ\t2"_s};
 }
@@ -164,7 +172,8 @@ void TestCliViews::filteredMatches_data()
     const auto row = [](const char *name, const QStringList &args, const QStringList &rows) {
         QTest::newRow(name) << args << rows;
     };
-    row("empty texts filter nothing", {u"--event"_s, QString(), u"--kind"_s, u"all"_s, u"--result"_s, u"all"_s}, {m0, m1, m2});
+    row("empty texts filter nothing", {u"--event"_s, QString(), u"--kind"_s, u"all"_s, u"--result"_s, u"all"_s},
+        {m0, m1, m2});
     row("fighter, hiragana", {u"--fighter"_s, u"やまだ"_s}, {m1First, m2});
     row("fighter, Latin name in other case", {u"--fighter"_s, u"THUNDER"_s}, {m0, m2});
     row("event, short name", {u"--event"_s, u"新春"_s}, {m0, m1});
@@ -199,10 +208,12 @@ void TestCliViews::filterUsage_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("unknown kind") << QStringList{u"--kind"_s, u"title"_s}
                                   << u"--kind は all か ranking か tournament です: title"_s;
-    QTest::newRow("unknown result") << QStringList{u"--result"_s, u"won"_s} << u"--result は all か decided か draw です: won"_s;
-    QTest::newRow("no such day") << QStringList{u"--from"_s, u"1995-02-30"_s} << u"--from は YYYY-MM-DD の日付です: 1995-02-30"_s;
-    QTest::newRow("a day in another form") << QStringList{u"--to"_s, u"1995/03/05"_s}
-                                           << u"--to は YYYY-MM-DD の日付です: 1995/03/05"_s;
+    QTest::newRow("unknown result") << QStringList{u"--result"_s, u"won"_s}
+                                    << u"--result は all か decided か draw です: won"_s;
+    QTest::newRow("no such day") << QStringList{u"--from"_s, u"1995-02-30"_s}
+                                 << u"--from は YYYY-MM-DD の日付です: 1995-02-30"_s;
+    QTest::newRow("a day in another form")
+        << QStringList{u"--to"_s, u"1995/03/05"_s} << u"--to は YYYY-MM-DD の日付です: 1995/03/05"_s;
     QTest::newRow("no value") << QStringList{u"--fighter"_s} << u"--fighter の後に値を指定してください"_s;
     QTest::newRow("unknown option") << QStringList{u"--winner"_s, u"x"_s} << u"matches の引数が違います: --winner"_s;
 }
@@ -322,7 +333,8 @@ void TestCliViews::notesPastRecord9999()
     saveNote(folder + u"/M12345_01.TXT"_s, u"二つ目"_s);
     QCOMPARE(db.cli({u"notes"_s, u"M"_s, u"12345"_s}).lines(), (QStringList{u"M12345_00.TXT"_s, u"M12345_01.TXT"_s}));
     QCOMPARE(db.cli({u"notes"_s, u"T"_s, u"12345"_s}).lines(), QStringList());
-    QCOMPARE(QString::fromUtf8(db.cli({u"note"_s, u"M"_s, u"12345"_s, u"M12345_00.TXT"_s}).out), u"一万二千三百四十五番\n"_s);
+    QCOMPARE(QString::fromUtf8(db.cli({u"note"_s, u"M"_s, u"12345"_s, u"M12345_00.TXT"_s}).out),
+             u"一万二千三百四十五番\n"_s);
 
     // Renumbered two up, into the folder of its new number.
     DataPatch(db.dir.path());
@@ -343,7 +355,8 @@ void TestCliViews::separatorsInFields_data()
     QTest::newRow("h2h") << QStringList{u"h2h"_s, u"2"_s, u"0"_s} << u"判 定"_s;
     QTest::newRow("records") << QStringList{u"records"_s} << u"判 定"_s;
     QTest::newRow("fighters") << QStringList{u"fighters"_s} << u"まい く\t1"_s;
-    QTest::newRow("a remark, shown as the match name") << QStringList{u"match"_s, u"1"_s} << u"試合\tトーナメント決 勝"_s;
+    QTest::newRow("a remark, shown as the match name")
+        << QStringList{u"match"_s, u"1"_s} << u"試合\tトーナメント決 勝"_s;
 }
 
 void TestCliViews::separatorsInFields()
@@ -355,11 +368,12 @@ void TestCliViews::separatorsInFields()
     QFETCH(QStringList, args);
     QFETCH(QString, shown);
     Db db;
-    movrek::test::writeBytes(db.path(u"SKT.TXT"_s), sj(u"0,0,アントン,あんとん,Anton,0,1970,5,9,0,元祖\r\n"
-                                                         u"1,0,\"Mike Thunder\",\"まい\tく\",\"Mike Thunder\",1,0,0,0,0,\r\n"
-                                                         u"2,0,山田　太郎,やまだ,\"Taro Yamada\",0,1980,0,0,0,\r\n"));
+    movrek::test::writeBytes(db.path(u"SKT.TXT"_s),
+                             sj(u"0,0,アントン,あんとん,Anton,0,1970,5,9,0,元祖\r\n"
+                                u"1,0,\"Mike Thunder\",\"まい\tく\",\"Mike Thunder\",1,0,0,0,0,\r\n"
+                                u"2,0,山田　太郎,やまだ,\"Taro Yamada\",0,1980,0,0,0,\r\n"));
     movrek::test::writeBytes(db.path(u"MKT.TXT"_s), sj(u"0,0,0,1,0,1,0,1,30,0,0,腕ひしぎ,0,5,3,0,0,0,\r\n"
-                                                         u"1,0,0,2,2,0,1,2,0,5,3,\"判\t定\",0,0,0,2,3,5,\"決\t勝\"\r\n"));
+                                                       u"1,0,0,2,2,0,1,2,0,5,3,\"判\t定\",0,0,0,2,3,5,\"決\t勝\"\r\n"));
     QCOMPARE(db.cli({u"import"_s}).exit, 0);
     const Run r = db.cli(args);
     QCOMPARE(r.exit, 0);

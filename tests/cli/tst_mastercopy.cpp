@@ -2,9 +2,9 @@
 // meets it with movrek-cli: after each, the four text files are byte for byte
 // what they were, and the message names the cause.
 
-#include "tests/support/clirun.h"
 #include "core/store/folderlock.h"
 #include "core/store/importstamp.h"
+#include "tests/support/clirun.h"
 #include "tests/support/filelimit.h"
 #include "tests/support/testutil.h"
 
@@ -107,9 +107,7 @@ QStringList arrange(Case c, Db &db)
         }();
         return {u"export"_s};
     }
-    case Busy:
-        [&] { QCOMPARE(db.cli({u"import"_s}).exit, 0); }();
-        return {u"export"_s};
+    case Busy: [&] { QCOMPARE(db.cli({u"import"_s}).exit, 0); }(); return {u"export"_s};
     case ControlBytes: {
         // A record file made by hand: an affiliation's name holds a CR.
         [&] { QCOMPARE(db.cli({u"import"_s}).exit, 0); }();
@@ -178,11 +176,12 @@ void TestMasterCopy::neverCutShort_data()
     QTest::newRow("an import that was killed") << int(Killed) << 1 << u"取り込みが最後まで終わっていません"_s;
     QTest::newRow("a stamp edited by hand") << int(EditedStamp) << 1 << u"取り込みが最後まで終わっていません"_s;
     QTest::newRow("an import running") << int(Busy) << 2 << u"データベースは使用中です"_s;
-    QTest::newRow("a CR in a record") << int(ControlBytes) << 2 << u"RK.Dat のレコード 3: 所属名（列2）の 2 バイト目に CR（0D）"_s;
-    QTest::newRow("a Ctrl-Z at a line's start") << int(EndMark) << 1
-                                                << u"MKT.TXT 5行目: ^Z（1A、古いファイル終わりの印）があり"_s;
-    QTest::newRow("a dangling record number") << int(Dangling) << 2
-                                              << u"MK.Dat のレコード 6: 選手A番号（列4）の 60000 は SK.Dat にありません"_s;
+    QTest::newRow("a CR in a record") << int(ControlBytes) << 2
+                                      << u"RK.Dat のレコード 3: 所属名（列2）の 2 バイト目に CR（0D）"_s;
+    QTest::newRow("a Ctrl-Z at a line's start")
+        << int(EndMark) << 1 << u"MKT.TXT 5行目: ^Z（1A、古いファイル終わりの印）があり"_s;
+    QTest::newRow("a dangling record number")
+        << int(Dangling) << 2 << u"MK.Dat のレコード 6: 選手A番号（列4）の 60000 は SK.Dat にありません"_s;
 }
 
 void TestMasterCopy::neverCutShort()
@@ -257,7 +256,8 @@ void TestMasterCopy::viewsNeedACompleteImport()
     const Run cut = db.cli({u"matches"_s});
     QCOMPARE(cut.exit, 2);
     QCOMPARE(cut.out, QByteArray());
-    QVERIFY2(cut.errText().contains(u"MK.Dat は MKT.TXT の取り込みで書いたものと違います"_s), qPrintable(cut.errText()));
+    QVERIFY2(cut.errText().contains(u"MK.Dat は MKT.TXT の取り込みで書いたものと違います"_s),
+             qPrintable(cut.errText()));
 
     movrek::FolderLock importing(db.dir.path());
     QVERIFY(importing.lock(movrek::FolderLock::Exclusive));

@@ -91,5 +91,6 @@ int main(int argc, char **argv)
     } catch (const std::exception &e) {
         return fail(u"other error"_s, QString::fromUtf8(e.what()), 2);
     }
-    return fail(u"usage"_s, u"movrek-fault-save note PATH TEXT | ini PATH SECTION KEY VALUE | renumber FOLDER | undo FOLDER"_s, 3);
+    return fail(u"usage"_s,
+                u"movrek-fault-save note PATH TEXT | ini PATH SECTION KEY VALUE | renumber FOLDER | undo FOLDER"_s, 3);
 }

@@ -66,9 +66,9 @@ struct ErrnoName {
     int value;
 };
 const ErrnoName kErrnos[] = {
-    {"ENOSPC", ENOSPC}, {"EIO", EIO},       {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG},   {"EACCES", EACCES},
-    {"EPERM", EPERM},   {"EROFS", EROFS},   {"EINTR", EINTR},   {"EMFILE", EMFILE}, {"ENFILE", ENFILE},
-    {"EXDEV", EXDEV},   {"EBADF", EBADF},   {"ENOENT", ENOENT}, {"EBUSY", EBUSY},
+    {"ENOSPC", ENOSPC}, {"EIO", EIO},     {"EDQUOT", EDQUOT}, {"EFBIG", EFBIG},   {"EACCES", EACCES},
+    {"EPERM", EPERM},   {"EROFS", EROFS}, {"EINTR", EINTR},   {"EMFILE", EMFILE}, {"ENFILE", ENFILE},
+    {"EXDEV", EXDEV},   {"EBADF", EBADF}, {"ENOENT", ENOENT}, {"EBUSY", EBUSY},
 };
 
 const char *errnoName(int e)
@@ -271,8 +271,8 @@ void logLine(Kind kind, long n, const char *outcome, const char *errName, const 
     if (logFd < 0)
         return;
     char line[3 * PATH_MAX];
-    int len = snprintf(line, sizeof line, "%s\t%ld\t%s%s\t%s%s%s\n", kKindNames[kind], n, outcome, errName ? errName : "",
-                       path ? path : "", path2 ? "\t" : "", path2 ? path2 : "");
+    int len = snprintf(line, sizeof line, "%s\t%ld\t%s%s\t%s%s%s\n", kKindNames[kind], n, outcome,
+                       errName ? errName : "", path ? path : "", path2 ? "\t" : "", path2 ? path2 : "");
     if (len <= 0)
         return;
     if (static_cast<size_t>(len) >= sizeof line)
@@ -322,8 +322,8 @@ void edit(Kind kind, long n)
     if (logFd < 0)
         return;
     char line[PATH_MAX + 64];
-    const int len = snprintf(line, sizeof line, "edit\t0\t%s\t%s\t%s#%ld\n", ok ? "ok" : "failed:", editFile,
-                             kKindNames[kind], n);
+    const int len =
+        snprintf(line, sizeof line, "edit\t0\t%s\t%s\t%s#%ld\n", ok ? "ok" : "failed:", editFile, kKindNames[kind], n);
     if (len > 0 && static_cast<size_t>(len) < sizeof line)
         real.write(logFd, line, static_cast<size_t>(len));
 }

@@ -42,8 +42,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <fcntl.h>
+#include <functional>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -211,22 +211,22 @@ private:
 struct Tally {
     int rounds = 0;
     int killed = 0;
-    int finished = 0;      // ended by itself before the kill
-    int torn = 0;          // a file that is neither its old nor its new bytes
-    int lost = 0;          // a file that is gone, or written over with the wrong bytes
-    int failures = 0;      // any other check that failed
+    int finished = 0;        // ended by itself before the kill
+    int torn = 0;            // a file that is neither its old nor its new bytes
+    int lost = 0;            // a file that is gone, or written over with the wrong bytes
+    int failures = 0;        // any other check that failed
     QMap<int, int> newFiles; // export: killed runs by the number of files already new
-    int leftBehind = 0;    // killed runs that left a temporary file
-    int nextRefused = 0;   // export: the next plain export refused
-    int leftStays = 0;     // a temporary file still there after the next export that wrote
-    int refused = 0;       // import: the export after the killed import refused
-    int complete = 0;      // import: killed, but the import was already complete
-    int stopped = 0;       // edit: the export stopped before the edited file (exit 1)
-    int editedAfter = 0;   // edit: the export had replaced the file already (exit 0)
-    int asBefore = 0;      // entry: killed, the text file as it was
-    int asAfter = 0;       // entry: killed, the text file as the entry leaves it
-    int cutShort = 0;      // entry: an append cut short, taken back by the next import
-    int wronglyVouched = 0; // entry: the stamp vouched for record files that are not the text files' import
+    int leftBehind = 0;      // killed runs that left a temporary file
+    int nextRefused = 0;     // export: the next plain export refused
+    int leftStays = 0;       // a temporary file still there after the next export that wrote
+    int refused = 0;         // import: the export after the killed import refused
+    int complete = 0;        // import: killed, but the import was already complete
+    int stopped = 0;         // edit: the export stopped before the edited file (exit 1)
+    int editedAfter = 0;     // edit: the export had replaced the file already (exit 0)
+    int asBefore = 0;        // entry: killed, the text file as it was
+    int asAfter = 0;         // entry: killed, the text file as the entry leaves it
+    int cutShort = 0;        // entry: an append cut short, taken back by the next import
+    int wronglyVouched = 0;  // entry: the stamp vouched for record files that are not the text files' import
 };
 
 void fail(Tally &t, const QString &why)
@@ -422,7 +422,8 @@ int main(int argc, char **argv)
             for (const QString &n : kExportFiles)
                 if (readFile(im + u'/' + n) != editedExport.value(n)) {
                     ++ti.lost;
-                    say(u"  import killed after %1 us: the export wrote %2 from an incomplete import"_s.arg(delay).arg(n));
+                    say(u"  import killed after %1 us: the export wrote %2 from an incomplete import"_s.arg(delay).arg(
+                        n));
                 }
         } else {
             fail(ti, u"import killed after %1 us: the export exited %2"_s.arg(delay).arg(e));
@@ -451,7 +452,8 @@ int main(int argc, char **argv)
                     return;
                 }
                 const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CLOEXEC);
-                if (fd < 0 || ::write(fd, line.constData(), static_cast<size_t>(line.size())) != line.size() || ::close(fd) != 0)
+                if (fd < 0 || ::write(fd, line.constData(), static_cast<size_t>(line.size())) != line.size()
+                    || ::close(fd) != 0)
                     die(u"cannot append to "_s + path);
             },
             endedFirst);
@@ -462,7 +464,8 @@ int main(int argc, char **argv)
         const bool stands = append ? (now == old + line || now == newExport.value(file) + line) : now == old + line;
         if (!stands) {
             ++td.lost;
-            say(u"  %1 %2 after %3 us: the edit is lost (export exit %4)"_s.arg(file, append ? u"appended to"_s : u"saved"_s)
+            say(u"  %1 %2 after %3 us: the edit is lost (export exit %4)"_s
+                    .arg(file, append ? u"appended to"_s : u"saved"_s)
                     .arg(delay)
                     .arg(exit));
         }
@@ -495,7 +498,12 @@ int main(int argc, char **argv)
     };
     QByteArray card;
     for (int i = 0; i < 10; ++i)
-        card += QStringLiteral("0,0,0,%1,%2,%3,0,0,30,0,0,腕ひしぎ逆十字固め,0,%4,15,0,0,0,\n").arg(i + 1).arg(10 + i).arg(20 + i).arg(i + 3).toUtf8();
+        card += QStringLiteral("0,0,0,%1,%2,%3,0,0,30,0,0,腕ひしぎ逆十字固め,0,%4,15,0,0,0,\n")
+                    .arg(i + 1)
+                    .arg(10 + i)
+                    .arg(20 + i)
+                    .arg(i + 3)
+                    .toUtf8();
     const QByteArray correction = QStringLiteral("0,0,0,1,1,2,1,1,0,3,5,判定,0,0,0,5,3,0,再試合\n").toUtf8();
     struct EntryKind {
         const char *name;
@@ -544,7 +552,9 @@ int main(int argc, char **argv)
                 ++t.cutShort;
             else {
                 ++t.torn;
-                say(u"  %1 killed after %2 us: MKT.TXT is torn (%3 bytes)"_s.arg(QString::fromLatin1(k.name)).arg(delay).arg(now.size()));
+                say(u"  %1 killed after %2 us: MKT.TXT is torn (%3 bytes)"_s.arg(QString::fromLatin1(k.name))
+                        .arg(delay)
+                        .arg(now.size()));
             }
             for (const QString &n : {u"RKT.TXT"_s, u"SKT.TXT"_s, u"TKT.TXT"_s})
                 if (readFile(en + u'/' + n) != generated.value(n))
@@ -615,10 +625,11 @@ int main(int argc, char **argv)
                 .arg(t.cutShort)
                 .arg(t.torn)
                 .arg(t.lost)
-            + u"vouched for wrongly %1, temporary files still there after the next run %2"_s.arg(t.wronglyVouched).arg(t.leftStays));
+            + u"vouched for wrongly %1, temporary files still there after the next run %2"_s.arg(t.wronglyVouched)
+                  .arg(t.leftStays));
     }
     int bad = te.torn + te.lost + te.failures + te.leftStays + ti.torn + ti.lost + ti.failures + td.lost + td.torn
-        + td.failures;
+              + td.failures;
     for (const Tally &t : tk)
         bad += t.torn + t.lost + t.failures + t.wronglyVouched + t.leftStays;
     say(bad == 0 ? u"nothing torn or lost"_s : u"%1 problems"_s.arg(bad));

@@ -8,15 +8,15 @@
 // complete export writes it; for the renumbering: every note still there, and
 // the next start finishing the work once), and the failure was reported.
 
-#include "core/settings/inifile.h"
 #include "core/base/filereader.h"
+#include "core/base/ioerror.h"
+#include "core/settings/inifile.h"
 #include "core/store/datastore.h"
 #include "core/store/importstamp.h"
-#include "core/base/ioerror.h"
+#include "tests/faultinject/textedits.h"
 #include "tests/support/links.h"
 #include "tests/support/testutil.h"
 #include "tests/support/vouched.h"
-#include "tests/faultinject/textedits.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -31,9 +31,22 @@ using movrek::test::sj;
 
 namespace {
 
-enum class Op { Export, Import, ImportStopped, Note, Settings, LinkedNote, LinkedSettings, Renumber, Add, AddBeforeMark, Set, Undo };
-const Op kOps[] = {Op::Export,   Op::Import,     Op::ImportStopped,  Op::Note, Op::Settings, Op::LinkedNote,
-                   Op::LinkedSettings, Op::Renumber, Op::Add, Op::AddBeforeMark, Op::Set, Op::Undo};
+enum class Op {
+    Export,
+    Import,
+    ImportStopped,
+    Note,
+    Settings,
+    LinkedNote,
+    LinkedSettings,
+    Renumber,
+    Add,
+    AddBeforeMark,
+    Set,
+    Undo
+};
+const Op kOps[] = {Op::Export,         Op::Import,   Op::ImportStopped, Op::Note,          Op::Settings, Op::LinkedNote,
+                   Op::LinkedSettings, Op::Renumber, Op::Add,           Op::AddBeforeMark, Op::Set,      Op::Undo};
 
 QString opName(Op op)
 {
@@ -62,14 +75,18 @@ const QString kSettings = u"movrek.INI"_s;
 // Where the linked note and settings file lead (relative links).
 const QString kLinkedNote = u"shared/kept.TXT"_s;
 const QString kLinkedSettings = u"synced/movrek.INI"_s;
-const QStringList kNotesToRenumber{u"Review/0012/M0012_00.TXT"_s, u"Review/0100/M0100_00.TXT"_s, u"Review/0100/M0100_01.TXT"_s,
-                                   u"Review/0101/M0101_00.TXT"_s, u"Review/0300/M0300_02.TXT"_s};
+const QStringList kNotesToRenumber{u"Review/0012/M0012_00.TXT"_s, u"Review/0100/M0100_00.TXT"_s,
+                                   u"Review/0100/M0100_01.TXT"_s, u"Review/0101/M0101_00.TXT"_s,
+                                   u"Review/0300/M0300_02.TXT"_s};
 const QStringList kKinds{u"create"_s, u"write"_s, u"sync"_s, u"close"_s, u"rename"_s};
 // What add and set read, and what the entry and its undo (movrek-fault-save
 // undo) append to the sample's MKT.TXT of 400 matches before the undo.
-const QByteArray kAddLines = u"0,0,3,11,1,5,0,0,10,0,0,腕ひしぎ逆十字固め,0,5,30,0,0,0,\n0,0,3,12,2,6,1,1,0,3,5,判定,0,0,0,5,3,0,\"再戦, 延長\"\n"_s.toUtf8();
+const QByteArray kAddLines =
+    u"0,0,3,11,1,5,0,0,10,0,0,腕ひしぎ逆十字固め,0,5,30,0,0,0,\n0,0,3,12,2,6,1,1,0,3,5,判定,0,0,0,5,3,0,\"再戦, 延長\"\n"_s
+        .toUtf8();
 const QByteArray kSetLine = u"3,0,山田太郎,ヤマダタロウ,\"Taro Yamada\",2,1980,1,2,0,引退\n"_s.toUtf8();
-const QByteArray kUndoneLines = QByteArray::fromStdString(sj(u"400,0,3,11,1,5,0,0,10,0,0,,0,5,30,0,0,0,\r\n401,0,3,12,2,6,0,0,10,0,0,,0,5,30,0,0,0,\r\n"));
+const QByteArray kUndoneLines = QByteArray::fromStdString(
+    sj(u"400,0,3,11,1,5,0,0,10,0,0,,0,5,30,0,0,0,\r\n401,0,3,12,2,6,0,0,10,0,0,,0,5,30,0,0,0,\r\n"));
 
 // ENOSPC comes as a disk filling up: a write first comes back short, the next
 // one fails.
@@ -99,10 +116,10 @@ struct Fault {
 struct Edit {
     QString kind;
     int at = 0;
-    bool before = false;   // just before the call; else once it returned
-    bool append = false;   // the line appended in place; else a new file renamed over
-    QString file;          // the text file saved
-    QString from;          // the bytes saved
+    bool before = false; // just before the call; else once it returned
+    bool append = false; // the line appended in place; else a new file renamed over
+    QString file;        // the text file saved
+    QString from;        // the bytes saved
 };
 
 struct Run {
@@ -124,9 +141,9 @@ Snapshot snapshot(const QString &dir)
         const QString p = it.next();
         const QString link = movrek::test::linkText(p);
         QFile f(p);
-        s.insert(QDir(dir).relativeFilePath(p), !link.isEmpty()                ? "link to "_ba + QFile::encodeName(link)
-                                                  : f.open(QIODevice::ReadOnly) ? f.readAll()
-                                                                                : "<unreadable>"_ba);
+        s.insert(QDir(dir).relativeFilePath(p), !link.isEmpty()               ? "link to "_ba + QFile::encodeName(link)
+                                                : f.open(QIODevice::ReadOnly) ? f.readAll()
+                                                                              : "<unreadable>"_ba);
     }
     return s;
 }
@@ -178,7 +195,8 @@ QString fileOf(const Call &c)
     return m.hasMatch() ? m.captured(1) : name;
 }
 
-Run execute(const QString &program, const QStringList &args, const QProcessEnvironment &env, const QByteArray &input = {})
+Run execute(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+            const QByteArray &input = {})
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -252,7 +270,10 @@ Run runUnderShim(Op op, const QString &dir, const Fault *fault, const Edit *edit
         env.insert(u"MOVREK_EDIT_FROM"_s, edit->from);
     }
     const auto [program, args] = commandOf(op, dir);
-    Run r = execute(program, args, env, op == Op::Set ? kSetLine : op == Op::Add || op == Op::AddBeforeMark ? kAddLines : QByteArray());
+    Run r = execute(program, args, env,
+                    op == Op::Set                              ? kSetLine
+                    : op == Op::Add || op == Op::AddBeforeMark ? kAddLines
+                                                               : QByteArray());
     r.calls = readLog(log);
     return r;
 }
@@ -398,7 +419,6 @@ QByteArray withFlagChanged(QByteArray crlf)
     return crlf;
 }
 
-
 } // namespace
 
 Q_DECLARE_METATYPE(Op)
@@ -452,7 +472,8 @@ void TestFaultInject::counting_data()
     QTest::addColumn<QStringList>("kinds");
     QTest::newRow("export") << Op::Export << kKinds;
     QTest::newRow("import") << Op::Import << QStringList{u"create"_s, u"write"_s, u"sync"_s, u"close"_s};
-    QTest::newRow("import stopped by a line") << Op::ImportStopped << QStringList{u"create"_s, u"write"_s, u"sync"_s, u"close"_s};
+    QTest::newRow("import stopped by a line")
+        << Op::ImportStopped << QStringList{u"create"_s, u"write"_s, u"sync"_s, u"close"_s};
     QTest::newRow("note") << Op::Note << kKinds;
     QTest::newRow("settings") << Op::Settings << kKinds;
     QTest::newRow("linked note") << Op::LinkedNote << kKinds;
@@ -473,8 +494,9 @@ void TestFaultInject::counting()
     const Counted &c = counted_.at(op);
     QVERIFY2(c.run.exit == (op == Op::ImportStopped ? 1 : 0), c.run.err.constData());
     for (const QString &kind : kinds)
-        QVERIFY2(std::any_of(c.run.calls.begin(), c.run.calls.end(), [&](const Call &call) { return call.kind == kind; }),
-                 qPrintable(kind));
+        QVERIFY2(
+            std::any_of(c.run.calls.begin(), c.run.calls.end(), [&](const Call &call) { return call.kind == kind; }),
+            qPrintable(kind));
     if (op == Op::Import || op == Op::ImportStopped) {
         // Each record file is on disk and closed before the stamp that vouches for it is made.
         const auto stamp = std::find_if(c.run.calls.begin(), c.run.calls.end(),
@@ -490,7 +512,8 @@ void TestFaultInject::counting()
         QVERIFY2(c.after.value(file) != c.before.value(file), qPrintable(file));
         QVERIFY2(std::any_of(c.run.calls.begin(), c.run.calls.end(),
                              [&](const Call &call) {
-                                 return call.kind == u"rename" && call.outcome == u"ok" && fileOf(call) == QFileInfo(file).fileName();
+                                 return call.kind == u"rename" && call.outcome == u"ok"
+                                        && fileOf(call) == QFileInfo(file).fileName();
                              }),
                  qPrintable(file + u" is not renamed into place"_s));
     }
@@ -541,7 +564,7 @@ void TestFaultInject::faults()
     QVERIFY2(std::any_of(r.calls.begin(), r.calls.end(),
                          [&](const Call &c) {
                              return c.kind == kind && c.n == at
-                                 && (shortWrite ? c.outcome == u"short" : c.outcome.startsWith(u"inject:"));
+                                    && (shortWrite ? c.outcome == u"short" : c.outcome.startsWith(u"inject:"));
                          }),
              "the call to fail was not made");
     const QString errorText = movrek::ioErrorText(movrek::ioCodeFromErrno(errnoValue));
@@ -561,9 +584,7 @@ void TestFaultInject::faults()
     case Op::Note:
     case Op::Settings:
     case Op::LinkedNote:
-    case Op::LinkedSettings:
-        checkSave(op, r, dir, before);
-        break;
+    case Op::LinkedSettings: checkSave(op, r, dir, before); break;
     case Op::Renumber:
         QVERIFY2(r.errText().contains(errorText), qPrintable(r.errText()));
         checkRenumber(r, dir, before);
@@ -571,9 +592,7 @@ void TestFaultInject::faults()
     case Op::Add:
     case Op::AddBeforeMark:
     case Op::Set:
-    case Op::Undo:
-        checkEntry(op, r, dir, before, errorText);
-        break;
+    case Op::Undo: checkEntry(op, r, dir, before, errorText); break;
     }
 }
 
@@ -597,9 +616,8 @@ void TestFaultInject::editsDuringExport_data()
                            {EditHow::SameSize, u"MKT.TXT"_s, "MKT.TXT saved as long as the export's"},
                            {EditHow::Rename, u"RKT.TXT"_s, "RKT.TXT saved by rename"}};
     for (const Saved &save : saves) {
-        const auto replaced = std::find_if(calls.begin(), calls.end(), [&](const Call &c) {
-            return c.kind == u"rename" && fileOf(c) == save.file;
-        });
+        const auto replaced = std::find_if(
+            calls.begin(), calls.end(), [&](const Call &c) { return c.kind == u"rename" && fileOf(c) == save.file; });
         QVERIFY(replaced != calls.end());
         // Once the export has read the text files, before it makes anything.
         QTest::addRow("before create#1: %s", save.what)
@@ -646,7 +664,8 @@ void TestFaultInject::editsDuringExport()
     movrek::test::writeBytes(from, saved.toStdString());
     const Edit edit{kind, at, before, how == int(EditHow::Append), file, from};
     const Run r = runUnderShim(Op::Export, dir, nullptr, &edit);
-    QVERIFY2(std::any_of(r.calls.begin(), r.calls.end(), [](const Call &c) { return c.kind == u"edit" && c.outcome == u"ok"; }),
+    QVERIFY2(std::any_of(r.calls.begin(), r.calls.end(),
+                         [](const Call &c) { return c.kind == u"edit" && c.outcome == u"ok"; }),
              "the edit was not made");
 
     const Snapshot after = snapshot(dir);
@@ -667,7 +686,8 @@ void TestFaultInject::editsDuringExport()
         const auto stamp = movrek::readImportStamp(dir);
         QVERIFY(stamp);
         const auto which = static_cast<movrek::TextFile>(kTextFiles.indexOf(file));
-        QVERIFY2(!movrek::untouchedSince(dir + u'/' + file, (*stamp)[which].text), "the stamp vouches for the editor's file");
+        QVERIFY2(!movrek::untouchedSince(dir + u'/' + file, (*stamp)[which].text),
+                 "the stamp vouches for the editor's file");
     } else {
         QVERIFY2(r.exit == 1, qPrintable(u"exit %1: %2"_s.arg(r.exit).arg(r.errText())));
         QVERIFY2(r.errText().contains(file + u" は出力の途中で変更されました"_s), qPrintable(r.errText()));
@@ -681,7 +701,8 @@ void TestFaultInject::editsDuringExport()
     const Run exported = cli(dir, u"export"_s);
     QVERIFY2(exported.exit == 0, exported.err.constData());
     const Snapshot last = snapshot(dir);
-    QCOMPARE(last.value(file).count("\r\n"), complete.value(file).count("\r\n") + (how == int(EditHow::SameSize) ? 0 : 1));
+    QCOMPARE(last.value(file).count("\r\n"),
+             complete.value(file).count("\r\n") + (how == int(EditHow::SameSize) ? 0 : 1));
     QVERIFY2(added(last, old).isEmpty(), qPrintable(u"left behind: "_s + added(last, old).join(u", ")));
 }
 
@@ -736,7 +757,8 @@ void TestFaultInject::checkImport(const Run &r, const QString &dir, const Snapsh
 void TestFaultInject::checkSave(Op op, const Run &r, const QString &dir, const Snapshot &before)
 {
     QVERIFY2(r.exit == 1, qPrintable(u"exit %1: %2"_s.arg(r.exit).arg(r.errText())));
-    QVERIFY2(r.errText().startsWith(savedPath(op) == kNote ? u"NoteError: "_s : u"IniWriteError: "_s), qPrintable(r.errText()));
+    QVERIFY2(r.errText().startsWith(savedPath(op) == kNote ? u"NoteError: "_s : u"IniWriteError: "_s),
+             qPrintable(r.errText()));
     QVERIFY2(r.errText().contains(dir + u'/' + savedPath(op)), qPrintable(r.errText()));
     const Snapshot after = snapshot(dir);
     QVERIFY2(after == before, qPrintable(differences(after, before)));
@@ -763,12 +785,14 @@ void TestFaultInject::checkRenumber(const Run &r, const QString &dir, const Snap
 // change log, is told and the entry stands); the stamp never vouches for
 // record files that are not the import of the text files as they are; and
 // nothing is left behind.
-void TestFaultInject::checkEntry(Op op, const Run &r, const QString &dir, const Snapshot &before, const QString &errorText)
+void TestFaultInject::checkEntry(Op op, const Run &r, const QString &dir, const Snapshot &before,
+                                 const QString &errorText)
 {
     const Snapshot after = snapshot(dir);
     const Snapshot &complete = counted_.at(op).after;
     auto textsAre = [&](const Snapshot &s) {
-        return std::all_of(kTextFiles.begin(), kTextFiles.end(), [&](const QString &n) { return after.value(n) == s.value(n); });
+        return std::all_of(kTextFiles.begin(), kTextFiles.end(),
+                           [&](const QString &n) { return after.value(n) == s.value(n); });
     };
     // The undo's run: the entry alone, when the undo failed.
     Snapshot entered = before;
@@ -776,7 +800,8 @@ void TestFaultInject::checkEntry(Op op, const Run &r, const QString &dir, const 
     const bool asBefore = textsAre(before);
     const bool asComplete = textsAre(complete);
     const bool asEntered = op == Op::Undo && textsAre(entered);
-    QVERIFY2(asBefore || asComplete || asEntered, qPrintable(u"the text files are neither: "_s + differences(after, before)));
+    QVERIFY2(asBefore || asComplete || asEntered,
+             qPrintable(u"the text files are neither: "_s + differences(after, before)));
     if (r.exit == 0) {
         QVERIFY2(asComplete, qPrintable(r.errText()));
     } else {

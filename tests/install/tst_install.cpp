@@ -25,7 +25,8 @@ struct Run {
     QString err;
 };
 
-Run run(const QString &program, const QStringList &args, const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+Run run(const QString &program, const QStringList &args,
+        const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -104,7 +105,8 @@ private:
 void TestInstall::initTestCase()
 {
     QVERIFY(prefix_.isValid());
-    const Run r = run(QStringLiteral(MOVREK_CMAKE), {u"--install"_s, QStringLiteral(MOVREK_BUILD_DIR), u"--prefix"_s, prefix_.path()});
+    const Run r = run(QStringLiteral(MOVREK_CMAKE),
+                      {u"--install"_s, QStringLiteral(MOVREK_BUILD_DIR), u"--prefix"_s, prefix_.path()});
     QVERIFY2(r.code == 0, qPrintable(r.out + r.err));
 }
 
@@ -118,9 +120,12 @@ void TestInstall::layout_data()
     QTest::newRow("help") << u"share/movrek/movrek-help.html"_s << u"help/movrek-help.html"_s;
     for (const QString &name : kTextFiles)
         QTest::newRow(qPrintable(u"sample "_s + name)) << u"share/movrek/sample/"_s + name << u"sample/"_s + name;
-    QTest::newRow("desktop entry") << u"share/applications/%1.desktop"_s.arg(kAppId) << u"packaging/%1.desktop"_s.arg(kAppId);
-    QTest::newRow("metainfo") << u"share/metainfo/%1.metainfo.xml"_s.arg(kAppId) << u"packaging/%1.metainfo.xml"_s.arg(kAppId);
-    QTest::newRow("scalable icon") << u"share/icons/hicolor/scalable/apps/movrek.svg"_s << u"packaging/icons/movrek.svg"_s;
+    QTest::newRow("desktop entry") << u"share/applications/%1.desktop"_s.arg(kAppId)
+                                   << u"packaging/%1.desktop"_s.arg(kAppId);
+    QTest::newRow("metainfo") << u"share/metainfo/%1.metainfo.xml"_s.arg(kAppId)
+                              << u"packaging/%1.metainfo.xml"_s.arg(kAppId);
+    QTest::newRow("scalable icon") << u"share/icons/hicolor/scalable/apps/movrek.svg"_s
+                                   << u"packaging/icons/movrek.svg"_s;
     QTest::newRow("copyright") << u"share/doc/movrek/copyright"_s << u"packaging/copyright"_s;
     QTest::newRow("changelog") << u"share/doc/movrek/changelog.gz"_s << QString();
     QTest::newRow("manual page") << u"share/man/ja/man1/movrek.1.gz"_s << QString();
@@ -160,8 +165,10 @@ void TestInstall::iconsHaveTheSizeOfTheirFolder()
 void TestInstall::desktopEntryStartsAnInstalledProgram()
 {
     const QString entry = QString::fromUtf8(contents(installed(u"share/applications/%1.desktop"_s.arg(kAppId))));
-    const QRegularExpressionMatch exec = QRegularExpression(u"^Exec=(\\S+)"_s, QRegularExpression::MultilineOption).match(entry);
-    const QRegularExpressionMatch icon = QRegularExpression(u"^Icon=(\\S+)$"_s, QRegularExpression::MultilineOption).match(entry);
+    const QRegularExpressionMatch exec =
+        QRegularExpression(u"^Exec=(\\S+)"_s, QRegularExpression::MultilineOption).match(entry);
+    const QRegularExpressionMatch icon =
+        QRegularExpression(u"^Icon=(\\S+)$"_s, QRegularExpression::MultilineOption).match(entry);
     QVERIFY(exec.hasMatch() && icon.hasMatch());
     QVERIFY(QFileInfo(installed(u"bin/"_s + exec.captured(1))).isExecutable());
     QVERIFY(QFileInfo::exists(installed(u"share/icons/hicolor/scalable/apps/%1.svg"_s.arg(icon.captured(1)))));
@@ -181,7 +188,8 @@ void TestInstall::manualPagesSayWhatTheHelpSays()
 {
     QFETCH(QString, program);
     const QString exe = installed(u"bin/"_s + program);
-    const Run page = run(QStringLiteral(MOVREK_GZIP), {u"-dc"_s, installed(u"share/man/ja/man1/%1.1.gz"_s.arg(program))});
+    const Run page =
+        run(QStringLiteral(MOVREK_GZIP), {u"-dc"_s, installed(u"share/man/ja/man1/%1.1.gz"_s.arg(program))});
     QCOMPARE(page.code, 0);
     QVERIFY(page.out.startsWith(u"'\\\" -*- coding: UTF-8 -*-\n"_s));
     QVERIFY(page.out.contains(u".TH "_s + roff(program.toUpper()) + u" 1 "_s));
@@ -211,7 +219,8 @@ void TestInstall::manualPagesSayWhatTheHelpSays()
             if (which.isEmpty()) {
                 // The program's usage is the synopsis, its headings are sections.
                 line.remove(QRegularExpression(u"^使い方: |^ +(?=movrek)"_s));
-                expected = line.endsWith(u':') && !line.startsWith(u' ') ? u".SH "_s + roff(line.chopped(1)) : roff(line);
+                expected =
+                    line.endsWith(u':') && !line.startsWith(u' ') ? u".SH "_s + roff(line.chopped(1)) : roff(line);
             }
             // The paragraph after the usage is the NAME line's.
             QVERIFY2(pageLines.contains(expected) || (which.isEmpty() && nameLine.contains(expected)),
@@ -223,7 +232,8 @@ void TestInstall::manualPagesSayWhatTheHelpSays()
 void TestInstall::englishPagesHaveTheSynopsisAndEveryCommand()
 {
     for (const QString &program : {u"movrek"_s, u"movrek-cli"_s}) {
-        const Run page = run(QStringLiteral(MOVREK_GZIP), {u"-dc"_s, installed(u"share/man/man1/%1.1.gz"_s.arg(program))});
+        const Run page =
+            run(QStringLiteral(MOVREK_GZIP), {u"-dc"_s, installed(u"share/man/man1/%1.1.gz"_s.arg(program))});
         QCOMPARE(page.code, 0);
         const QStringList lines = page.out.split(u'\n');
         for (const QString &section : {u".SH NAME"_s, u".SH SYNOPSIS"_s, u".SH DESCRIPTION"_s, u".SH SEE ALSO"_s})
@@ -244,7 +254,8 @@ void TestInstall::englishPagesHaveTheSynopsisAndEveryCommand()
             QVERIFY2(!english.contains(QRegularExpression(u"\\p{Han}|\\p{Katakana}"_s)), qPrintable(english));
         }
         for (const QString &name : commandsOf(help.out)) {
-            QVERIFY2(lines.contains(u".BR "_s + roff(name) + u" ,"_s) || lines.contains(u".BR "_s + roff(name) + u" ."_s),
+            QVERIFY2(lines.contains(u".BR "_s + roff(name) + u" ,"_s)
+                         || lines.contains(u".BR "_s + roff(name) + u" ."_s),
                      qPrintable(program + u": "_s + name));
         }
     }
@@ -297,7 +308,8 @@ void TestInstall::helpAndVersionNeedNoDisplay()
     QCOMPARE(cliVersion.out, u"movrek-cli "_s + QStringLiteral(MOVREK_VERSION) + u'\n');
 }
 
-QProcessEnvironment TestInstall::home(const QTemporaryDir &home, const QTemporaryDir &runtime, const QString &answers) const
+QProcessEnvironment TestInstall::home(const QTemporaryDir &home, const QTemporaryDir &runtime,
+                                      const QString &answers) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     for (const QString &v : {u"XDG_DATA_HOME"_s, u"XDG_CONFIG_HOME"_s, u"XDG_CACHE_HOME"_s, u"XDG_DATA_DIRS"_s})

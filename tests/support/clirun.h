@@ -4,10 +4,10 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QTest>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <functional>
 #include <string>
@@ -16,7 +16,7 @@
 namespace movrek::test {
 
 struct Run {
-    int exit = -1;      // -1: the tool did not end by itself (it crashed)
+    int exit = -1; // -1: the tool did not end by itself (it crashed)
     QByteArray out;
     QByteArray err;
     QString outText() const { return QString::fromUtf8(out); }
@@ -30,7 +30,8 @@ struct Run {
         for (qsizetype i = 0; i < lines.size(); ++i) {
             if (i + 1 == lines.size() && lines[i].isEmpty())
                 break;
-            lines[i] = lines[i].startsWith(prefix) ? lines[i].mid(prefix.size()) : QStringLiteral("<no prefix>") + lines[i];
+            lines[i] =
+                lines[i].startsWith(prefix) ? lines[i].mid(prefix.size()) : QStringLiteral("<no prefix>") + lines[i];
         }
         return lines.join(u'\n');
     }

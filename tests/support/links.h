@@ -36,7 +36,9 @@ inline int modeOf(const QString &path)
 inline QStringList temporaryFiles(const QString &folder)
 {
     static const QRegularExpression temporary(QStringLiteral("^\\..+\\.[A-Za-z0-9]{6}$"));
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).filter(temporary);
+    return QDir(folder)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+        .filter(temporary);
 }
 
 } // namespace movrek::test

@@ -3,11 +3,11 @@
 // as the program imports it, or records made in memory with any bytes in
 // them; and the rows every table must have, made from the records.
 
-#include "core/opendata/opendata.h"
 #include "core/base/codec.h"
+#include "core/opendata/opendata.h"
+#include "core/views/resultgrids.h"
 #include "tests/support/tablereaders.h"
 #include "tests/support/testutil.h"
-#include "core/views/resultgrids.h"
 
 #include <QDate>
 #include <QDir>
@@ -133,14 +133,22 @@ inline Rows expectedRows(opendata::Table t, const opendata::Source &s, const QSt
         }
         break;
     case Table::Fighters:
-        rows << QStringList{u"id"_s, u"flag"_s, u"name"_s, u"index_name"_s, u"latin_name"_s, u"affiliation_id"_s,
-                            u"birth_year"_s, u"birth_month"_s, u"birth_day"_s, u"flag2"_s, u"remarks"_s,
-                            u"birth_date"_s};
+        rows << QStringList{u"id"_s,         u"flag"_s,           u"name"_s,       u"index_name"_s,
+                            u"latin_name"_s, u"affiliation_id"_s, u"birth_year"_s, u"birth_month"_s,
+                            u"birth_day"_s,  u"flag2"_s,          u"remarks"_s,    u"birth_date"_s};
         for (std::int64_t i = 0; i < s.sk.count(); ++i) {
             const auto r = s.sk.at<TBatlerRec>(i);
-            rows << QStringList{num(i), num(r.Flag), text(r.NipName.view()), text(r.IndexName.view()),
-                                text(r.AlpName.view()), num(r.TarsaNo), num(r.BirthYear), num(r.BirthMonth),
-                                num(r.BirthDay), num(r.Flag2), text(r.Biko.view()),
+            rows << QStringList{num(i),
+                                num(r.Flag),
+                                text(r.NipName.view()),
+                                text(r.IndexName.view()),
+                                text(r.AlpName.view()),
+                                num(r.TarsaNo),
+                                num(r.BirthYear),
+                                num(r.BirthMonth),
+                                num(r.BirthDay),
+                                num(r.Flag2),
+                                text(r.Biko.view()),
                                 isoDay(r.BirthYear, r.BirthMonth, r.BirthDay, none)};
         }
         break;
@@ -149,27 +157,64 @@ inline Rows expectedRows(opendata::Table t, const opendata::Source &s, const QSt
                             u"venue"_s, u"name"_s, u"short_name"_s, u"date"_s};
         for (std::int64_t i = 0; i < s.tk.count(); ++i) {
             const auto r = s.tk.at<TTaikaiRec>(i);
-            rows << QStringList{num(i), num(r.Flag), num(r.Year), num(r.Month), num(r.Day), text(r.Kaijo.view()),
-                                text(r.TaikaiName.view()), text(r.ShortName.view()), isoDay(r.Year, r.Month, r.Day, none)};
+            rows << QStringList{num(i),
+                                num(r.Flag),
+                                num(r.Year),
+                                num(r.Month),
+                                num(r.Day),
+                                text(r.Kaijo.view()),
+                                text(r.TaikaiName.view()),
+                                text(r.ShortName.view()),
+                                isoDay(r.Year, r.Month, r.Day, none)};
         }
         break;
     case Table::Matches:
-        rows << QStringList{u"id"_s, u"flag"_s, u"event_id"_s, u"match_no"_s, u"fighter_a_id"_s, u"fighter_b_id"_s,
-                            u"round_system"_s, u"kind"_s, u"match_minutes"_s, u"round_minutes"_s, u"rounds"_s,
-                            u"technique"_s, u"draw"_s, u"fin_minute"_s, u"fin_second"_s, u"fin_round"_s,
-                            u"fin_round_minute"_s, u"fin_round_second"_s, u"remarks"_s};
+        rows << QStringList{u"id"_s,
+                            u"flag"_s,
+                            u"event_id"_s,
+                            u"match_no"_s,
+                            u"fighter_a_id"_s,
+                            u"fighter_b_id"_s,
+                            u"round_system"_s,
+                            u"kind"_s,
+                            u"match_minutes"_s,
+                            u"round_minutes"_s,
+                            u"rounds"_s,
+                            u"technique"_s,
+                            u"draw"_s,
+                            u"fin_minute"_s,
+                            u"fin_second"_s,
+                            u"fin_round"_s,
+                            u"fin_round_minute"_s,
+                            u"fin_round_second"_s,
+                            u"remarks"_s};
         for (std::int64_t i = 0; i < s.mk.count(); ++i) {
             const auto m = s.mk.at<TMatchRec>(i);
-            rows << QStringList{num(i), num(m.Flag), num(m.TaikaiNo), num(m.MatchNo), num(m.BatlerA), num(m.BatlerB),
-                                num(m.RoundSys), num(m.MatchKind), num(m.MatchMin), num(m.RoundMin), num(m.Rounds),
-                                text(m.WinCD.view()), num(m.Draw), num(m.FinMin), num(m.FinSec), num(m.FinRound),
-                                num(m.FinRoundMin), num(m.FinRoundSec), text(m.Biko.view())};
+            rows << QStringList{
+                num(i),          num(m.Flag),          num(m.TaikaiNo),    num(m.MatchNo),     num(m.BatlerA),
+                num(m.BatlerB),  num(m.RoundSys),      num(m.MatchKind),   num(m.MatchMin),    num(m.RoundMin),
+                num(m.Rounds),   text(m.WinCD.view()), num(m.Draw),        num(m.FinMin),      num(m.FinSec),
+                num(m.FinRound), num(m.FinRoundMin),   num(m.FinRoundSec), text(m.Biko.view())};
         }
         break;
     case Table::Results: {
-        rows << QStringList{u"id"_s, u"date"_s, u"event_id"_s, u"event_short_name"_s, u"event_name"_s, u"venue"_s,
-                            u"winner_id"_s, u"winner"_s, u"loser_id"_s, u"loser"_s, u"draw"_s, u"kind"_s,
-                            u"timing"_s, u"match_time"_s, u"technique"_s, u"remarks"_s, u"duration_seconds"_s,
+        rows << QStringList{u"id"_s,
+                            u"date"_s,
+                            u"event_id"_s,
+                            u"event_short_name"_s,
+                            u"event_name"_s,
+                            u"venue"_s,
+                            u"winner_id"_s,
+                            u"winner"_s,
+                            u"loser_id"_s,
+                            u"loser"_s,
+                            u"draw"_s,
+                            u"kind"_s,
+                            u"timing"_s,
+                            u"match_time"_s,
+                            u"technique"_s,
+                            u"remarks"_s,
+                            u"duration_seconds"_s,
                             u"round"_s};
         // The match time as the all-matches grid shows it.
         const ZenkenGrid grid = ZenkenGrid::fill({s.mk, s.tk, s.sk});
@@ -178,13 +223,22 @@ inline Rows expectedRows(opendata::Table t, const opendata::Source &s, const QSt
             const auto m = s.mk.at<TMatchRec>(i);
             const auto e = s.tk.at<TTaikaiRec>(m.TaikaiNo);
             const QDate date(e.Year, e.Month, e.Day);
-            rows << QStringList{num(i), date.isValid() ? date.toString(Qt::ISODate) : u"?"_s, num(m.TaikaiNo),
-                                text(e.ShortName.view()), text(e.TaikaiName.view()), text(e.Kaijo.view()),
-                                num(m.BatlerA), text(s.sk.at<TBatlerRec>(m.BatlerA).NipName.view()), num(m.BatlerB),
-                                text(s.sk.at<TBatlerRec>(m.BatlerB).NipName.view()), num(m.Draw),
+            rows << QStringList{num(i),
+                                date.isValid() ? date.toString(Qt::ISODate) : u"?"_s,
+                                num(m.TaikaiNo),
+                                text(e.ShortName.view()),
+                                text(e.TaikaiName.view()),
+                                text(e.Kaijo.view()),
+                                num(m.BatlerA),
+                                text(s.sk.at<TBatlerRec>(m.BatlerA).NipName.view()),
+                                num(m.BatlerB),
+                                text(s.sk.at<TBatlerRec>(m.BatlerB).NipName.view()),
+                                num(m.Draw),
                                 m.MatchKind < kinds.size() ? kinds[m.MatchKind] : QString(),
                                 m.RoundSys == 0 ? u"one_fall"_s : u"rounds"_s,
-                                text(grid.cell(static_cast<int>(i), 5)), text(m.WinCD.view()), text(m.Biko.view())}
+                                text(grid.cell(static_cast<int>(i), 5)),
+                                text(m.WinCD.view()),
+                                text(m.Biko.view())}
                         + finish(m, none);
         }
         break;

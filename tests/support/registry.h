@@ -3,19 +3,20 @@
 // program as it starts, or only the windows a test needs, created in the
 // registry's order with the main window first.
 
+#include "tests/support/testutil.h"
 #include "ui/about/aboutbox.h"
 #include "ui/analysis/analysis.h"
 #include "ui/analysis/headtohead.h"
 #include "ui/analysis/records.h"
 #include "ui/app/forms.h"
 #include "ui/app/mainwindow.h"
-#include "ui/ratings/ratingswindow.h"
 #include "ui/detail/batlerd.h"
 #include "ui/detail/matchd.h"
 #include "ui/detail/taikaid.h"
-#include "ui/entry/changelogwindow.h"
 #include "ui/entry/cardform.h"
+#include "ui/entry/changelogwindow.h"
 #include "ui/entry/recordforms.h"
+#include "ui/ratings/ratingswindow.h"
 #include "ui/review/logv.h"
 #include "ui/search/batler.h"
 #include "ui/search/batlerg.h"
@@ -23,15 +24,14 @@
 #include "ui/search/taikaig.h"
 #include "ui/search/zenkeng.h"
 #include "ui/settings/envdialog.h"
-#include "tests/support/testutil.h"
 
 #include <QAbstractItemModelTester>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QListWidget>
 #include <QTableWidget>
-#include <QTreeWidget>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <initializer_list>
@@ -41,8 +41,22 @@ namespace movrek::test {
 
 // The windows after the main window, in the registry's order.
 enum class Window {
-    About, ZenkenG, Batler, BatlerD, BatlerG, Taikai, TaikaiD, TaikaiG, MatchD, LogV, Env, Analysis, HeadToHead, Records,
-    Ratings, ChangeLog
+    About,
+    ZenkenG,
+    Batler,
+    BatlerD,
+    BatlerG,
+    Taikai,
+    TaikaiD,
+    TaikaiG,
+    MatchD,
+    LogV,
+    Env,
+    Analysis,
+    HeadToHead,
+    Records,
+    Ratings,
+    ChangeLog
 };
 
 // Qt's model tester on every model of our own that the item views of the

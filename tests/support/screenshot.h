@@ -3,6 +3,7 @@
 // share: the set-up, the windows over a copy of the sample database, and a
 // window saved as a picture.
 
+#include "tests/support/testutil.h"
 #include "ui/app/forms.h"
 #include "ui/app/mainwindow.h"
 #include "ui/detail/batlerd.h"
@@ -11,7 +12,6 @@
 #include "ui/kit/fonts.h"
 #include "ui/search/batlerg.h"
 #include "ui/search/taikaig.h"
-#include "tests/support/testutil.h"
 
 #include <QDir>
 #include <QLocale>

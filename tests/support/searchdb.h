@@ -19,7 +19,7 @@ struct MatchLine {
     int a = 0;
     int b = 1;
     bool draw = false;
-    int kind = 0;       // 0 ordinary, 1 ranking, 2 tournament
+    int kind = 0; // 0 ordinary, 1 ranking, 2 tournament
     int matchNo = 1;
     QString winCD = QStringLiteral("KO");
     int finMin = 5;
@@ -38,7 +38,8 @@ public:
         return add(sk_, "0," + quoted(nip) + ',' + quoted(index) + ',' + quoted(alp) + ',' + std::to_string(tarsa)
                             + ",1980,1,1,0,");
     }
-    int event(int year, int month, int day, QStringView shortName, QStringView venue = u"Hall", QStringView name = u"Name")
+    int event(int year, int month, int day, QStringView shortName, QStringView venue = u"Hall",
+              QStringView name = u"Name")
     {
         return add(tk_, "0," + std::to_string(year) + ',' + std::to_string(month) + ',' + std::to_string(day) + ','
                             + quoted(venue) + ',' + quoted(name) + ',' + quoted(shortName));
@@ -46,10 +47,10 @@ public:
     int match(const MatchLine &m)
     {
         // One fall of 30 minutes, ended at finMin:finSec.
-        return add(mk_, "0," + std::to_string(m.taikai) + ',' + std::to_string(m.matchNo) + ',' + std::to_string(m.a) + ','
-                            + std::to_string(m.b) + ",0," + std::to_string(m.kind) + ",30,0,0," + quoted(m.winCD) + ','
-                            + (m.draw ? "1" : "0") + ',' + std::to_string(m.finMin) + ',' + std::to_string(m.finSec)
-                            + ",0,0,0,");
+        return add(mk_, "0," + std::to_string(m.taikai) + ',' + std::to_string(m.matchNo) + ',' + std::to_string(m.a)
+                            + ',' + std::to_string(m.b) + ",0," + std::to_string(m.kind) + ",30,0,0," + quoted(m.winCD)
+                            + ',' + (m.draw ? "1" : "0") + ',' + std::to_string(m.finMin) + ','
+                            + std::to_string(m.finSec) + ",0,0,0,");
     }
 
     // Writes the four text files.

@@ -27,7 +27,8 @@ inline Ran runProgram(const QString &program, const QStringList &args)
     p.start(program, args);
     if (!p.waitForFinished(120000))
         p.kill();
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(), p.readAllStandardError()};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+            p.readAllStandardError()};
 }
 
 // Debian's python3 (scripts/install-deps.sh) before any other on the path: a
@@ -43,13 +44,12 @@ inline QString python()
 // does by itself).
 inline QList<Rows> pythonCsv(const QStringList &paths)
 {
-    static const QString script = QStringLiteral(
-        "import csv, json, sys\n"
-        "out = []\n"
-        "for path in sys.argv[1:]:\n"
-        "    with open(path, encoding='utf-8-sig', newline='') as f:\n"
-        "        out.append(list(csv.reader(f, strict=True)))\n"
-        "json.dump(out, sys.stdout)\n");
+    static const QString script = QStringLiteral("import csv, json, sys\n"
+                                                 "out = []\n"
+                                                 "for path in sys.argv[1:]:\n"
+                                                 "    with open(path, encoding='utf-8-sig', newline='') as f:\n"
+                                                 "        out.append(list(csv.reader(f, strict=True)))\n"
+                                                 "json.dump(out, sys.stdout)\n");
     const Ran r = runProgram(python(), QStringList{QStringLiteral("-c"), script} + paths);
     if (r.exit != 0)
         qWarning("python3 csv: %s", r.err.constData());

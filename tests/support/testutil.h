@@ -48,7 +48,8 @@ inline void copySample(const QString &dir)
         const QString n = QString::fromUtf16(name);
         QFile::remove(dir + u'/' + n);
         QVERIFY2(QFile::copy(QStringLiteral(MOVREK_SAMPLE_DIR) + u'/' + n, dir + u'/' + n), qPrintable(n));
-        QFile::setPermissions(dir + u'/' + n, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(dir + u'/' + n,
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
     }
 }
 

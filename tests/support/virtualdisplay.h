@@ -59,9 +59,10 @@ struct VirtualDisplay {
     // openbox managing it. Returns why it did not start, or nothing.
     QString start(const QString &size)
     {
-        xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                             QStringLiteral("0"), size + QStringLiteral("x24"), QStringLiteral("-nolisten"),
-                                             QStringLiteral("tcp"), QStringLiteral("-noreset")});
+        xvfb.start(QStringLiteral("Xvfb"),
+                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                    size + QStringLiteral("x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                    QStringLiteral("-noreset")});
         QByteArray said;
         const QDeadlineTimer deadline(20000);
         while (!said.contains('\n') && xvfb.state() != QProcess::NotRunning && !deadline.hasExpired())
@@ -80,8 +81,9 @@ struct VirtualDisplay {
         wm.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
         while (!deadline.hasExpired() && wm.state() != QProcess::NotRunning) {
-            const QString check = runTool(QStringLiteral("xprop"), {QStringLiteral("-display"), name, QStringLiteral("-root"),
-                                                                    QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+            const QString check =
+                runTool(QStringLiteral("xprop"), {QStringLiteral("-display"), name, QStringLiteral("-root"),
+                                                  QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
             if (check.contains(QStringLiteral("window id")))
                 return {};
             QTest::qWait(100);

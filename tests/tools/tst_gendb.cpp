@@ -94,7 +94,8 @@ void TestGenDb::skillWritesTheTruth()
     QVERIFY(c.fighters > 500);
     // The truth predicts best; the whole-history rating ranks the fighters
     // nearly as the truth does, and better than Elo.
-    QVERIFY2(c.truthLogLoss < predictWholeHistory(r.history(), 14).logLoss(), qPrintable(QString::number(c.truthLogLoss)));
+    QVERIFY2(c.truthLogLoss < predictWholeHistory(r.history(), 14).logLoss(),
+             qPrintable(QString::number(c.truthLogLoss)));
     QVERIFY2(c.spearmanWholeHistory > 0.85, qPrintable(QString::number(c.spearmanWholeHistory)));
     QVERIFY2(c.spearmanWholeHistory > c.spearmanElo, qPrintable(QString::number(c.spearmanElo)));
 }

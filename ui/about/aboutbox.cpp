@@ -2,10 +2,10 @@
 #include "core/version.h"
 
 #include "ui/about/marquee.h"
-#include "ui/kit/glyphs.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/centre.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/glyphs.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -81,7 +81,8 @@ TfmAbout::TfmAbout(Registry &forms, QWidget *parent) : FormOf<QDialog>(forms, pa
     ProgramIcon = new QLabel(Panel1);
     ProgramIcon->setGeometry(6, 6, 52, 52);
     // The program's icon, drawn at the image's size.
-    ProgramIcon->setPixmap(programIcon().pixmap(QSize(52, 52)).scaled(52, 52, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    ProgramIcon->setPixmap(
+        programIcon().pixmap(QSize(52, 52)).scaled(52, 52, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 
     ProductName = label(Panel1, u"MOVREK"_s, 102, 26);
     ProductName->setFont(pixelFont(kFace, 21));

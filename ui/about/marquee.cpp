@@ -34,12 +34,9 @@ int drawLine(QPainter &p, const QRect &r, int flags, const QString &text)
 int alignmentOf(TJustification j)
 {
     switch (j) {
-    case tjLeft:
-        return Qt::AlignLeft;
-    case tjRight:
-        return Qt::AlignRight;
-    case tjCenter:
-        break;
+    case tjLeft: return Qt::AlignLeft;
+    case tjRight: return Qt::AlignRight;
+    case tjCenter: break;
     }
     return Qt::AlignHCenter;
 }
@@ -237,9 +234,7 @@ void TMarquee::paintEvent(QPaintEvent *event)
     p.fillRect(QRect(0, copy.height(), copy.width(), height() - copy.height()), color());
     if (!Bitmap.isNull() && !copy.isEmpty()) {
         const qreal dpr = Bitmap.devicePixelRatio();
-        p.drawPixmap(QRectF(copy),
-                     Bitmap,
-                     QRectF(0, Offset * dpr, copy.width() * dpr, copy.height() * dpr));
+        p.drawPixmap(QRectF(copy), Bitmap, QRectF(0, Offset * dpr, copy.width() * dpr, copy.height() * dpr));
     } else {
         p.fillRect(copy, color());
     }

@@ -1,5 +1,11 @@
 #include "ui/analysis/analysis.h"
 
+#include "core/base/codec.h"
+#include "core/base/error.h"
+#include "core/ratings/keeper.h"
+#include "core/settings/inifile.h"
+#include "core/store/datastore.h"
+#include "core/views/analysis.h"
 #include "ui/analysis/ratingchart.h"
 #include "ui/analysis/textgrid.h"
 #include "ui/analysis/yearchart.h"
@@ -8,12 +14,6 @@
 #include "ui/kit/fittext.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/stringgrid.h"
-#include "core/ratings/keeper.h"
-#include "core/settings/inifile.h"
-#include "core/base/codec.h"
-#include "core/store/datastore.h"
-#include "core/base/error.h"
-#include "core/views/analysis.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -75,9 +75,11 @@ TfmAnalysis::TfmAnalysis(Registry &forms) : Form(forms)
     pcAnalysis = new QTabWidget(this);
     pcAnalysis->setObjectName(u"pcAnalysis"_s);
 
-    QWidget *summary = page(pcAnalysis, u"tsSummary"_s, u"概要(&S)"_s, u"通算成績を試合の種別と形式で分け、連勝・連敗・無敗などを表示します"_s);
+    QWidget *summary = page(pcAnalysis, u"tsSummary"_s, u"概要(&S)"_s,
+                            u"通算成績を試合の種別と形式で分け、連勝・連敗・無敗などを表示します"_s);
     sgSplit = grid(summary, u"sgSplit"_s, u"全体と、試合の種別・形式ごとの成績"_s);
-    sgSummary = grid(summary, u"sgSummary"_s, u"現在の連続、最長の連勝・連敗・無敗、初戦と最終戦、1本勝負の勝ちの時間"_s);
+    sgSummary =
+        grid(summary, u"sgSummary"_s, u"現在の連続、最長の連勝・連敗・無敗、初戦と最終戦、1本勝負の勝ちの時間"_s);
     sgSplit->setFitRows(true);
     sgSummary->setFitRows(true);
     QVBoxLayout *s = column(summary);
@@ -94,7 +96,8 @@ TfmAnalysis::TfmAnalysis(Registry &forms) : Form(forms)
     y->addWidget(sgYear, 2);
     y->addWidget(chYear, 3);
 
-    QWidget *techniques = page(pcAnalysis, u"tsWinCD"_s, u"決め技別(&W)"_s, u"勝った決め技と負けた決め技の回数と割合"_s);
+    QWidget *techniques =
+        page(pcAnalysis, u"tsWinCD"_s, u"決め技別(&W)"_s, u"勝った決め技と負けた決め技の回数と割合"_s);
     sgWinCD = grid(techniques, u"sgWinCD"_s, u"勝った試合の決め技。割合は勝ち全体に対して"_s);
     sgLossCD = grid(techniques, u"sgLossCD"_s, u"負けた試合の決め技。割合は負け全体に対して"_s);
     auto *t = new QHBoxLayout(techniques);
@@ -102,7 +105,8 @@ TfmAnalysis::TfmAnalysis(Registry &forms) : Form(forms)
     t->addWidget(sgWinCD);
     t->addWidget(sgLossCD);
 
-    QWidget *opponents = page(pcAnalysis, u"tsOpponent"_s, u"対戦相手別(&O)"_s, u"対戦相手ごとの成績。ダブルクリックか Enter で対戦成績"_s);
+    QWidget *opponents = page(pcAnalysis, u"tsOpponent"_s, u"対戦相手別(&O)"_s,
+                              u"対戦相手ごとの成績。ダブルクリックか Enter で対戦成績"_s);
     sgOpponent = grid(opponents, u"sgOpponent"_s, u"ダブルクリックか Enter で、この相手との対戦成績を表示します"_s);
     bbHeadToHead = bitmapButton(opponents, Glyph::Match, u"対戦成績(&H)"_s, u"この相手との全試合を表示します"_s);
     bbBatlerB = bitmapButton(opponents, Glyph::Fighter, u"対戦相手(&B)"_s, u"対戦相手の戦績を表示します"_s);

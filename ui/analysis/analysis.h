@@ -5,8 +5,8 @@
 // by technique), 対戦相手別 (a row per opponent, from which the head-to-head
 // opens) and 格付け推移 (the ratings over the fighter's days, with the best).
 
-#include "ui/kit/form.h"
 #include "core/ratings/ratings.h"
+#include "ui/kit/form.h"
 
 #include <QFuture>
 

@@ -1,12 +1,12 @@
 #include "ui/analysis/headtohead.h"
 
+#include "core/base/codec.h"
+#include "core/store/datastore.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/fittext.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/gridmodel.h"
 #include "ui/kit/stringgrid.h"
-#include "core/base/codec.h"
-#include "core/store/datastore.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // 対戦成績: every match between two fighters in record order, seen from the
 // first, with the wins of each side and the draws above it.
 
-#include "ui/kit/form.h"
 #include "core/views/analysis.h"
+#include "ui/kit/form.h"
 
 #include <optional>
 
@@ -31,7 +31,7 @@ public:
 
     void bbMatchClick();
     void bbTaikaiClick();
-    void bbSwapClick();   // the same matches seen from the other side
+    void bbSwapClick(); // the same matches seen from the other side
     void closeClick();
     void sg01DblClick();
 

@@ -1,8 +1,8 @@
 #include "ui/analysis/ratingchart.h"
 
-#include "ui/analysis/chartparts.h"
 #include "core/ratings/days.h"
 #include "core/views/details.h"
+#include "ui/analysis/chartparts.h"
 
 #include <QHelpEvent>
 #include <QPainter>
@@ -19,8 +19,8 @@ namespace movrek::ui {
 namespace {
 
 constexpr int kGap = 4;
-constexpr int kDot = 3;     // a point's radius
-constexpr int kNear = 8;    // how far across from a point its tooltip reaches
+constexpr int kDot = 3;  // a point's radius
+constexpr int kNear = 8; // how far across from a point its tooltip reaches
 
 QColor gaugeColour(int progress)
 {
@@ -165,8 +165,8 @@ void TRatingChart::paintEvent(QPaintEvent *)
         p.setPen(v == l.bottom ? QColor(Qt::black) : QColor(0xC0, 0xC0, 0xC0));
         p.drawLine(l.plot.left(), y, l.plot.right(), y);
         p.setPen(Qt::black);
-        p.drawText(QRect(0, y - fm.height() / 2, l.plot.left() - kGap - kDot, fm.height()), Qt::AlignRight | Qt::AlignVCenter,
-                   QString::number(v));
+        p.drawText(QRect(0, y - fm.height() / 2, l.plot.left() - kGap - kDot, fm.height()),
+                   Qt::AlignRight | Qt::AlignVCenter, QString::number(v));
     }
     p.drawLine(l.plot.left(), l.plot.top(), l.plot.left(), l.plot.bottom());
 
@@ -182,14 +182,14 @@ void TRatingChart::paintEvent(QPaintEvent *)
         p.drawLine(x, l.plot.top(), x, l.plot.bottom());
         if (year % every == 0) {
             p.setPen(Qt::black);
-            p.drawText(QRect(x - label / 2, l.plot.bottom() + kDot + kGap, label, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-                       QString::number(year));
+            p.drawText(QRect(x - label / 2, l.plot.bottom() + kDot + kGap, label, fm.height()),
+                       Qt::AlignHCenter | Qt::AlignTop, QString::number(year));
         }
     }
     if (firstYear == lastYear) {
         p.setPen(Qt::black);
-        p.drawText(QRect(l.plot.left(), l.plot.bottom() + kDot + kGap, l.plot.width(), fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-                   QString::number(firstYear));
+        p.drawText(QRect(l.plot.left(), l.plot.bottom() + kDot + kGap, l.plot.width(), fm.height()),
+                   Qt::AlignHCenter | Qt::AlignTop, QString::number(firstYear));
     }
 
     if (curve_ && !curve_->points().empty()) {

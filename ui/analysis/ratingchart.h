@@ -42,7 +42,7 @@ protected:
 private:
     struct Layout {
         QRect plot;
-        int bottom = 1400;    // rating points at the plot's bottom and top
+        int bottom = 1400; // rating points at the plot's bottom and top
         int top = 1600;
         int step = 100;
         std::int32_t first = 0; // the days at the plot's left and right

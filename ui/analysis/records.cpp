@@ -1,19 +1,19 @@
 #include "ui/analysis/records.h"
 
+#include "core/settings/inifile.h"
+#include "core/store/datastore.h"
 #include "ui/analysis/textgrid.h"
 #include "ui/kit/background.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/stringgrid.h"
-#include "core/settings/inifile.h"
-#include "core/store/datastore.h"
 
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QThread>
 #include <QTabWidget>
+#include <QThread>
 #include <QVBoxLayout>
 
 using namespace Qt::StringLiterals;

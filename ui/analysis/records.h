@@ -4,9 +4,9 @@
 // off the window's thread once the records are imported, and kept until the
 // next import.
 
-#include "ui/kit/form.h"
 #include "core/views/analysis.h"
 #include "core/views/kept.h"
+#include "ui/kit/form.h"
 
 #include <array>
 #include <memory>

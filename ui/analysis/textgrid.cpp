@@ -23,7 +23,7 @@ GridModel::Source sourceOf(const TextTable &t)
             [table](int row, int column) {
                 const auto &cells = table->cells[static_cast<std::size_t>(row)];
                 return static_cast<std::size_t>(column) < cells.size() ? cells[static_cast<std::size_t>(column)]
-                                                                      : std::string();
+                                                                       : std::string();
             },
             [table](int row, int k) {
                 const auto &h = table->hidden[static_cast<std::size_t>(row)];

@@ -122,16 +122,16 @@ void TYearChart::paintEvent(QPaintEvent *)
         if (i % every == 0) {
             const int centre = l.plot.left() + static_cast<int>(l.slot * (i + 0.5));
             p.setPen(Qt::black);
-            p.drawText(QRect(centre - label, l.plot.bottom() + kGap, 2 * label, fm.height()), Qt::AlignHCenter | Qt::AlignTop,
-                       QString::number(years_[static_cast<std::size_t>(i)].year));
+            p.drawText(QRect(centre - label, l.plot.bottom() + kGap, 2 * label, fm.height()),
+                       Qt::AlignHCenter | Qt::AlignTop, QString::number(years_[static_cast<std::size_t>(i)].year));
         }
     }
 
     // The legend, at the top right.
     int x = width() - kGap;
     const int box = fm.ascent() - 2;
-    for (const auto &[o, word] : {std::pair{Outcome::Draw, u"分"_s}, std::pair{Outcome::Loss, u"敗"_s},
-                                  std::pair{Outcome::Win, u"勝"_s}}) {
+    for (const auto &[o, word] :
+         {std::pair{Outcome::Draw, u"分"_s}, std::pair{Outcome::Loss, u"敗"_s}, std::pair{Outcome::Win, u"勝"_s}}) {
         x -= fm.horizontalAdvance(word);
         p.setPen(Qt::black);
         p.drawText(QPoint(x, kGap + fm.ascent()), word);

@@ -31,11 +31,11 @@ QStringList withoutQtOptions(const QStringList &args)
 {
     // QGuiApplication's and QApplication's own options, with one dash or two.
     static const QStringList withValue = {
-        u"platform"_s, u"platformpluginpath"_s, u"platformtheme"_s, u"plugin"_s, u"qwindowgeometry"_s,
-        u"qwindowicon"_s, u"qwindowtitle"_s, u"session"_s, u"display"_s, u"geometry"_s, u"style"_s,
-        u"stylesheet"_s, u"name"_s, u"title"_s, u"visual"_s};
-    static const QStringList alone = {u"reverse"_s, u"widgetcount"_s, u"nograb"_s, u"dograb"_s, u"sync"_s,
-                                      u"qmljsdebugger"_s};
+        u"platform"_s,    u"platformpluginpath"_s, u"platformtheme"_s, u"plugin"_s,  u"qwindowgeometry"_s,
+        u"qwindowicon"_s, u"qwindowtitle"_s,       u"session"_s,       u"display"_s, u"geometry"_s,
+        u"style"_s,       u"stylesheet"_s,         u"name"_s,          u"title"_s,   u"visual"_s};
+    static const QStringList alone = {u"reverse"_s, u"widgetcount"_s, u"nograb"_s,
+                                      u"dograb"_s,  u"sync"_s,        u"qmljsdebugger"_s};
     QStringList kept;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString &a = args[i];

@@ -1,10 +1,10 @@
 #include "ui/app/firststart.h"
 
-#include "ui/app/places.h"
-#include "ui/kit/messages.h"
 #include "core/base/error.h"
 #include "core/store/folderlock.h"
 #include "core/store/textfiles.h"
+#include "ui/app/places.h"
+#include "ui/kit/messages.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,12 +53,13 @@ QString fill(const QString &dataFolder, const QString &sampleFolder)
 
 QString firstStartText(const QString &dataFolder, bool offerSample)
 {
-    QString s = u"Movrek のデータベースは、次のデータフォルダにあります。\n\n%1\n\n"
-                u"このフォルダには、まだテキストファイル（RKT.TXT・SKT.TXT・TKT.TXT・MKT.TXT）がありません。\n\n"
-                u"今あるデータベースを使うときは、「終了」で Movrek を終了してから、四つのテキストファイルと Review フォルダ"
-                u"（あれば movrek.INI も）をこのフォルダへコピーしてください。"
-                u"別のフォルダにあるデータベースは、「movrek フォルダ名」と起動すれば、そのまま使えます。"_s.arg(
-                    QDir::toNativeSeparators(dataFolder));
+    QString s =
+        u"Movrek のデータベースは、次のデータフォルダにあります。\n\n%1\n\n"
+        u"このフォルダには、まだテキストファイル（RKT.TXT・SKT.TXT・TKT.TXT・MKT.TXT）がありません。\n\n"
+        u"今あるデータベースを使うときは、「終了」で Movrek を終了してから、四つのテキストファイルと Review フォルダ"
+        u"（あれば movrek.INI も）をこのフォルダへコピーしてください。"
+        u"別のフォルダにあるデータベースは、「movrek フォルダ名」と起動すれば、そのまま使えます。"_s.arg(
+            QDir::toNativeSeparators(dataFolder));
     s += u"\n"_s;
     if (offerSample)
         s += u"\nサンプルで始める: 添付のサンプルをこのフォルダにコピーして始めます"_s;

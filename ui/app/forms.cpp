@@ -3,6 +3,7 @@
 #include "core/ratings/keeper.h"
 #include "core/store/datastore.h"
 
+#include "core/store/entry.h"
 #include "ui/about/aboutbox.h"
 #include "ui/analysis/analysis.h"
 #include "ui/analysis/headtohead.h"
@@ -11,21 +12,20 @@
 #include "ui/detail/batlerd.h"
 #include "ui/detail/matchd.h"
 #include "ui/detail/taikaid.h"
+#include "ui/entry/cardform.h"
 #include "ui/entry/changelogwindow.h"
+#include "ui/entry/recordforms.h"
+#include "ui/kit/guard.h"
+#include "ui/kit/keys.h"
+#include "ui/kit/messages.h"
+#include "ui/ratings/ratingswindow.h"
+#include "ui/review/logv.h"
 #include "ui/search/batler.h"
 #include "ui/search/batlerg.h"
 #include "ui/search/taikai.h"
 #include "ui/search/taikaig.h"
-#include "ui/ratings/ratingswindow.h"
-#include "ui/review/logv.h"
 #include "ui/search/zenkeng.h"
 #include "ui/settings/envdialog.h"
-#include "ui/kit/guard.h"
-#include "ui/kit/keys.h"
-#include "core/store/entry.h"
-#include "ui/entry/cardform.h"
-#include "ui/entry/recordforms.h"
-#include "ui/kit/messages.h"
 
 #include <QDialog>
 #include <QWidget>
@@ -64,8 +64,7 @@ void Forms::createAll()
         }
         try {
             w->FormCreate();
-        } catch (...) {
-        }
+        } catch (...) {}
     };
     TfmBatler *batler = adopt(fmBatler, new TfmBatler(*this));
     create(batler);
@@ -210,9 +209,10 @@ void Forms::editMatches(int m)
 
 void Forms::offerImport(QWidget *from, const QString &why)
 {
-    const QString question = why
-                             + u"\n\nテキストファイルを取り込んでから、もう一度保存してください。入力した内容はそのまま残ります。"
-                               u"\n今テキストファイルを取り込みますか？"_s;
+    const QString question =
+        why
+        + u"\n\nテキストファイルを取り込んでから、もう一度保存してください。入力した内容はそのまま残ります。"
+          u"\n今テキストファイルを取り込みますか？"_s;
     if (msg::choose(from, question, {u"取り込む(&I)"_s, u"キャンセル"_s}, 0, 1) == 0 && fmMain)
         fmMain->mnReadClick();
 }
@@ -354,13 +354,28 @@ QList<QWidget *> Forms::closedWithMain() const
 QString Forms::helpTopic(const QWidget *w) const
 {
     const std::initializer_list<std::pair<const QWidget *, const char16_t *>> topics = {
-        {fmMain, u"main"},           {fmAbout, u"about"},        {fmZenkenG, u"zenken"},   {fmBatler, u"batler"},
-        {fmBatlerD, u"batlerd"},     {fmBatlerG, u"batlerg"},    {fmTaikai, u"taikai"},    {fmTaikaiD, u"taikaid"},
-        {fmTaikaiG, u"taikaig"},     {fmMatchD, u"matchd"},      {fmLogV, u"logv"},        {fmEnv, u"env"},
-        {fmAnalysis, u"analysis"},   {fmHeadToHead, u"h2h"},     {fmRecords, u"records"},  {fmRatings, u"ratings"},
+        {fmMain, u"main"},
+        {fmAbout, u"about"},
+        {fmZenkenG, u"zenken"},
+        {fmBatler, u"batler"},
+        {fmBatlerD, u"batlerd"},
+        {fmBatlerG, u"batlerg"},
+        {fmTaikai, u"taikai"},
+        {fmTaikaiD, u"taikaid"},
+        {fmTaikaiG, u"taikaig"},
+        {fmMatchD, u"matchd"},
+        {fmLogV, u"logv"},
+        {fmEnv, u"env"},
+        {fmAnalysis, u"analysis"},
+        {fmHeadToHead, u"h2h"},
+        {fmRecords, u"records"},
+        {fmRatings, u"ratings"},
         {fmChangeLog, u"changelog"},
         // The entry forms share the help's section on entering results.
-        {fmTaikaiE, u"entry"},       {fmBatlerE, u"entry"},      {fmTarsaE, u"entry"},     {fmMatchE, u"entry"}};
+        {fmTaikaiE, u"entry"},
+        {fmBatlerE, u"entry"},
+        {fmTarsaE, u"entry"},
+        {fmMatchE, u"entry"}};
     for (const auto &[window, topic] : topics)
         if (w && window == w)
             return QString::fromUtf16(topic);

@@ -3,8 +3,8 @@
 // fixed order, main window first, and live until the program ends; every window
 // reaches the others through it.
 
-#include "ui/kit/registry.h"
 #include "core/settings/usersettings.h"
+#include "ui/kit/registry.h"
 
 #include <QList>
 #include <QString>

@@ -9,8 +9,8 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSignalBlocker>
-#include <QStyle>
 #include <QSplitter>
+#include <QStyle>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -64,7 +64,8 @@ void HelpWindow::load()
     loaded_ = true;
     QFile f(forms().paths().helpPath);
     if (!f.open(QIODevice::ReadOnly)) {
-        browser_->setHtml(u"<p>ヘルプファイル %1 が見つかりません。</p>"_s.arg(forms().paths().helpPath.toHtmlEscaped()));
+        browser_->setHtml(
+            u"<p>ヘルプファイル %1 が見つかりません。</p>"_s.arg(forms().paths().helpPath.toHtmlEscaped()));
         return;
     }
     const QString html = QString::fromUtf8(f.readAll());
@@ -88,7 +89,8 @@ void HelpWindow::fitTopics()
     int longest = 0;
     for (int i = 0; i < list_->count(); ++i)
         longest = std::max(longest, textWidth(fm, list_->item(i)->text()));
-    const int margins = 2 * list_->frameWidth() + 2 * (list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1)
+    const int margins = 2 * list_->frameWidth()
+                        + 2 * (list_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list_) + 1)
                         + list_->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list_) + 2;
     // The window may not be laid out yet: its own width is what the two share.
     const int total = std::max(split_->width(), width() - 8) - split_->handleWidth();

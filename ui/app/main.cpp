@@ -6,17 +6,17 @@
 // on the command line, else the executable's own folder when it holds the text
 // files (a copy of the program kept with its data), else the user's folder.
 
+#include "core/settings/usersettings.h"
+#include "core/version.h"
 #include "ui/app/commandline.h"
 #include "ui/app/firststart.h"
 #include "ui/app/forms.h"
-#include "ui/app/places.h"
-#include "core/version.h"
-#include "ui/kit/glyphs.h"
 #include "ui/app/mainwindow.h"
+#include "ui/app/places.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/glyphs.h"
 #include "ui/kit/messages.h"
 #include "ui/kit/singleinstance.h"
-#include "core/settings/usersettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -103,15 +103,13 @@ int main(int argc, char **argv)
     movrek::ui::SingleInstance instance(u"hMOVREKapInst"_s);
     const movrek::ui::SingleInstance::Role role = instance.start();
     switch (role) {
-    case movrek::ui::SingleInstance::Role::First:
-        break;
+    case movrek::ui::SingleInstance::Role::First: break;
     case movrek::ui::SingleInstance::Role::Second:
         instance.activateNextWindow();
         movrek::ui::msg::info(nullptr, u"MOVREKは２重起動できません"_s);
         instance.raiseFirst();
         return 0;
-    case movrek::ui::SingleInstance::Role::SecondEarly:
-        return 0;
+    case movrek::ui::SingleInstance::Role::SecondEarly: return 0;
     case movrek::ui::SingleInstance::Role::Unguarded:
         // Never taken for a second copy: said, and started all the same.
         movrek::ui::msg::error(nullptr, instance.problem());
@@ -127,7 +125,8 @@ int main(int argc, char **argv)
             return 2;
         }
     } else {
-        folder = movrek::defaultDataFolder(exeFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+        folder =
+            movrek::defaultDataFolder(exeFolder, QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
         if (folder.isEmpty() || !QDir().mkpath(folder)) {
             movrek::ui::msg::error(nullptr, u"データフォルダ %1 を作れません"_s.arg(QDir::toNativeSeparators(folder)));
             return 2;
@@ -141,15 +140,13 @@ int main(int argc, char **argv)
     }
     using movrek::ui::FirstStart;
     switch (movrek::ui::startFirstTime(nullptr, folder, movrek::ui::shippedPath(exeFolder, share, u"sample"_s))) {
-    case FirstStart::Failed:
-        return 2;
+    case FirstStart::Failed: return 2;
     case FirstStart::Quit:
         // Before anything is made: no settings file, no notes folder, no mark.
         return 0;
     case FirstStart::NotFirst:
     case FirstStart::Sample:
-    case FirstStart::Empty:
-        break;
+    case FirstStart::Empty: break;
     }
 
     movrek::ui::Forms forms({folder, movrek::settingsPathIn(folder), help});

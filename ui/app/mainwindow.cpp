@@ -1,32 +1,32 @@
 #include "ui/app/mainwindow.h"
 
-#include "ui/kit/glyphs.h"
+#include "core/review/datapatch.h"
+#include "core/review/notes.h"
+#include "core/store/entry.h"
+#include "core/store/export.h"
+#include "ui/about/aboutbox.h"
 #include "ui/app/helpwindow.h"
 #include "ui/kit/background.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/fonts.h"
+#include "ui/kit/glyphs.h"
 #include "ui/kit/messages.h"
-#include "core/review/datapatch.h"
-#include "core/review/notes.h"
-#include "ui/about/aboutbox.h"
 #include "ui/search/batler.h"
 #include "ui/search/taikai.h"
 #include "ui/search/zenkeng.h"
 #include "ui/settings/envdialog.h"
-#include "core/store/export.h"
-#include "core/store/entry.h"
 
 #include <QAction>
-#include <QKeySequence>
-#include <QFileInfo>
 #include <QCoreApplication>
+#include <QFileInfo>
+#include <QKeySequence>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
 
-#include <algorithm>
 #include <QStatusBar>
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -47,8 +47,7 @@ constexpr int kClientHeight = 108;
 
 } // namespace
 
-TfmMain::TfmMain(Forms &forms)
-    : FormOf<QMainWindow>(forms), app_(forms)
+TfmMain::TfmMain(Forms &forms) : FormOf<QMainWindow>(forms), app_(forms)
 {
     setObjectName(u"fmMain"_s);
     setWindowTitle(u"Tarsa Date Base Movrek"_s);
@@ -75,7 +74,8 @@ void TfmMain::buildControls()
     auto *client = new QWidget(this);
     client->setFixedSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
-    bbZenken = bitmapButton(client, Glyph::AllMatches, u"全試合検索"_s, u"全試合を開催順に検索します"_s, {8, 8, 121, 25});
+    bbZenken =
+        bitmapButton(client, Glyph::AllMatches, u"全試合検索"_s, u"全試合を開催順に検索します"_s, {8, 8, 121, 25});
     bbBatler = bitmapButton(client, Glyph::Fighter, u"選手検索"_s, u"選手ごとの戦績を検索します"_s, {8, 40, 121, 25});
     bbTaikai = bitmapButton(client, Glyph::Event, u"大会検索"_s, u"大会ごとの試合結果を検索します"_s, {8, 72, 121, 25});
     bbClose = bitmapButton(client, Glyph::Exit, u"終了"_s, u"処理を終了します"_s, {136, 72, 81, 25});
@@ -165,7 +165,8 @@ void TfmMain::FormCreate()
         if (!ini.readable()) {
             // Never written over, and the notes are never renumbered on its say.
             problems << u"設定ファイル %1 を読めません（%2）。設定は初期値で動きます。"
-                        u"このファイルは書き換えず、観戦記の番号の付け替えも行いません。"_s.arg(settingsPath, ini.problem());
+                        u"このファイルは書き換えず、観戦記の番号の付け替えも行いません。"_s.arg(settingsPath,
+                                                                                                ini.problem());
             settingsReported_ = true;
         } else {
             try {
@@ -215,9 +216,11 @@ void TfmMain::FormCreate()
         }
     } catch (const IoError &e) {
         const QString where = e.path().isEmpty() ? folder : e.path();
-        problems << (readOnly ? u"%1: %2。"_s.arg(where, e.text())
-                              : u"%1: %2。テキストファイルを確かめてから、ファイル → テキストファイル取り込みで取り込み直してください"_s.arg(
-                                    where, e.text()));
+        problems
+            << (readOnly
+                    ? u"%1: %2。"_s.arg(where, e.text())
+                    : u"%1: %2。テキストファイルを確かめてから、ファイル → テキストファイル取り込みで取り込み直してください"_s
+                          .arg(where, e.text()));
     } catch (const Error &e) {
         problems << e.text();
     }
@@ -271,7 +274,8 @@ QString TfmMain::readOnlyContents(const ReadOnlyOpen &opened)
             absent << recordFileName(f);
         if (!absent.isEmpty())
             lines << u"%1 がないので、その中身は空です"_s.arg(absent.join(u"、"_s));
-        text = u"\n\nレコードファイルは今のテキストファイルを取り込んだものではありませんが、このフォルダでは作り直せません。"
+        text = u"\n\nレコードファイルは今のテキストファイルを取り込んだものではありませんが、このフォルダでは作り直せま"
+               u"せん。"
                u"前に取り込んだときの中身をそのまま表示するので、今のテキストファイルとは違うところがあります。\n"_s
                + lines.join(u'\n');
     }
@@ -283,7 +287,7 @@ QString TfmMain::readOnlyContents(const ReadOnlyOpen &opened)
 QString TfmMain::settingsWriteProblem(const IniWriteError &e) const
 {
     const QString folder = QFileInfo(e.path()).absolutePath();
-    const QString why = !QFileInfo(folder).isDir()   ? u"フォルダ %1 がありません"_s.arg(folder)
+    const QString why = !QFileInfo(folder).isDir()        ? u"フォルダ %1 がありません"_s.arg(folder)
                         : !QFileInfo(folder).isWritable() ? u"フォルダ %1 は書き込めません"_s.arg(folder)
                                                           : e.reason();
     return e.text() + (why.isEmpty() ? QString() : u"（%1）"_s.arg(why)) + u"。設定と画面の位置は保存されません。"_s;
@@ -440,26 +444,29 @@ void TfmMain::mnWriteClick()
     requireWritableFolder(u"テキストファイルを出力できません"_s);
     ExclusiveScope writing(store().folderLock(), kLockWaitMs);
     ExportReadiness ready;
-    runInBackground(this, u"テキストファイルを確かめています…"_s, [&](const ReportLine &) { ready = exportReadiness(store()); });
+    runInBackground(this, u"テキストファイルを確かめています…"_s,
+                    [&](const ReportLine &) { ready = exportReadiness(store()); });
     if (ready.stale()) {
         // The record files are not what today's text files give: written out,
         // they could replace the master copy with less than it holds.
-        const QString question = ready.lines().join(u'\n')
+        const QString question =
+            ready.lines().join(u'\n')
             + u"\n\nレコードファイルは今のテキストファイルを取り込んだものではありません。"
               u"テキストファイルを取り込み直してから出力しますか？\n（いいえ: 何も出力しません）"_s;
         if (!msg::confirm(this, question))
             return;
         importInBackground();
-        runInBackground(this, u"テキストファイルを確かめています…"_s, [&](const ReportLine &) { ready = exportReadiness(store()); });
+        runInBackground(this, u"テキストファイルを確かめています…"_s,
+                        [&](const ReportLine &) { ready = exportReadiness(store()); });
         if (ready.stale())
             throw MessageError(ready.lines().join(u'\n') + u"\n\n取り込み直せなかったので、何も出力していません。"_s);
     }
     bool force = false;
     if (!ready.ready()) {
-        const QString question =
-            u"次のテキストファイルは、取り込みがこの行で止まっています。\n\n"_s + ready.lines().join(u'\n')
-            + u"\n\n出力すると、この行から後のデータがないまま、テキストファイル（マスターの"
-              u"データ）を上書きします。\nそれでも出力しますか？"_s;
+        const QString question = u"次のテキストファイルは、取り込みがこの行で止まっています。\n\n"_s
+                                 + ready.lines().join(u'\n')
+                                 + u"\n\n出力すると、この行から後のデータがないまま、テキストファイル（マスターの"
+                                   u"データ）を上書きします。\nそれでも出力しますか？"_s;
         if (!msg::confirm(this, question, false))
             return;
         force = true;
@@ -476,8 +483,9 @@ void TfmMain::mnWriteClick()
         QStringList lines;
         for (const ExportProblem &p : r.problems)
             lines << describe(p);
-        throw MessageError(u"レコードファイルに、テキストファイルへ書き出せないものがあります。何も出力していません。\n\n"_s
-                           + lines.join(u'\n'));
+        throw MessageError(
+            u"レコードファイルに、テキストファイルへ書き出せないものがあります。何も出力していません。\n\n"_s
+            + lines.join(u'\n'));
     }
     QStringList lines = exportMessageLines(r.counts);
     if (r.stampError)

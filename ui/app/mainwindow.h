@@ -3,11 +3,11 @@
 // the help and the About box, and run the text import and export. It owns the
 // database and the loaded user settings for the whole run.
 
-#include "ui/app/forms.h"
-#include "ui/kit/form.h"
 #include "core/settings/usersettings.h"
 #include "core/store/datastore.h"
 #include "core/store/export.h"
+#include "ui/app/forms.h"
+#include "ui/kit/form.h"
 
 #include <QMainWindow>
 

@@ -3,12 +3,12 @@
 
 #include "ui/app/mainwindow.h"
 
-#include "ui/kit/background.h"
-#include "ui/kit/filedialogs.h"
-#include "ui/kit/messages.h"
 #include "core/opendata/csv.h"
 #include "core/opendata/sqlite.h"
 #include "core/store/export.h"
+#include "ui/kit/background.h"
+#include "ui/kit/filedialogs.h"
+#include "ui/kit/messages.h"
 
 #include <QDir>
 
@@ -73,7 +73,8 @@ void TfmMain::mnSqliteClick()
     auto replace = opendata::Replace::OnlyOurs;
     if (const opendata::Occupant there = opendata::occupantOf(file);
         !there.replaceable() && there.kind != opendata::Occupant::Folder) {
-        if (!msg::confirm(this, there.notOurs(file) + u"。\n置き換えると今の中身はなくなります。置き換えますか？"_s, false))
+        if (!msg::confirm(this, there.notOurs(file) + u"。\n置き換えると今の中身はなくなります。置き換えますか？"_s,
+                          false))
             return;
         replace = opendata::Replace::Anything;
     }

@@ -3,12 +3,12 @@
 
 #include "ui/app/mainwindow.h"
 
-#include "ui/kit/background.h"
-#include "ui/kit/filedialogs.h"
-#include "ui/kit/messages.h"
 #include "core/ratings/keeper.h"
 #include "core/site/ranking.h"
 #include "core/site/site.h"
+#include "ui/kit/background.h"
+#include "ui/kit/filedialogs.h"
+#include "ui/kit/messages.h"
 
 #include <QDir>
 
@@ -27,7 +27,8 @@ void TfmMain::mnSiteClick()
     options.order = nameOrderOf(settings().NameOrder);
     options.locale = collationLocale();
     // The notes may be private: left out unless the person says so.
-    options.notes = msg::confirm(this, u"観戦記もサイトに載せますか？\n（観戦記は公開するつもりのない私的なものかもしれません）"_s, false);
+    options.notes = msg::confirm(
+        this, u"観戦記もサイトに載せますか？\n（観戦記は公開するつもりのない私的なものかもしれません）"_s, false);
     requireCompleteImport(store());
     // Asked for here, on the windows' thread, which the kept ratings belong to.
     const QFuture<std::shared_ptr<const Ratings>> ratings =

@@ -1,11 +1,11 @@
 #include "ui/detail/batlerd.h"
 
+#include "core/views/details.h"
+#include "ui/detail/detailparts.h"
+#include "ui/detail/gauge.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/fittext.h"
 #include "ui/kit/fonts.h"
-#include "ui/detail/detailparts.h"
-#include "core/views/details.h"
-#include "ui/detail/gauge.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #pragma once
 // 選手データ詳細: one fighter, with career totals and three win-rate gauges.
 
-#include "ui/kit/form.h"
 #include "core/views/resultgrids.h"
+#include "ui/kit/form.h"
 
 class QLabel;
 class QLineEdit;

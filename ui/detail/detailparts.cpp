@@ -1,10 +1,10 @@
 #include "ui/detail/detailparts.h"
 
+#include "core/base/codec.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/fittext.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/keys.h"
-#include "core/base/codec.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -70,7 +70,7 @@ void shareLine(QLabel *first, QLabel *second, int x0, int mid, int x1, int gap)
     } else if (x0 + a + gap <= mid) {
         start = x0 + a + gap; // the first fits its half: the second has the rest
     } else if (mid + b <= x1) {
-        start = x1 - b;       // the second fits its half: the first has the rest
+        start = x1 - b; // the second fits its half: the first has the rest
     }
     first->setGeometry(x0, first->y(), std::max(0, start - gap - x0), first->height());
     second->setGeometry(start, second->y(), x1 - start, second->height());

@@ -1,16 +1,16 @@
 #include "ui/detail/matchd.h"
 
-#include "ui/kit/fonts.h"
-#include "ui/detail/detailparts.h"
 #include "core/views/details.h"
 #include "core/views/resultgrids.h"
+#include "ui/detail/detailparts.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/fonts.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QToolButton>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 

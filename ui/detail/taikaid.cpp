@@ -1,14 +1,14 @@
 #include "ui/detail/taikaid.h"
 
-#include "ui/kit/fonts.h"
-#include "ui/detail/detailparts.h"
 #include "core/views/details.h"
+#include "ui/detail/detailparts.h"
 #include "ui/kit/buttons.h"
+#include "ui/kit/fonts.h"
 
 #include <QFrame>
 #include <QLabel>
-#include <QToolButton>
 #include <QPushButton>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 

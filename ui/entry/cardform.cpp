@@ -36,20 +36,22 @@ namespace movrek::ui {
 namespace {
 
 // The columns of a row.
-enum Col { cNo,
-           cWinner,
-           cLoser,
-           cDraw,
-           cKind,
-           cSystem,
-           cMin,
-           cRounds,
-           cFinRound,
-           cFinMin,
-           cFinSec,
-           cWinCD,
-           cBiko,
-           cCount };
+enum Col {
+    cNo,
+    cWinner,
+    cLoser,
+    cDraw,
+    cKind,
+    cSystem,
+    cMin,
+    cRounds,
+    cFinRound,
+    cFinMin,
+    cFinSec,
+    cWinCD,
+    cBiko,
+    cCount
+};
 
 // The most candidates listed for a typed name.
 constexpr int kCandidates = 200;
@@ -68,8 +70,7 @@ void setRed(QLabel *l)
 
 } // namespace
 
-TfmMatchE::TfmMatchE(Registry &forms)
-    : Form(forms)
+TfmMatchE::TfmMatchE(Registry &forms) : Form(forms)
 {
     setObjectName(u"fmMatchE"_s);
     setWindowTitle(u"試合の追加"_s);
@@ -96,8 +97,8 @@ TfmMatchE::TfmMatchE(Registry &forms)
     grid_ = new QGridLayout(rowsHost_);
     grid_->setHorizontalSpacing(4);
     grid_->setVerticalSpacing(2);
-    const QStringList heads = {u"番号"_s, u"勝者"_s, u"敗者"_s, u"引分"_s, u"種別"_s, u"方式"_s, u"時間(分)"_s, u"R数"_s,
-                               u"終了R"_s, u"終了 分"_s, u"秒"_s, u"決め技"_s, u"備考"_s};
+    const QStringList heads = {u"番号"_s, u"勝者"_s,  u"敗者"_s,    u"引分"_s, u"種別"_s,   u"方式"_s, u"時間(分)"_s,
+                               u"R数"_s,  u"終了R"_s, u"終了 分"_s, u"秒"_s,   u"決め技"_s, u"備考"_s};
     for (int c = 0; c < heads.size(); ++c)
         grid_->addWidget(new QLabel(heads[c], rowsHost_), 0, c);
     grid_->setColumnStretch(cBiko, 1);
@@ -110,7 +111,8 @@ TfmMatchE::TfmMatchE(Registry &forms)
     auto *side = new QVBoxLayout;
     auto *laCandidates = new QLabel(u"候補(&K)"_s, this);
     lbCandidates = new QListWidget(this);
-    lbCandidates->setToolTip(u"選手の欄に打った文字が氏名・索引名・英字名のどこかにある選手です。↑↓で選び、Enterで決めます"_s);
+    lbCandidates->setToolTip(
+        u"選手の欄に打った文字が氏名・索引名・英字名のどこかにある選手です。↑↓で選び、Enterで決めます"_s);
     laCandidates->setBuddy(lbCandidates);
     bbFighterAdd = new QPushButton(u"選手の追加(&F)…"_s, this);
     bbFighterAdd->setToolTip(u"選手の欄に打った名前で新しい選手を作ります（試合と一緒に保存されます）"_s);
@@ -184,8 +186,7 @@ void TfmMatchE::fillEvents(int current)
     // An event that is no more (an undo took it away) is not replaced by
     // another: none is chosen, and the card says so.
     const auto n = static_cast<int>(lines.size());
-    cbTaikai->setCurrentIndex(current == std::numeric_limits<int>::max() ? n - 1 : current < n ? current
-                                                                                               : -1);
+    cbTaikai->setCurrentIndex(current == std::numeric_limits<int>::max() ? n - 1 : current < n ? current : -1);
     const int t = cbTaikai->currentIndex();
     lastNumber_ = t >= 0 && t < eventCount_ ? lastMatchNumber(forms().store().MK().snapshot(), t) : 0;
 }
@@ -194,8 +195,8 @@ void TfmMatchE::clearRows()
 {
     for (const std::unique_ptr<Row> &r : rows_)
         for (QWidget *w : std::initializer_list<QWidget *>{r->laNo, r->edWinner, r->edLoser, r->chDraw, r->cbKind,
-                                                           r->cbSystem, r->edMin, r->edRounds, r->edFinRound, r->edFinMin,
-                                                           r->edFinSec, r->edWinCD, r->edBiko, r->laShown})
+                                                           r->cbSystem, r->edMin, r->edRounds, r->edFinRound,
+                                                           r->edFinMin, r->edFinSec, r->edWinCD, r->edBiko, r->laShown})
             delete w;
     rows_.clear();
     newFighters_.clear();
@@ -244,10 +245,12 @@ TfmMatchE::Row &TfmMatchE::addRow()
     auto onlyRounds = [rp](MktColumn c) {
         return [rp, c](QStringView t) { return rounds(*rp) ? checkField(c, t) : std::nullopt; };
     };
-    r.edMin = field(48, u"試合の時間（1本勝負の分、ラウンド制では1ラウンドの分）"_s, byCol(MktColumn::MatchMin, MktColumn::RoundMin));
+    r.edMin = field(48, u"試合の時間（1本勝負の分、ラウンド制では1ラウンドの分）"_s,
+                    byCol(MktColumn::MatchMin, MktColumn::RoundMin));
     r.edRounds = field(36, u"ラウンド数（ラウンド制のとき）"_s, onlyRounds(MktColumn::Rounds));
     r.edFinRound = field(36, u"決着したラウンド（ラウンド制のとき）"_s, onlyRounds(MktColumn::FinRound));
-    r.edFinMin = field(40, u"決着した時間の分（ラウンド制ではそのラウンドの中の分）"_s, byCol(MktColumn::FinMin, MktColumn::FinRoundMin));
+    r.edFinMin = field(40, u"決着した時間の分（ラウンド制ではそのラウンドの中の分）"_s,
+                       byCol(MktColumn::FinMin, MktColumn::FinRoundMin));
     r.edFinSec = field(40, u"決着した時間の秒（0～59）"_s, byCol(MktColumn::FinSec, MktColumn::FinRoundSec));
     r.edWinCD = new CheckedEdit(h, u"決め技（データベースにある技から補完します）"_s,
                                 [](QStringView t) { return checkField(MktColumn::WinCD, t); });
@@ -269,8 +272,8 @@ TfmMatchE::Row &TfmMatchE::addRow()
     r.edRounds->setEnabled(false);
     r.edFinRound->setEnabled(false);
 
-    const QList<QWidget *> order = {r.edWinner, r.edLoser, r.chDraw, r.cbKind, r.cbSystem, r.edMin, r.edRounds,
-                                    r.edFinRound, r.edFinMin, r.edFinSec, r.edWinCD, r.edBiko};
+    const QList<QWidget *> order = {r.edWinner, r.edLoser,    r.chDraw,   r.cbKind,   r.cbSystem, r.edMin,
+                                    r.edRounds, r.edFinRound, r.edFinMin, r.edFinSec, r.edWinCD,  r.edBiko};
     grid_->addWidget(r.laNo, g, cNo);
     for (int c = 0; c < order.size(); ++c) {
         grid_->addWidget(order[c], g, c + 1);
@@ -278,13 +281,15 @@ TfmMatchE::Row &TfmMatchE::addRow()
     }
     grid_->addWidget(r.laShown, g + 1, cWinner, 1, cCount - cWinner);
     // Tab (and Enter) go through the row, then on to the next row.
-    QWidget *before = rows_.empty() ? static_cast<QWidget *>(bbTaikaiNew) : static_cast<QWidget *>(rows_.back()->edBiko);
+    QWidget *before =
+        rows_.empty() ? static_cast<QWidget *>(bbTaikaiNew) : static_cast<QWidget *>(rows_.back()->edBiko);
     for (QWidget *w : order) {
         QWidget::setTabOrder(before, w);
         before = w;
     }
     QWidget::setTabOrder(before, bbSave);
-    for (CheckedEdit *e : {r.edWinner, r.edLoser, r.edMin, r.edRounds, r.edFinRound, r.edFinMin, r.edFinSec, r.edWinCD, r.edBiko})
+    for (CheckedEdit *e :
+         {r.edWinner, r.edLoser, r.edMin, r.edRounds, r.edFinRound, r.edFinMin, r.edFinSec, r.edWinCD, r.edBiko})
         connect(e, &QLineEdit::textChanged, this, [this] { recheck(); });
     connect(r.chDraw, &QCheckBox::toggled, this, [this] { recheck(); });
     connect(r.cbKind, &QComboBox::currentIndexChanged, this, [this] { recheck(); });
@@ -447,7 +452,8 @@ void TfmMatchE::showCandidates(CheckedEdit *e)
             break;
         const auto n = static_cast<int>(list->fighter(entry));
         const TBatlerRec f = sk.at<TBatlerRec>(n);
-        const QString tarsa = rk.contains(f.TarsaNo) ? codec::toDisplay(rk.at<TTarsaRec>(f.TarsaNo).Name.view()) : QString();
+        const QString tarsa =
+            rk.contains(f.TarsaNo) ? codec::toDisplay(rk.at<TTarsaRec>(f.TarsaNo).Name.view()) : QString();
         candidates_.push_back({n, -1});
         lines << (tarsa.isEmpty() ? list->name(entry) : u"%1（%2）"_s.arg(list->name(entry), tarsa));
     }
@@ -635,8 +641,8 @@ void TfmMatchE::recheck()
         }
         any = true;
         QStringList wrong;
-        for (const CheckedEdit *e : {r.edWinner, r.edLoser, r.edMin, r.edRounds, r.edFinRound, r.edFinMin, r.edFinSec,
-                                     r.edWinCD, r.edBiko})
+        for (const CheckedEdit *e :
+             {r.edWinner, r.edLoser, r.edMin, r.edRounds, r.edFinRound, r.edFinMin, r.edFinSec, r.edWinCD, r.edBiko})
             if (e->problem())
                 wrong << *e->problem();
         if (!wrong.isEmpty()) {

@@ -57,8 +57,7 @@ QDateEdit *dateField(QWidget *parent, const QString &name, const QString &hint)
 }
 } // namespace
 
-TfmChangeLog::TfmChangeLog(Registry &forms)
-    : Form(forms)
+TfmChangeLog::TfmChangeLog(Registry &forms) : Form(forms)
 {
     setObjectName(u"fmChangeLog"_s);
     setWindowTitle(u"変更履歴"_s);

@@ -58,8 +58,7 @@ void put(R &r, Column c, const CheckedEdit *e)
 
 } // namespace
 
-RecordEditor::RecordEditor(Registry &forms, QWidget *parent)
-    : QWidget(parent), forms_(forms) {}
+RecordEditor::RecordEditor(Registry &forms, QWidget *parent) : QWidget(parent), forms_(forms) {}
 
 bool RecordEditor::fieldsRight() const
 {
@@ -89,8 +88,7 @@ CheckedEdit *RecordEditor::addField(QGridLayout *grid, int row, const QString &l
 
 // ---- affiliation
 
-TarsaEditor::TarsaEditor(Registry &forms, QWidget *parent)
-    : RecordEditor(forms, parent)
+TarsaEditor::TarsaEditor(Registry &forms, QWidget *parent) : RecordEditor(forms, parent)
 {
     auto *grid = new QGridLayout(this);
     grid->setColumnMinimumWidth(1, 220);
@@ -124,8 +122,7 @@ void TarsaEditor::addTo(EntryBatch &batch, int n) const
 
 // ---- event
 
-EventEditor::EventEditor(Registry &forms, QWidget *parent)
-    : RecordEditor(forms, parent)
+EventEditor::EventEditor(Registry &forms, QWidget *parent) : RecordEditor(forms, parent)
 {
     auto *grid = new QGridLayout(this);
     grid->setColumnMinimumWidth(1, 220);
@@ -187,14 +184,14 @@ std::int64_t NewFighter::addTo(EntryBatch &batch) const
     return batch.add(f);
 }
 
-FighterEditor::FighterEditor(Registry &forms, QWidget *parent)
-    : RecordEditor(forms, parent)
+FighterEditor::FighterEditor(Registry &forms, QWidget *parent) : RecordEditor(forms, parent)
 {
     auto *grid = new QGridLayout(this);
     grid->setColumnMinimumWidth(1, 220);
     grid->setColumnMinimumWidth(2, 140);
     edNipName = addField(grid, 0, u"氏名(&N)"_s, u"選手の氏名（リングネーム）"_s, checkOf(SktColumn::NipName));
-    edIndexName = addField(grid, 1, u"索引名(&I)"_s, u"一覧に出て並べられる名前（読みがななど）"_s, checkOf(SktColumn::IndexName));
+    edIndexName = addField(grid, 1, u"索引名(&I)"_s, u"一覧に出て並べられる名前（読みがななど）"_s,
+                           checkOf(SktColumn::IndexName));
     edAlpName = addField(grid, 2, u"英字名(&L)"_s, u"ローマ字の名前"_s, checkOf(SktColumn::AlpName));
     auto *laTarsa = new QLabel(u"所属(&T)"_s, this);
     cbTarsa = new QComboBox(this);
@@ -205,9 +202,12 @@ FighterEditor::FighterEditor(Registry &forms, QWidget *parent)
     grid->addWidget(laTarsa, 3, 0);
     grid->addWidget(cbTarsa, 3, 1);
     grid->addWidget(bbTarsaAdd, 3, 2, Qt::AlignLeft);
-    edBirthYear = addField(grid, 4, u"生年(&Y)"_s, u"生まれた年（西暦、分からなければ 0）"_s, checkOf(SktColumn::BirthYear));
-    edBirthMonth = addField(grid, 5, u"生月(&M)"_s, u"生まれた月（1～12、分からなければ 0）"_s, checkOf(SktColumn::BirthMonth));
-    edBirthDay = addField(grid, 6, u"生日(&D)"_s, u"生まれた日（1～31、分からなければ 0）"_s, checkOf(SktColumn::BirthDay));
+    edBirthYear =
+        addField(grid, 4, u"生年(&Y)"_s, u"生まれた年（西暦、分からなければ 0）"_s, checkOf(SktColumn::BirthYear));
+    edBirthMonth =
+        addField(grid, 5, u"生月(&M)"_s, u"生まれた月（1～12、分からなければ 0）"_s, checkOf(SktColumn::BirthMonth));
+    edBirthDay =
+        addField(grid, 6, u"生日(&D)"_s, u"生まれた日（1～31、分からなければ 0）"_s, checkOf(SktColumn::BirthDay));
     edBiko = addField(grid, 7, u"備考(&B)"_s, u"選手の備考（引退などもここに書きます）"_s, checkOf(SktColumn::Biko));
     QWidget::setTabOrder(edAlpName, cbTarsa);
     QWidget::setTabOrder(cbTarsa, bbTarsaAdd);
@@ -238,8 +238,7 @@ void FighterEditor::fillTarsa(int current)
     // One that is no more (an undo took it away) is not replaced by another:
     // none is chosen, and the check says so.
     const auto n = static_cast<int>(items.size());
-    cbTarsa->setCurrentIndex(current == std::numeric_limits<int>::max() ? n - 1 : current < n ? current
-                                                                                              : -1);
+    cbTarsa->setCurrentIndex(current == std::numeric_limits<int>::max() ? n - 1 : current < n ? current : -1);
 }
 
 void FighterEditor::recordsChanged()

@@ -97,8 +97,7 @@ void CheckedEdit::recheck()
 
 EnterMovesOn::EnterMovesOn(QObject *parent, std::function<bool(QWidget *)> first)
     : QObject(parent), first_(std::move(first))
-{
-}
+{}
 
 bool EnterMovesOn::eventFilter(QObject *watched, QEvent *e)
 {

@@ -44,8 +44,7 @@ TfmRecordE::~TfmRecordE()
 
 QString TfmRecordE::title(bool correcting) const
 {
-    const QString what = name_ == u"TaikaiE" ? u"大会"_s : name_ == u"BatlerE" ? u"選手"_s
-                                                                               : u"所属"_s;
+    const QString what = name_ == u"TaikaiE" ? u"大会"_s : name_ == u"BatlerE" ? u"選手"_s : u"所属"_s;
     return what + (correcting ? u"の修正"_s : u"の追加"_s);
 }
 
@@ -95,24 +94,21 @@ void TfmRecordE::bbSaveClick()
         close();
 }
 
-TfmTaikaiE::TfmTaikaiE(Registry &forms)
-    : TfmRecordE(forms, u"TaikaiE"_s, new EventEditor(forms, nullptr)) {}
+TfmTaikaiE::TfmTaikaiE(Registry &forms) : TfmRecordE(forms, u"TaikaiE"_s, new EventEditor(forms, nullptr)) {}
 
 EventEditor &TfmTaikaiE::fields() const
 {
     return static_cast<EventEditor &>(*editor());
 }
 
-TfmBatlerE::TfmBatlerE(Registry &forms)
-    : TfmRecordE(forms, u"BatlerE"_s, new FighterEditor(forms, nullptr)) {}
+TfmBatlerE::TfmBatlerE(Registry &forms) : TfmRecordE(forms, u"BatlerE"_s, new FighterEditor(forms, nullptr)) {}
 
 FighterEditor &TfmBatlerE::fields() const
 {
     return static_cast<FighterEditor &>(*editor());
 }
 
-TfmTarsaE::TfmTarsaE(Registry &forms)
-    : TfmRecordE(forms, u"TarsaE"_s, new TarsaEditor(forms, nullptr)) {}
+TfmTarsaE::TfmTarsaE(Registry &forms) : TfmRecordE(forms, u"TarsaE"_s, new TarsaEditor(forms, nullptr)) {}
 
 TarsaEditor &TfmTarsaE::fields() const
 {

@@ -24,7 +24,8 @@ namespace movrek::ui {
 
 QPushButton *bitmapButton(QWidget *parent, std::optional<Glyph> g, const QString &caption, const QString &hint = {});
 // The same, at its designed place in its parent.
-QPushButton *bitmapButton(QWidget *parent, std::optional<Glyph> g, const QString &caption, const QString &hint, QRect r);
+QPushButton *bitmapButton(QWidget *parent, std::optional<Glyph> g, const QString &caption, const QString &hint,
+                          QRect r);
 
 QToolButton *speedButton(QWidget *parent, std::optional<Glyph> g, const QString &caption, const QString &hint);
 QToolButton *speedButton(QWidget *parent, std::optional<Glyph> g, const QString &caption, const QString &hint, QRect r);

@@ -96,8 +96,8 @@ void FitLabel::paintEvent(QPaintEvent *e)
     drawFrame(&p);
     const QRect r = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
     const QString shown = fontMetrics().elidedText(text(), Qt::ElideRight, r.width());
-    style()->drawItemText(&p, r, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(),
-                          shown, foregroundRole());
+    style()->drawItemText(&p, r, QStyle::visualAlignment(layoutDirection(), alignment()), palette(), isEnabled(), shown,
+                          foregroundRole());
 }
 
 bool FitLabel::event(QEvent *e)
@@ -129,7 +129,8 @@ void updateCutItemTips(QListWidget *list)
 {
     const QFontMetrics fm(list->font());
     // An item's text starts a few pixels in from the edge of the list.
-    const int room = list->viewport()->width() - 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const int room =
+        list->viewport()->width() - 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
     for (int i = 0; i < list->count(); ++i) {
         QListWidgetItem *item = list->item(i);
         item->setToolTip(textWidth(fm, item->text()) > room ? item->text() : QString());

@@ -15,9 +15,9 @@ void installFontSubstitutions()
 {
     // Proportional and fixed-pitch faces, most wanted first; whatever is
     // installed of them serves.
-    const QStringList proportional = {u"IPAPGothic"_s, u"Noto Sans CJK JP"_s, u"IPAexGothic"_s, u"VL PGothic"_s,
-                                      u"TakaoPGothic"_s, u"IPAGothic"_s};
-    const QStringList fixed = {u"IPAGothic"_s, u"Noto Sans Mono CJK JP"_s, u"VL Gothic"_s, u"TakaoGothic"_s,
+    const QStringList proportional = {u"IPAPGothic"_s, u"Noto Sans CJK JP"_s, u"IPAexGothic"_s,
+                                      u"VL PGothic"_s, u"TakaoPGothic"_s,     u"IPAGothic"_s};
+    const QStringList fixed = {u"IPAGothic"_s,  u"Noto Sans Mono CJK JP"_s, u"VL Gothic"_s, u"TakaoGothic"_s,
                                u"IPAPGothic"_s, u"Noto Sans CJK JP"_s};
     const QStringList mincho = {u"IPAPMincho"_s, u"IPAMincho"_s, u"Noto Serif CJK JP"_s, u"IPAPGothic"_s,
                                 u"Noto Sans CJK JP"_s};

@@ -33,7 +33,8 @@ const QWidget *&lastActive()
 QAction *addCommand(QMenu *menu, QWidget *window, const QString &caption, std::function<void()> handler)
 {
     QAction *a = menu->addAction(caption);
-    QObject::connect(a, &QAction::triggered, window, [window, handler = std::move(handler)] { guarded(window, handler); });
+    QObject::connect(a, &QAction::triggered, window,
+                     [window, handler = std::move(handler)] { guarded(window, handler); });
     return a;
 }
 
@@ -78,7 +79,8 @@ WindowGeometry outerGeometry(const QWidget *w)
     }
     const QMargins m = frameMargins(w);
     const QRect g = w->geometry();
-    return {g.left() - m.left(), g.top() - m.top(), g.width() + m.left() + m.right(), g.height() + m.top() + m.bottom()};
+    return {g.left() - m.left(), g.top() - m.top(), g.width() + m.left() + m.right(),
+            g.height() + m.top() + m.bottom()};
 }
 
 void applyOuterGeometry(QWidget *w, const WindowGeometry &g, bool resizable)

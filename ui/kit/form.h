@@ -3,17 +3,17 @@
 // FormClose) run under the guard, and its place on the screen is read from the
 // settings file when it is created and written back when it is destroyed.
 
-#include "ui/kit/registry.h"
-#include "ui/kit/guard.h"
 #include "core/settings/usersettings.h"
+#include "ui/kit/guard.h"
+#include "ui/kit/registry.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
-#include <QMenu>
 #include <QCloseEvent>
 #include <QEvent>
 #include <QHideEvent>
+#include <QMenu>
 #include <QPointer>
 #include <QShowEvent>
 #include <QWidget>

@@ -65,7 +65,8 @@ QPixmap draw(Glyph g, int size)
         f.setBold(true);
         p.setFont(f);
         p.setPen(Qt::white);
-        p.drawText(QRectF(1.5, 1.5, 13, 13), Qt::AlignCenter, g == Glyph::Help ? QStringLiteral("?") : QStringLiteral("i"));
+        p.drawText(QRectF(1.5, 1.5, 13, 13), Qt::AlignCenter,
+                   g == Glyph::Help ? QStringLiteral("?") : QStringLiteral("i"));
         break;
     }
     case Glyph::Ok:
@@ -83,7 +84,8 @@ QPixmap draw(Glyph g, int size)
     case Glyph::New: // a sheet with a folded corner
     case Glyph::Note:
         p.setBrush(Qt::white);
-        p.drawPolygon(QPolygonF({QPointF(3.5, 1.5), QPointF(10, 1.5), QPointF(12.5, 4), QPointF(12.5, 14.5), QPointF(3.5, 14.5)}));
+        p.drawPolygon(QPolygonF(
+            {QPointF(3.5, 1.5), QPointF(10, 1.5), QPointF(12.5, 4), QPointF(12.5, 14.5), QPointF(3.5, 14.5)}));
         p.drawLine(QPointF(5.5, 7), QPointF(10.5, 7));
         p.drawLine(QPointF(5.5, 10), QPointF(10.5, 10));
         break;

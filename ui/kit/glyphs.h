@@ -6,7 +6,25 @@
 
 namespace movrek::ui {
 
-enum class Glyph { AllMatches, Fighter, Event, Exit, Help, About, Ok, Cancel, New, Delete, Back, Next, Close, Go, Match, Note, Chart };
+enum class Glyph {
+    AllMatches,
+    Fighter,
+    Event,
+    Exit,
+    Help,
+    About,
+    Ok,
+    Cancel,
+    New,
+    Delete,
+    Back,
+    Next,
+    Close,
+    Go,
+    Match,
+    Note,
+    Chart
+};
 
 QIcon glyph(Glyph g);
 

@@ -1,7 +1,7 @@
 #include "ui/kit/gridmodel.h"
 
-#include "ui/kit/fittext.h"
 #include "core/base/codec.h"
+#include "ui/kit/fittext.h"
 
 #include <QFontMetrics>
 

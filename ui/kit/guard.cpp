@@ -1,8 +1,8 @@
 #include "ui/kit/guard.h"
 
-#include "ui/kit/messages.h"
 #include "core/base/error.h"
 #include "core/base/ioerror.h"
+#include "ui/kit/messages.h"
 
 #include <QDebug>
 #include <QSet>
@@ -79,8 +79,7 @@ void showError(QWidget *parent, std::exception_ptr error)
     } catch (const IoError &e) {
         if (!e.path().isEmpty())
             qWarning().noquote() << text << e.path();
-    } catch (...) {
-    }
+    } catch (...) {}
     msg::error(parent, text);
 }
 

@@ -36,6 +36,4 @@ bool guarded(QWidget *parent, F &&f) noexcept
     }
 }
 
-
-
 } // namespace movrek::ui

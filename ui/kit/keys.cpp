@@ -16,7 +16,8 @@ QAction *addKey(QWidget *window, const QKeySequence &key, std::function<void()> 
     a->setShortcut(key);
     a->setShortcutContext(Qt::WindowShortcut);
     window->addAction(a);
-    QObject::connect(a, &QAction::triggered, window, [window, handler = std::move(handler)] { guarded(window, handler); });
+    QObject::connect(a, &QAction::triggered, window,
+                     [window, handler = std::move(handler)] { guarded(window, handler); });
     return a;
 }
 

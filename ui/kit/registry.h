@@ -4,9 +4,9 @@
 // registry answers; a window never reaches another window itself, so no
 // window needs to know another's class.
 
-#include "core/views/resultgrids.h"
 #include "core/review/notes.h"
 #include "core/settings/usersettings.h"
+#include "core/views/resultgrids.h"
 
 #include <QChar>
 #include <QString>
@@ -17,7 +17,7 @@ namespace movrek {
 class DataStore;
 class EntryBatch;
 class RatingsKeeper;
-}
+} // namespace movrek
 
 namespace movrek::ui {
 

@@ -72,7 +72,8 @@ QString lockProblem(const QString &lockPath, int err)
     else
         why = ioErrorText(ioCodeFromErrno(err));
     return u"実行時フォルダ %1 に、Movrek を二重に起動しないためのロックファイル %2 を作れません（%3）。"
-           u"二重起動を確かめずに起動します。"_s.arg(QDir::toNativeSeparators(folder), QFileInfo(lockPath).fileName(), why);
+           u"二重起動を確かめずに起動します。"_s.arg(QDir::toNativeSeparators(folder), QFileInfo(lockPath).fileName(),
+                                                     why);
 }
 } // namespace
 
@@ -107,7 +108,8 @@ SingleInstance::Role SingleInstance::start()
         // that a copy which takes the lock that way sees a lock left by a
         // copy that has ended as stale. Only a help: the lock is the flock,
         // and a full folder that takes no bytes does not take it away.
-        const QByteArray who = QByteArray::number(::getpid()) + "\nmovrek\n" + QSysInfo::machineHostName().toUtf8() + '\n';
+        const QByteArray who =
+            QByteArray::number(::getpid()) + "\nmovrek\n" + QSysInfo::machineHostName().toUtf8() + '\n';
         if (::ftruncate(fd, 0) == 0)
             writeAll(fd, who.constData(), static_cast<std::size_t>(who.size()), 0);
         return Role::First;
@@ -155,7 +157,6 @@ void SingleInstance::onConnection()
         connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
         connect(s, &QLocalSocket::readyRead, this, serve);
         serve(); // what arrived before the connection was taken up
-
     }
 }
 

@@ -19,10 +19,10 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Role {
-        First,        // no other copy: this one runs
-        Second,       // another copy runs and has its main window
-        SecondEarly,  // another copy runs but is still starting
-        Unguarded,    // the lock cannot be had (see problem()): this one runs unguarded
+        First,       // no other copy: this one runs
+        Second,      // another copy runs and has its main window
+        SecondEarly, // another copy runs but is still starting
+        Unguarded,   // the lock cannot be had (see problem()): this one runs unguarded
     };
 
     explicit SingleInstance(const QString &name, QObject *parent = nullptr);

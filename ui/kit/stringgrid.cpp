@@ -1,22 +1,22 @@
 #include "ui/kit/stringgrid.h"
 
+#include "core/settings/columnwidths.h"
 #include "ui/kit/fittext.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/gridmodel.h"
 #include "ui/kit/guard.h"
-#include "core/settings/columnwidths.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QPainter>
-#include <QStyledItemDelegate>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -39,8 +39,7 @@ class DoubleClickFilter : public QObject {
 public:
     DoubleClickFilter(QObject *parent, QWidget *window, std::function<void()> handler)
         : QObject(parent), window_(window), handler_(std::move(handler))
-    {
-    }
+    {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *e) override
@@ -83,13 +82,15 @@ public:
         QStyle *style = w ? w->style() : QApplication::style();
         style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w); // background, selection, focus
         const QPalette::ColorGroup group = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
-                                           : (opt.state & QStyle::State_Active)   ? QPalette::Normal
-                                                                                  : QPalette::Inactive;
+                                           : (opt.state & QStyle::State_Active) ? QPalette::Normal
+                                                                                : QPalette::Inactive;
         p->save();
         p->setClipRect(opt.rect);
         p->setFont(opt.font);
-        p->setPen(opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
-        p->drawText(opt.rect.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
+        p->setPen(
+            opt.palette.color(group, opt.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+        p->drawText(opt.rect.adjusted(kTextIndent, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                    text);
         p->restore();
     }
 
@@ -198,7 +199,8 @@ private:
     {
         QHeaderView *top = grid_->horizontalHeader();
         const int columns = top->count();
-        if (h_ == 0 || static_cast<int>(designed_.size()) != columns || c < 0 || c >= columns || top->isSectionHidden(c))
+        if (h_ == 0 || static_cast<int>(designed_.size()) != columns || c < 0 || c >= columns
+            || top->isSectionHidden(c))
             return;
         // A fit is not held by the header's limits as a drag is.
         const int w = std::clamp(top->sectionSize(c), MinColumnWidth, MaxColumnWidth);
@@ -350,7 +352,8 @@ void refill(QTableView *grid, GridModel *model, const std::function<void()> &swa
     const int row = before.isValid() ? before.row() : 0;
     const int column = before.isValid() ? before.column() : 0;
     model->replace(swapIn);
-    const QModelIndex now = model->index(std::min(row, model->rowCount() - 1), std::min(column, model->columnCount() - 1));
+    const QModelIndex now =
+        model->index(std::min(row, model->rowCount() - 1), std::min(column, model->columnCount() - 1));
     grid->selectionModel()->setCurrentIndex(now, QItemSelectionModel::ClearAndSelect);
     grid->scrollTo(now);
 }

@@ -77,7 +77,6 @@ void onDoubleClick(QWidget *control, QWidget *window, std::function<void()> hand
 // acts on the current cell, which the right click leaves where it was.
 void attachPopup(QTableView *grid, QMenu *menu);
 
-
 // Lays a window out from top to bottom: the widgets given, the one marked to
 // stretch taking the room left. The window cannot be made smaller than the
 // widgets' minimum: its buttons stay whole, a stored size smaller than that

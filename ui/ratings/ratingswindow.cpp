@@ -1,15 +1,15 @@
 #include "ui/ratings/ratingswindow.h"
 
-#include "ui/kit/background.h"
-#include "ui/kit/buttons.h"
-#include "ui/kit/gridmodel.h"
-#include "ui/kit/stringgrid.h"
+#include "core/base/error.h"
 #include "core/ratings/days.h"
 #include "core/ratings/keeper.h"
 #include "core/settings/inifile.h"
 #include "core/store/datastore.h"
-#include "core/base/error.h"
 #include "core/views/matchfilter.h"
+#include "ui/kit/background.h"
+#include "ui/kit/buttons.h"
+#include "ui/kit/gridmodel.h"
+#include "ui/kit/stringgrid.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -65,8 +65,9 @@ TfmRatings::TfmRatings(Registry &forms) : Form(forms)
     cbSystem = new QComboBox(bar);
     cbSystem->setObjectName(u"cbSystem"_s);
     cbSystem->addItems({u"全履歴レーティング"_s, u"イロレーティング"_s});
-    cbSystem->setToolTip(u"全履歴レーティング: すべての試合から、選手の強さを日ごとにまとめて推定します（± はその確かさ）。"
-                         u"イロレーティング: 試合の順に、勝てば上がり負ければ下がる点"_s);
+    cbSystem->setToolTip(
+        u"全履歴レーティング: すべての試合から、選手の強さを日ごとにまとめて推定します（± はその確かさ）。"
+        u"イロレーティング: 試合の順に、勝てば上がり負ければ下がる点"_s);
     laSystem->setBuddy(cbSystem);
     auto *laMinMatches = new QLabel(u"試合数(&M)"_s, bar);
     edMinMatches = new QSpinBox(bar);
@@ -105,7 +106,8 @@ TfmRatings::TfmRatings(Registry &forms) : Form(forms)
     sg01->setObjectName(u"sg01"_s);
     sg01->setToolTip(u"ダブルクリックか Enter で選手分析"_s);
 
-    bbAnalysis = bitmapButton(this, Glyph::Chart, u"選手分析(&A)"_s, u"選んだ選手の分析（格付けの推移も）を表示します"_s);
+    bbAnalysis =
+        bitmapButton(this, Glyph::Chart, u"選手分析(&A)"_s, u"選んだ選手の分析（格付けの推移も）を表示します"_s);
     bbBatler = bitmapButton(this, Glyph::Fighter, u"戦績(&B)"_s, u"選んだ選手の戦績を表示します"_s);
     bbAnalysis->setObjectName(u"bbAnalysis"_s);
     bbBatler->setObjectName(u"bbBatler"_s);
@@ -153,10 +155,9 @@ void TfmRatings::DataSet()
     showInFront(this);
     FormActivate();
     const RatingParams params = readRatingParams(IniFile(forms().paths().settingsPath));
-    waiting_ = !whenReady(this, forms().ratings().ratings(GridSource::of(forms().store()), params),
-                          [this](const QFuture<std::shared_ptr<const Ratings>> &done) {
-                              guarded(this, [&] { ratingsReady(done); });
-                          });
+    waiting_ = !whenReady(
+        this, forms().ratings().ratings(GridSource::of(forms().store()), params),
+        [this](const QFuture<std::shared_ptr<const Ratings>> &done) { guarded(this, [&] { ratingsReady(done); }); });
     showStatus();
 }
 
@@ -219,8 +220,8 @@ void TfmRatings::showStatus()
     } else {
         const bool whole = ranking_.query().system == RatingSystem::WholeHistory;
         QString text = u"%1 人（%2）"_s.arg(QLocale().toString(ranking_.rows()),
-                                           whole ? u"w² "_s + QString::number(ratings_->params().w2)
-                                                 : u"K "_s + QString::number(ratings_->params().k));
+                                            whole ? u"w² "_s + QString::number(ratings_->params().w2)
+                                                  : u"K "_s + QString::number(ratings_->params().k));
         const WholeHistory &w = ratings_->wholeHistory();
         if (whole && !w.converged)
             text += u"（全履歴レーティングは %1 回の繰り返しで止めました。まだ %2 点より大きく動く格付けがあります）"_s

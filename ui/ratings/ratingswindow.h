@@ -6,8 +6,8 @@
 // computed off the window's thread when first needed; the rows come when they
 // are ready.
 
-#include "ui/kit/form.h"
 #include "core/ratings/ratings.h"
+#include "ui/kit/form.h"
 
 #include <QFuture>
 

@@ -1,13 +1,13 @@
 #include "ui/review/logv.h"
 
+#include "core/base/codec.h"
+#include "core/review/caption.h"
+#include "core/review/notes.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/keys.h"
 #include "ui/kit/messages.h"
 #include "ui/kit/panel.h"
-#include "core/review/caption.h"
-#include "core/review/notes.h"
-#include "core/base/codec.h"
 
 #include <QDir>
 #include <QFile>
@@ -208,7 +208,8 @@ void TfmLogV::showNoNote()
     sbNext->setEnabled(false);
     bbDelete->setEnabled(false);
     bbNew->setEnabled(writable_);
-    bbNew->setToolTip(writable_ ? u"観戦記の新規作成"_s : u"観戦記の新規作成（このフォルダには書き込めないので、作れません）"_s);
+    bbNew->setToolTip(writable_ ? u"観戦記の新規作成"_s
+                                : u"観戦記の新規作成（このフォルダには書き込めないので、作れません）"_s);
 }
 
 void TfmLogV::setEditable(bool on)
@@ -216,9 +217,10 @@ void TfmLogV::setEditable(bool on)
     // A note that cannot be saved is only read: an edit would be kept from
     // every page, new note and close.
     mmData->setReadOnly(!on);
-    mmData->setToolTip(on            ? QString()
-                       : !writable_ ? u"観戦記のフォルダに書き込めないので、読むだけです（変更・新規作成・削除はできません）"_s
-                                    : u"このファイルは読み取り専用なので、読むだけです"_s);
+    mmData->setToolTip(on ? QString()
+                       : !writable_
+                           ? u"観戦記のフォルダに書き込めないので、読むだけです（変更・新規作成・削除はできません）"_s
+                           : u"このファイルは読み取り専用なので、読むだけです"_s);
 }
 
 void TfmLogV::sbBackClick()
@@ -268,7 +270,8 @@ void TfmLogV::bbDeleteClick()
     if (index_ < 0)
         return;
     // The question names the note; Yes costs the note, so Enter says No.
-    if (!msg::confirm(this, u"この観戦記を削除しますか？\n\n"_s + noteLabel(fb01_[index_], mmData->toPlainText()), false))
+    if (!msg::confirm(this, u"この観戦記を削除しますか？\n\n"_s + noteLabel(fb01_[index_], mmData->toPlainText()),
+                      false))
         return;
     // A note that is already gone or may not be deleted is not reported: the
     // list read again shows what is there. Its pending edit is dropped.

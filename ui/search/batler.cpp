@@ -93,9 +93,10 @@ TfmBatler::TfmBatler(Registry &forms) : Form(forms)
     edFind = new QLineEdit(top_);
     edFind->setClearButtonEnabled(true);
     const QKeySequence find(Qt::CTRL | Qt::Key_F);
-    edFind->setToolTip(withKey(u"氏名・索引名・英字名のどこかにこの文字がある選手だけを表示します（ひらがなとカタカナ、全角と半角、"
-                               u"大文字と小文字は区別しません）"_s,
-                               find));
+    edFind->setToolTip(
+        withKey(u"氏名・索引名・英字名のどこかにこの文字がある選手だけを表示します（ひらがなとカタカナ、全角と半角、"
+                u"大文字と小文字は区別しません）"_s,
+                find));
     laFind->setBuddy(edFind);
 
     model_ = new FighterListModel(this);

@@ -2,8 +2,8 @@
 // 選手名検索: pick a fighter by name, optionally within one affiliation, and
 // narrow the list by typing any part of any of a fighter's names.
 
-#include "ui/kit/form.h"
 #include "core/views/namelists.h"
+#include "ui/kit/form.h"
 
 #include <array>
 #include <future>
@@ -38,7 +38,7 @@ public:
 
     void cbTarsaChange();
     void lbBatlerClick();
-    void bbGoClick();    // also a double-click on the list
+    void bbGoClick(); // also a double-click on the list
     // The find field changed: the list shows only the fighters whose full,
     // index or Latin name contains its text.
     void edFindChange();

@@ -21,7 +21,7 @@ public:
     void bbTaikaiClick();
     void bbBatlerBClick();
     void bbAnalysisClick(); // the analysis of the fighter shown
-    void closeClick();   // popup 閉じる(&C): closes the fighter detail, which closes this
+    void closeClick();      // popup 閉じる(&C): closes the fighter detail, which closes this
     void sg01DblClick();
 
     QPushButton *bbMatch = nullptr;

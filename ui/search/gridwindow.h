@@ -3,11 +3,11 @@
 // (kit/stringgrid.h): the grid and its popup, the hidden cells of the current
 // row, a new fill shown, the list font applied.
 
+#include "core/views/resultgrids.h"
 #include "ui/kit/buttons.h"
 #include "ui/kit/form.h"
 #include "ui/kit/gridmodel.h"
 #include "ui/kit/stringgrid.h"
-#include "core/views/resultgrids.h"
 
 #include <QMenu>
 #include <QTableView>

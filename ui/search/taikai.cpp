@@ -1,10 +1,10 @@
 #include "ui/search/taikai.h"
 
-#include "ui/search/gridwindow.h"
+#include "core/base/codec.h"
+#include "core/views/namelists.h"
 #include "ui/kit/keys.h"
 #include "ui/kit/messages.h"
-#include "core/views/namelists.h"
-#include "core/base/codec.h"
+#include "ui/search/gridwindow.h"
 
 #include <QLayout>
 #include <QListWidget>
@@ -33,7 +33,8 @@ TfmTaikai::TfmTaikai(Registry &forms) : Form(forms)
                            withKey(u"処理を終了してメニューに戻ります"_s, QKeySequence(Qt::CTRL | Qt::Key_W)));
     // Typing the start of a line (a date) there moves to it: the list is its own search.
     const QKeySequence find(Qt::CTRL | Qt::Key_F);
-    lbTaikai->setToolTip(withKey(u"大会を選んで Enter キーかダブルクリックで開きます。日付を打つとその大会に移ります"_s, find));
+    lbTaikai->setToolTip(
+        withKey(u"大会を選んで Enter キーかダブルクリックで開きます。日付を打つとその大会に移ります"_s, find));
     addKey(this, find, [this] { lbTaikai->setFocus(Qt::ShortcutFocusReason); });
 
     lbTaikai->setObjectName(u"lbTaikai"_s);

@@ -20,7 +20,7 @@ public:
     void ListSet();
 
     void lbTaikaiClick();
-    void bbGoClick();    // also a double-click on the list
+    void bbGoClick(); // also a double-click on the list
 
     QListWidget *lbTaikai = nullptr;
     QPushButton *bbGo = nullptr;

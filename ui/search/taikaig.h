@@ -20,7 +20,7 @@ public:
     void bbMatchClick();
     void bbBatlerAClick();
     void bbBatlerBClick();
-    void closeClick();   // popup 閉じる: closes the event detail, which closes this
+    void closeClick(); // popup 閉じる: closes the event detail, which closes this
     void sg01DblClick();
 
     QPushButton *bbMatch = nullptr;

@@ -2,8 +2,8 @@
 // 全試合検索: every match in file order, narrowed by the filter bar above the
 // grid.
 
-#include "ui/search/gridwindow.h"
 #include "core/views/matchfilter.h"
+#include "ui/search/gridwindow.h"
 
 #include <cstdint>
 #include <memory>
@@ -79,10 +79,10 @@ private:
 
     std::shared_ptr<const ZenkenGrid> all_;
     std::shared_ptr<const MatchFinder> finder_;
-    MatchFilter wanted_;       // what the bar asked for last
-    std::uint64_t asked_ = 0;  // counts the bar's requests: a pass's result is shown only for the last
+    MatchFilter wanted_;      // what the bar asked for last
+    std::uint64_t asked_ = 0; // counts the bar's requests: a pass's result is shown only for the last
     bool running_ = false;
-    bool passWanted_ = false;  // a pass is due once the running one ends
+    bool passWanted_ = false; // a pass is due once the running one ends
     std::int64_t inlineLimit_ = DefaultInlineLimit;
 };
 

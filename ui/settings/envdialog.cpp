@@ -1,11 +1,11 @@
 #include "ui/settings/envdialog.h"
 
+#include "core/base/codec.h"
+#include "core/settings/usersettings.h"
 #include "ui/kit/buttons.h"
-#include "ui/kit/messages.h"
 #include "ui/kit/centre.h"
 #include "ui/kit/fonts.h"
-#include "core/settings/usersettings.h"
-#include "core/base/codec.h"
+#include "ui/kit/messages.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -229,14 +229,12 @@ TfmEnv::FontProblem TfmEnv::unstorableFont() const
         const QString name = f.name->text();
         if (name == f.stored.text && f.stored.unreadable)
             return {u"設定ファイルにある%1の名前「%2」には Shift-JIS として読めないバイトがあるため、"
-                    u"このままでは書き込めません。別のフォントを選んでください。"_s
-                        .arg(f.what, name),
+                    u"このままでは書き込めません。別のフォントを選んでください。"_s.arg(f.what, name),
                     f.choose};
         codec::Unmappable bad;
         if (!codec::fromDisplay(name, &bad))
             return {u"%1「%2」は、名前の文字%3を Shift-JIS で表せないため、設定ファイルに書き込めません。"
-                    u"別のフォントを選んでください。"_s
-                        .arg(f.what, name, codec::describe(bad.codePoint)),
+                    u"別のフォントを選んでください。"_s.arg(f.what, name, codec::describe(bad.codePoint)),
                     f.choose};
     }
     return {};

@@ -149,7 +149,8 @@ void TestCsv::dataPackageDescribesTheFiles()
 
     QJsonParseError error;
     const QJsonObject package =
-        QJsonDocument::fromJson(QByteArray::fromStdString(readBytes(out.filePath(u"datapackage.json"_s))), &error).object();
+        QJsonDocument::fromJson(QByteArray::fromStdString(readBytes(out.filePath(u"datapackage.json"_s))), &error)
+            .object();
     QCOMPARE(error.error, QJsonParseError::NoError);
     QCOMPARE(package[u"profile"_s].toString(), u"tabular-data-package"_s);
     QCOMPARE(formatVersion(), u"1.1"_s);
@@ -247,8 +248,8 @@ void TestCsv::dataPackageDescribesTheFiles()
 
 void TestCsv::quoting_data()
 {
-    QTest::addColumn<std::string>("name");   // Shift-JIS
-    QTest::addColumn<std::string>("field");  // as written, UTF-8
+    QTest::addColumn<std::string>("name");  // Shift-JIS
+    QTest::addColumn<std::string>("field"); // as written, UTF-8
     QTest::newRow("japanese") << sj(u"山田　太郎") << std::string("山田　太郎");
     QTest::newRow("half-width kana") << sj(u"ｶﾀｶﾅ") << std::string("ｶﾀｶﾅ");
     QTest::newRow("comma") << sj(u"龍,虎") << std::string("\"龍,虎\"");
@@ -321,7 +322,9 @@ void TestCsv::undecodableBytes()
         QCOMPARE(p.file, TextFile::SKT);
         QCOMPARE(p.record, 1);
         QCOMPARE(p.column, column(SktColumn::NipName));
-        QVERIFY2(messageLines(w).contains(u"SK.Dat のレコード 1: 氏名（列2）の 読めない文字 %1 個を U+FFFD（\uFFFD）で書きました"_s.arg(replaced)),
+        QVERIFY2(messageLines(w).contains(
+                     u"SK.Dat のレコード 1: 氏名（列2）の 読めない文字 %1 個を U+FFFD（\uFFFD）で書きました"_s.arg(
+                         replaced)),
                  qPrintable(messageLines(w).join(u'\n')));
     } else {
         QCOMPARE(messageLines(w), exportMessageLines(w.counts));
@@ -358,10 +361,14 @@ void TestCsv::danglingReferenceWritesNothing_data()
 {
     QTest::addColumn<int>("which");
     QTest::addColumn<QString>("problem");
-    QTest::newRow("event") << 0 << u"MK.Dat のレコード 0: 大会番号（列2）の 1 は TK.Dat にありません（TK.Dat は 1 件）"_s;
-    QTest::newRow("fighter A") << 1 << u"MK.Dat のレコード 0: 選手A番号（列4）の 2 は SK.Dat にありません（SK.Dat は 2 件）"_s;
-    QTest::newRow("fighter B") << 2 << u"MK.Dat のレコード 0: 選手B番号（列5）の 2 は SK.Dat にありません（SK.Dat は 2 件）"_s;
-    QTest::newRow("affiliation") << 3 << u"SK.Dat のレコード 1: 所属番号（列5）の 1 は RK.Dat にありません（RK.Dat は 1 件）"_s;
+    QTest::newRow("event") << 0
+                           << u"MK.Dat のレコード 0: 大会番号（列2）の 1 は TK.Dat にありません（TK.Dat は 1 件）"_s;
+    QTest::newRow("fighter A")
+        << 1 << u"MK.Dat のレコード 0: 選手A番号（列4）の 2 は SK.Dat にありません（SK.Dat は 2 件）"_s;
+    QTest::newRow("fighter B")
+        << 2 << u"MK.Dat のレコード 0: 選手B番号（列5）の 2 は SK.Dat にありません（SK.Dat は 2 件）"_s;
+    QTest::newRow("affiliation")
+        << 3 << u"SK.Dat のレコード 1: 所属番号（列5）の 1 は RK.Dat にありません（RK.Dat は 1 件）"_s;
 }
 
 void TestCsv::danglingReferenceWritesNothing()
@@ -401,8 +408,8 @@ void TestCsv::failingWriteKeepsTheOldFiles()
                 writeCsv(db.source(), out.path());
             } catch (const ExportFailed &e) {
                 failed = e.code() == iocode::DiskFull && e.left() == ExportFailed::Left::Unchanged
-                      && writtenNames().contains(QFileInfo(e.path()).fileName())
-                      && QFileInfo(e.path()).path() == out.path();
+                         && writtenNames().contains(QFileInfo(e.path()).fileName())
+                         && QFileInfo(e.path()).path() == out.path();
             }
         }
         QVERIFY2(failed, qPrintable(QString::number(limit)));
@@ -650,5 +657,5 @@ void TestCsv::mountPointIsRefused()
 }
 
 QTEST_GUILESS_MAIN(TestCsv)
-#include "tst_csv.moc"
 #include "core/store/export.h"
+#include "tst_csv.moc"

@@ -2,8 +2,8 @@
 
 #include "core/opendata/csv.h"
 #include "core/opendata/sqlite.h"
-#include "tests/support/filelimit.h"
 #include "core/version.h"
+#include "tests/support/filelimit.h"
 #include "tests/support/opendatadb.h"
 
 #include <QCoreApplication>
@@ -61,15 +61,20 @@ void TestSqlite::schema()
     QCOMPARE(w.counts, (std::array<int, 5>{10, 80, 40, 400, 400}));
 
     QCOMPARE(query(db, u"SELECT type, name FROM sqlite_schema WHERE type IN ('table', 'view') ORDER BY name"_s),
-             (Rows{{u"table"_s, u"affiliations"_s}, {u"table"_s, u"events"_s}, {u"table"_s, u"fighters"_s},
-                   {u"table"_s, u"matches"_s}, {u"table"_s, u"meta"_s}, {u"view"_s, u"results"_s}}));
+             (Rows{{u"table"_s, u"affiliations"_s},
+                   {u"table"_s, u"events"_s},
+                   {u"table"_s, u"fighters"_s},
+                   {u"table"_s, u"matches"_s},
+                   {u"table"_s, u"meta"_s},
+                   {u"view"_s, u"results"_s}}));
     // The columns of the CSV files; id the integer primary key, no NULLs but
     // in the derived columns.
     for (const Table t : AllTables) {
         if (t == Table::Results)
             continue;
         const QStringList header = expectedRows(t, MemoryDb().source()).at(0);
-        const Rows info = query(db, u"SELECT name, type, \"notnull\", pk FROM pragma_table_info('%1')"_s.arg(tableName(t)));
+        const Rows info =
+            query(db, u"SELECT name, type, \"notnull\", pk FROM pragma_table_info('%1')"_s.arg(tableName(t)));
         QCOMPARE(info.size(), header.size());
         for (qsizetype i = 0; i < info.size(); ++i) {
             QCOMPARE(info[i][0], header[i]);
@@ -81,10 +86,11 @@ void TestSqlite::schema()
     }
     QCOMPARE(query(db, u"SELECT typeof(id), typeof(name), typeof(affiliation_id) FROM fighters LIMIT 1"_s),
              (Rows{{u"integer"_s, u"text"_s, u"integer"_s}}));
-    QCOMPARE(query(db, u"SELECT \"from\", \"table\", \"to\" FROM pragma_foreign_key_list('matches') ORDER BY \"from\""_s),
-             (Rows{{u"event_id"_s, u"events"_s, u"id"_s},
-                   {u"fighter_a_id"_s, u"fighters"_s, u"id"_s},
-                   {u"fighter_b_id"_s, u"fighters"_s, u"id"_s}}));
+    QCOMPARE(
+        query(db, u"SELECT \"from\", \"table\", \"to\" FROM pragma_foreign_key_list('matches') ORDER BY \"from\""_s),
+        (Rows{{u"event_id"_s, u"events"_s, u"id"_s},
+              {u"fighter_a_id"_s, u"fighters"_s, u"id"_s},
+              {u"fighter_b_id"_s, u"fighters"_s, u"id"_s}}));
     QCOMPARE(query(db, u"SELECT \"from\", \"table\", \"to\" FROM pragma_foreign_key_list('fighters')"_s),
              (Rows{{u"affiliation_id"_s, u"affiliations"_s, u"id"_s}}));
     QCOMPARE(query(db, u"SELECT ii.name FROM pragma_index_list('matches') AS il, pragma_index_info(il.name) AS ii "
@@ -114,7 +120,8 @@ void TestSqlite::meta()
     QCOMPARE(meta.size(), 3);
     QCOMPARE(meta[0].value(0), u"exported_at"_s);
     const QString at = meta[0].value(1);
-    QVERIFY2(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"_s).match(at).hasMatch(), qPrintable(at));
+    QVERIFY2(QRegularExpression(u"^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ$"_s).match(at).hasMatch(),
+             qPrintable(at));
     QVERIFY2(at >= before && at <= after, qPrintable(at));
     QCOMPARE(meta[1], (QStringList{u"format_version"_s, u"1.1"_s}));
     QCOMPARE(meta[2], (QStringList{u"program_version"_s, QString::fromLatin1(Version)}));
@@ -150,19 +157,32 @@ void TestSqlite::viewGivesTheRowsOfTheCsv_data()
     QTest::addColumn<QString>("time");
     QTest::addColumn<QString>("seconds");
     QTest::addColumn<QString>("round");
-    QTest::newRow("a date") << 2021 << 3 << 5 << 0 << 0 << 5 << u"2021-03-05"_s << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
-    QTest::newRow("no day") << 2021 << 3 << 0 << 1 << 0 << 120 << u"2021-03"_s << u"ranking"_s << u"one_fall"_s << u"120:03"_s << u"7203"_s << QString();
-    QTest::newRow("no month") << 2021 << 0 << 0 << 2 << 1 << 5 << u"2021"_s << u"tournament"_s << u"rounds"_s << u"2R 3:5"_s << u"485"_s << u"2"_s;
-    QTest::newRow("a day, no month") << 2021 << 0 << 5 << 3 << 7 << 5 << QString() << QString() << u"rounds"_s << u"2R 3:5"_s << u"485"_s << u"2"_s;
-    QTest::newRow("month 13") << 2021 << 13 << 1 << 0 << 0 << 0 << QString() << u"ordinary"_s << u"one_fall"_s << u"00:03"_s << u"3"_s << QString();
-    QTest::newRow("29 February 2024") << 2024 << 2 << 29 << 0 << 0 << 5 << u"2024-02-29"_s << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
-    QTest::newRow("29 February 1900") << 1900 << 2 << 29 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
-    QTest::newRow("29 February 2000") << 2000 << 2 << 29 << 0 << 0 << 5 << u"2000-02-29"_s << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
-    QTest::newRow("31 April") << 2021 << 4 << 31 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
-    QTest::newRow("day 32") << 2021 << 1 << 32 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
-    QTest::newRow("year 0") << 0 << 1 << 1 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
-    QTest::newRow("year 5") << 5 << 1 << 1 << 0 << 0 << 5 << u"0005-01-01"_s << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
-    QTest::newRow("year 10000") << 10000 << 1 << 1 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("a date") << 2021 << 3 << 5 << 0 << 0 << 5 << u"2021-03-05"_s << u"ordinary"_s << u"one_fall"_s
+                            << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("no day") << 2021 << 3 << 0 << 1 << 0 << 120 << u"2021-03"_s << u"ranking"_s << u"one_fall"_s
+                            << u"120:03"_s << u"7203"_s << QString();
+    QTest::newRow("no month") << 2021 << 0 << 0 << 2 << 1 << 5 << u"2021"_s << u"tournament"_s << u"rounds"_s
+                              << u"2R 3:5"_s << u"485"_s << u"2"_s;
+    QTest::newRow("a day, no month") << 2021 << 0 << 5 << 3 << 7 << 5 << QString() << QString() << u"rounds"_s
+                                     << u"2R 3:5"_s << u"485"_s << u"2"_s;
+    QTest::newRow("month 13") << 2021 << 13 << 1 << 0 << 0 << 0 << QString() << u"ordinary"_s << u"one_fall"_s
+                              << u"00:03"_s << u"3"_s << QString();
+    QTest::newRow("29 February 2024") << 2024 << 2 << 29 << 0 << 0 << 5 << u"2024-02-29"_s << u"ordinary"_s
+                                      << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("29 February 1900") << 1900 << 2 << 29 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s
+                                      << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("29 February 2000") << 2000 << 2 << 29 << 0 << 0 << 5 << u"2000-02-29"_s << u"ordinary"_s
+                                      << u"one_fall"_s << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("31 April") << 2021 << 4 << 31 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s
+                              << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("day 32") << 2021 << 1 << 32 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s
+                            << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("year 0") << 0 << 1 << 1 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s << u"05:03"_s
+                            << u"303"_s << QString();
+    QTest::newRow("year 5") << 5 << 1 << 1 << 0 << 0 << 5 << u"0005-01-01"_s << u"ordinary"_s << u"one_fall"_s
+                            << u"05:03"_s << u"303"_s << QString();
+    QTest::newRow("year 10000") << 10000 << 1 << 1 << 0 << 0 << 5 << QString() << u"ordinary"_s << u"one_fall"_s
+                                << u"05:03"_s << u"303"_s << QString();
 }
 
 void TestSqlite::viewGivesTheRowsOfTheCsv()
@@ -181,7 +201,8 @@ void TestSqlite::viewGivesTheRowsOfTheCsv()
     QFETCH(QString, round);
     MemoryDb mem = smallDb(u"\"Mike\", Thunder");
     TTaikaiRec &e = mem.tk[0];
-    e.Year = static_cast<std::uint16_t>(year), e.Month = static_cast<std::uint8_t>(month), e.Day = static_cast<std::uint8_t>(day);
+    e.Year = static_cast<std::uint16_t>(year), e.Month = static_cast<std::uint8_t>(month),
+    e.Day = static_cast<std::uint8_t>(day);
     TMatchRec &m = mem.mk[0];
     m.MatchKind = static_cast<std::uint8_t>(kind), m.RoundSys = static_cast<std::uint8_t>(roundSys);
     m.RoundMin = 5, m.Rounds = 3;
@@ -201,8 +222,8 @@ void TestSqlite::viewGivesTheRowsOfTheCsv()
         row.replaceInStrings(QRegularExpression(u"^<NULL>$"_s), QString());
     QCOMPARE(view, csv);
     QCOMPARE(csv.at(1), (QStringList{u"0"_s, date, u"0"_s, u"新春"_s, QString(), QString(), u"0"_s, u"山田　太郎"_s,
-                                     u"1"_s, u"\"Mike\", Thunder"_s, u"1"_s, kindName, timing, time, u"判定"_s, u"a,b"_s,
-                                     seconds, round}));
+                                     u"1"_s, u"\"Mike\", Thunder"_s, u"1"_s, kindName, timing, time, u"判定"_s,
+                                     u"a,b"_s, seconds, round}));
 }
 
 void TestSqlite::derivedColumns_data()
@@ -218,13 +239,15 @@ void TestSqlite::derivedColumns_data()
     QTest::addColumn<int>("second");
     QTest::addColumn<QString>("seconds");
     QTest::addColumn<QString>("round");
-    QTest::newRow("whole date, a fall ended") << 2021 << 3 << 5 << u"2021-03-05"_s << 0 << 0 << 8 << 16 << u"496"_s << QString();
+    QTest::newRow("whole date, a fall ended")
+        << 2021 << 3 << 5 << u"2021-03-05"_s << 0 << 0 << 8 << 16 << u"496"_s << QString();
     QTest::newRow("month 0, round 3 at 1:30") << 2021 << 0 << 5 << QString() << 1 << 3 << 1 << 30 << u"450"_s << u"3"_s;
-    QTest::newRow("day 0, no end of a fall") << 2021 << 3 << 0 << QString() << 0 << 0 << 0 << 0 << QString() << QString();
+    QTest::newRow("day 0, no end of a fall")
+        << 2021 << 3 << 0 << QString() << 0 << 0 << 0 << 0 << QString() << QString();
     QTest::newRow("30 February, round 0") << 2021 << 2 << 30 << QString() << 1 << 0 << 2 << 0 << QString() << QString();
     QTest::newRow("year 0, round 1 at 0:00") << 0 << 3 << 5 << QString() << 2 << 1 << 0 << 0 << QString() << QString();
-    QTest::newRow("29 February 2024, round 2 at 0:00") << 2024 << 2 << 29 << u"2024-02-29"_s << 1 << 2 << 0 << 0 << u"180"_s
-                                                      << u"2"_s;
+    QTest::newRow("29 February 2024, round 2 at 0:00")
+        << 2024 << 2 << 29 << u"2024-02-29"_s << 1 << 2 << 0 << 0 << u"180"_s << u"2"_s;
 }
 
 void TestSqlite::derivedColumns()
@@ -241,7 +264,8 @@ void TestSqlite::derivedColumns()
     QFETCH(QString, round);
     MemoryDb mem = smallDb();
     TTaikaiRec &e = mem.tk[0];
-    e.Year = static_cast<std::uint16_t>(year), e.Month = static_cast<std::uint8_t>(month), e.Day = static_cast<std::uint8_t>(day);
+    e.Year = static_cast<std::uint16_t>(year), e.Month = static_cast<std::uint8_t>(month),
+    e.Day = static_cast<std::uint8_t>(day);
     TBatlerRec &f = mem.sk[1];
     f.BirthYear = e.Year, f.BirthMonth = e.Month, f.BirthDay = e.Day;
     TMatchRec &m = mem.mk[0];
@@ -262,8 +286,8 @@ void TestSqlite::derivedColumns()
     writeCsv(mem.source(), out.filePath(u"csv"_s));
 
     // The CSV files: the derived columns last, empty for none.
-    const QList<Rows> csv = pythonCsv({out.filePath(u"csv/events.csv"_s), out.filePath(u"csv/fighters.csv"_s),
-                                       out.filePath(u"csv/results.csv"_s)});
+    const QList<Rows> csv = pythonCsv(
+        {out.filePath(u"csv/events.csv"_s), out.filePath(u"csv/fighters.csv"_s), out.filePath(u"csv/results.csv"_s)});
     QCOMPARE(csv.value(0).value(0).last(), u"date"_s);
     QCOMPARE(csv.value(0).value(1).last(), date);
     QCOMPARE(csv.value(1).value(0).last(), u"birth_date"_s);
@@ -272,7 +296,8 @@ void TestSqlite::derivedColumns()
     QCOMPARE(csv.value(2).value(0).mid(16), (QStringList{u"duration_seconds"_s, u"round"_s}));
     QCOMPARE(csv.value(2).value(1).mid(16), (QStringList{seconds, round}));
     // The raw columns as the records hold them.
-    QCOMPARE(csv.value(0).value(1).mid(2, 3), (QStringList{QString::number(year), QString::number(month), QString::number(day)}));
+    QCOMPARE(csv.value(0).value(1).mid(2, 3),
+             (QStringList{QString::number(year), QString::number(month), QString::number(day)}));
 
     // SQLite: NULL for none.
     const auto sql = [](const QString &v, const QString &type) {
@@ -293,10 +318,14 @@ void TestSqlite::undecodableBytesAgree_data()
     QTest::addColumn<int>("replaced");
     constexpr std::size_t full = decltype(TBatlerRec::NipName)::Capacity;
     QTest::newRow("lone lead at the end") << std::string("ZZ\x81") << u"ZZ\uFFFD"_s << 1;
-    QTest::newRow("lone lead at the capacity") << std::string(full - 1, 'a') + "\x93" << QString(full - 1, u'a') + u"\uFFFD"_s
-                                               << 1;
-    QTest::newRow("lone lead before ascii") << std::string("\x82 A\x9f" "1") << u"\uFFFD A\uFFFD1"_s << 2;
-    QTest::newRow("pair with no character, ascii second") << std::string("\x85" "Ab") << u"\uFFFDAb"_s << 1;
+    QTest::newRow("lone lead at the capacity")
+        << std::string(full - 1, 'a') + "\x93" << QString(full - 1, u'a') + u"\uFFFD"_s << 1;
+    QTest::newRow("lone lead before ascii") << std::string("\x82 A\x9f"
+                                                           "1")
+                                            << u"\uFFFD A\uFFFD1"_s << 2;
+    QTest::newRow("pair with no character, ascii second") << std::string("\x85"
+                                                                         "Ab")
+                                                          << u"\uFFFDAb"_s << 1;
     QTest::newRow("invalid trail") << std::string("\xE0\x7F\xE0\xFD") << u"\uFFFD\x7F\uFFFD\uFFFD"_s << 3;
     QTest::newRow("valid pairs") << sj(u"山田　ア①") << u"山田　ア①"_s << 0;
     QTest::newRow("half-width katakana") << sj(u"ｶﾀｶﾅ") << u"ｶﾀｶﾅ"_s << 0;
@@ -354,7 +383,8 @@ void TestSqlite::danglingReferenceWritesNothing()
     QTemporaryDir out;
     const QString db = out.filePath(u"tarsa.sqlite"_s);
     const Written w = writeSqlite(mem.source(), db);
-    QCOMPARE(problemLines(w).value(0), u"MK.Dat のレコード 0: 選手B番号（列5）の 7 は SK.Dat にありません（SK.Dat は 2 件）"_s);
+    QCOMPARE(problemLines(w).value(0),
+             u"MK.Dat のレコード 0: 選手B番号（列5）の 7 は SK.Dat にありません（SK.Dat は 2 件）"_s);
     QCOMPARE(folderEntries(out.path()), QStringList());
 }
 
@@ -423,14 +453,14 @@ void TestSqlite::whatIsReplaced_data()
                                        << u"このプログラムが書き出した SQLite ファイル"_s;
     QTest::newRow("an SQLite database without application_id")
         << int(PlainDb) << int(Occupant::OtherDatabase) << u"ほかの SQLite データベース（application_id 0）"_s;
-    QTest::newRow("another program's SQLite database")
-        << int(OtherIdDb) << int(Occupant::OtherDatabase) << u"ほかの SQLite データベース（application_id 0x0012D687）"_s;
+    QTest::newRow("another program's SQLite database") << int(OtherIdDb) << int(Occupant::OtherDatabase)
+                                                       << u"ほかの SQLite データベース（application_id 0x0012D687）"_s;
     QTest::newRow("a program") << int(Binary) << int(Occupant::Program) << u"プログラム（実行ファイルかスクリプト）"_s;
     QTest::newRow("a script") << int(Script) << int(Occupant::Program) << u"プログラム（実行ファイルかスクリプト）"_s;
     QTest::newRow("a text file") << int(Text) << int(Occupant::OtherFile)
                                  << u"中身が SQLite のデータベースでないファイル（14 バイト）"_s;
-    QTest::newRow("an SQLite header cut short") << int(CutHeader) << int(Occupant::OtherFile)
-                                                << u"中身が SQLite のデータベースでないファイル（26 バイト）"_s;
+    QTest::newRow("an SQLite header cut short")
+        << int(CutHeader) << int(Occupant::OtherFile) << u"中身が SQLite のデータベースでないファイル（26 バイト）"_s;
     QTest::newRow("a FIFO") << int(Fifo) << int(Occupant::Special) << u"ふつうのファイルではないもの（デバイスなど）"_s;
     QTest::newRow("a folder") << int(Dir) << int(Occupant::Folder) << u"フォルダ"_s;
 }
@@ -480,8 +510,10 @@ void TestSqlite::whatIsReplaced()
             QCOMPARE(refused, QString());
             QCOMPARE(query(db, u"SELECT count(*) FROM results"_s), (Rows{{u"400"_s}}));
         } else {
-            QCOMPARE(refused, u"%1 は%2で、このプログラムが書き出した SQLite ファイルではありません。置き換えずにやめました"_s
-                                  .arg(db, described));
+            QCOMPARE(
+                refused,
+                u"%1 は%2で、このプログラムが書き出した SQLite ファイルではありません。置き換えずにやめました"_s.arg(
+                    db, described));
             if (kind != Occupant::Special)
                 QCOMPARE(readBytes(db), before);
         }

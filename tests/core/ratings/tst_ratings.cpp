@@ -4,9 +4,9 @@
 // dates, the ranking on a date, and the same ratings whatever the number of
 // threads (CTest runs this with 1, 2 and 16).
 
+#include "core/base/parallel.h"
 #include "core/ratings/days.h"
 #include "core/ratings/ratings.h"
-#include "core/base/parallel.h"
 #include "tests/support/testutil.h"
 
 #include <QTest>
@@ -191,8 +191,10 @@ void TestRatings::eloUpdates()
     db.match(e, 1, 0);       // 1 beats 0
     db.match(e, 2, 0);       // 2, new, beats 0
     for (const auto &[k, expected] :
-         {std::pair{32.0, std::vector<std::string>{"1516.0", "1484.0", "1514.5", "1485.5", "1502.8", "1497.2", "1515.9", "1481.3"}},
-          std::pair{16.0, std::vector<std::string>{"1508.0", "1492.0", "1507.6", "1492.4", "1500.7", "1499.3", "1508.0", "1491.3"}}}) {
+         {std::pair{32.0, std::vector<std::string>{"1516.0", "1484.0", "1514.5", "1485.5", "1502.8", "1497.2", "1515.9",
+                                                   "1481.3"}},
+          std::pair{16.0, std::vector<std::string>{"1508.0", "1492.0", "1507.6", "1492.4", "1500.7", "1499.3", "1508.0",
+                                                   "1491.3"}}}) {
         const auto r = db.ratings({DefaultW2, k});
         std::vector<std::string> got;
         const std::vector<RatedMatch> &m = r->history().matches();
@@ -261,8 +263,8 @@ void TestRatings::matchesThatDoNotCount()
 {
     Db db(2);
     const int e = db.event(2020, 1, 1);
-    db.match(e, 0, 0);  // one fighter on both sides
-    db.match(e, 0, 7);  // no fighter 7
+    db.match(e, 0, 0); // one fighter on both sides
+    db.match(e, 0, 7); // no fighter 7
     db.match(e, 1, 0);
     const auto r = db.ratings();
     QCOMPARE(r->history().matches().size(), std::size_t(1));

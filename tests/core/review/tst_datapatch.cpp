@@ -88,7 +88,8 @@ void TestDataPatch::numbers_data()
 {
     QTest::addColumn<int>("n");
     QTest::addColumn<int>("to");
-    for (const auto &[n, to] : std::initializer_list<std::pair<int, int>>{{0, 0}, {78, 78}, {79, 80}, {241, 242}, {242, 244}, {999, 1001}})
+    for (const auto &[n, to] :
+         std::initializer_list<std::pair<int, int>>{{0, 0}, {78, 78}, {79, 80}, {241, 242}, {242, 244}, {999, 1001}})
         QTest::addRow("%d", n) << n << to;
 }
 
@@ -114,26 +115,31 @@ void renumberCases()
     QTest::newRow("two notes move up one")
         << QStringList{u"0100/M0100_00.TXT"_s, u"0100/M0100_01.TXT"_s}
         << QStringList{u"0101/M0101_00.TXT=0100/M0100_00.TXT"_s, u"0101/M0101_01.TXT=0100/M0100_01.TXT"_s};
-    QTest::newRow("two up from 242") << QStringList{u"0300/M0300_02.TXT"_s} << QStringList{u"0302/M0302_02.TXT=0300/M0300_02.TXT"_s};
-    QTest::newRow("the edges")
-        << QStringList{u"0078/M0078_00.TXT"_s, u"0079/M0079_00.TXT"_s, u"0241/M0241_00.TXT"_s, u"0242/M0242_00.TXT"_s}
-        << QStringList{u"0078/M0078_00.TXT=0078/M0078_00.TXT"_s, u"0080/M0080_00.TXT=0079/M0079_00.TXT"_s,
-                       u"0242/M0242_00.TXT=0241/M0241_00.TXT"_s, u"0244/M0244_00.TXT=0242/M0242_00.TXT"_s};
+    QTest::newRow("two up from 242") << QStringList{u"0300/M0300_02.TXT"_s}
+                                     << QStringList{u"0302/M0302_02.TXT=0300/M0300_02.TXT"_s};
+    QTest::newRow("the edges") << QStringList{u"0078/M0078_00.TXT"_s, u"0079/M0079_00.TXT"_s, u"0241/M0241_00.TXT"_s,
+                                              u"0242/M0242_00.TXT"_s}
+                               << QStringList{u"0078/M0078_00.TXT=0078/M0078_00.TXT"_s,
+                                              u"0080/M0080_00.TXT=0079/M0079_00.TXT"_s,
+                                              u"0242/M0242_00.TXT=0241/M0241_00.TXT"_s,
+                                              u"0244/M0244_00.TXT=0242/M0242_00.TXT"_s};
     // Neighbouring folders: each note lands in the folder of its new number,
     // and no note is overwritten on the way.
-    QTest::newRow("a run of folders")
-        << QStringList{u"0100/M0100_00.TXT"_s, u"0101/M0101_00.TXT"_s, u"0102/M0102_00.TXT"_s}
-        << QStringList{u"0101/M0101_00.TXT=0100/M0100_00.TXT"_s, u"0102/M0102_00.TXT=0101/M0101_00.TXT"_s,
-                       u"0103/M0103_00.TXT=0102/M0102_00.TXT"_s};
-    QTest::newRow("event notes stay")
-        << QStringList{u"0100/T0100_00.TXT"_s, u"0100/M0100_00.TXT"_s}
-        << QStringList{u"0100/T0100_00.TXT=0100/T0100_00.TXT"_s, u"0101/M0101_00.TXT=0100/M0100_00.TXT"_s};
+    QTest::newRow("a run of folders") << QStringList{u"0100/M0100_00.TXT"_s, u"0101/M0101_00.TXT"_s,
+                                                     u"0102/M0102_00.TXT"_s}
+                                      << QStringList{u"0101/M0101_00.TXT=0100/M0100_00.TXT"_s,
+                                                     u"0102/M0102_00.TXT=0101/M0101_00.TXT"_s,
+                                                     u"0103/M0103_00.TXT=0102/M0102_00.TXT"_s};
+    QTest::newRow("event notes stay") << QStringList{u"0100/T0100_00.TXT"_s, u"0100/M0100_00.TXT"_s}
+                                      << QStringList{u"0100/T0100_00.TXT=0100/T0100_00.TXT"_s,
+                                                     u"0101/M0101_00.TXT=0100/M0100_00.TXT"_s};
     // Every folder there is, however many digits its number has.
     QTest::newRow("folders from 1000 on")
         << QStringList{u"0999/M0999_00.TXT"_s, u"1000/M1000_00.TXT"_s, u"1001/M1001_00.TXT"_s}
         << QStringList{u"1001/M1001_00.TXT=0999/M0999_00.TXT"_s, u"1002/M1002_00.TXT=1000/M1000_00.TXT"_s,
                        u"1003/M1003_00.TXT=1001/M1001_00.TXT"_s};
-    QTest::newRow("five digits") << QStringList{u"12345/M12345_00.TXT"_s, u"12345/M12345_07.TXT"_s, u"12345/T12345_00.TXT"_s}
+    QTest::newRow("five digits") << QStringList{u"12345/M12345_00.TXT"_s, u"12345/M12345_07.TXT"_s,
+                                                u"12345/T12345_00.TXT"_s}
                                  << QStringList{u"12345/T12345_00.TXT=12345/T12345_00.TXT"_s,
                                                 u"12347/M12347_00.TXT=12345/M12345_00.TXT"_s,
                                                 u"12347/M12347_07.TXT=12345/M12345_07.TXT"_s};
@@ -170,10 +176,10 @@ void renumberCases()
     // new name, a longer name must not be cut, and neither stops the others.
     QTest::newRow("names outside the scheme stay")
         << QStringList{u"0100/M0100_00.TXT"_s, u"0100/M0100_00.TXT~"_s, u"0100/M0100_100.TXT"_s, u"0100/M01AB_00.TXT"_s,
-                       u"0100/Memo.TXT"_s, u"0100/M0200_00.TXT"_s, u"0100/m0100_01.txt"_s}
+                       u"0100/Memo.TXT"_s,     u"0100/M0200_00.TXT"_s,  u"0100/m0100_01.txt"_s}
         << QStringList{u"0100/M0100_00.TXT~=0100/M0100_00.TXT~"_s, u"0100/M0100_100.TXT=0100/M0100_100.TXT"_s,
-                       u"0100/M01AB_00.TXT=0100/M01AB_00.TXT"_s, u"0100/Memo.TXT=0100/Memo.TXT"_s,
-                       u"0101/M0101_00.TXT=0100/M0100_00.TXT"_s, u"0101/M0101_01.txt=0100/m0100_01.txt"_s,
+                       u"0100/M01AB_00.TXT=0100/M01AB_00.TXT"_s,   u"0100/Memo.TXT=0100/Memo.TXT"_s,
+                       u"0101/M0101_00.TXT=0100/M0100_00.TXT"_s,   u"0101/M0101_01.txt=0100/m0100_01.txt"_s,
                        u"0201/M0201_00.TXT=0100/M0200_00.TXT"_s};
 }
 } // namespace
@@ -210,7 +216,8 @@ void TestDataPatch::matchNotesFound_data()
     QTest::newRow("event notes only") << QStringList{u"0012/T0012_00.TXT"_s} << false;
     QTest::newRow("the mark only") << QStringList{u"renumbered-55.txt"_s} << false;
     QTest::newRow("names outside the scheme")
-        << QStringList{u"0012/M0012_00.TXT~"_s, u"0012/Memo.TXT"_s, u"00012/M00012_00.TXT"_s, u"M0012_00.TXT"_s} << false;
+        << QStringList{u"0012/M0012_00.TXT~"_s, u"0012/Memo.TXT"_s, u"00012/M00012_00.TXT"_s, u"M0012_00.TXT"_s}
+        << false;
     QTest::newRow("a match note") << QStringList{u"0012/M0012_00.TXT"_s} << true;
     QTest::newRow("a match note of five digits") << QStringList{u"12345/m12345_03.txt"_s} << true;
 }
@@ -293,12 +300,12 @@ void TestDataPatch::finishedOnceAfterAKill()
                 journal = QByteArray::fromStdString(test::readBytes(renumberJournalPath(dir.path())));
                 throw Killed{};
             });
-        } catch (const Killed &) {
-        }
+        } catch (const Killed &) {}
         QCOMPARE(tree(dir), untouched);
     }
     // A journal exactly when some note moves.
-    const bool moves = std::any_of(after.begin(), after.end(), [](const QString &f) { return f.section(u'=', 0, 0) != f.section(u'=', 1); });
+    const bool moves = std::any_of(after.begin(), after.end(),
+                                   [](const QString &f) { return f.section(u'=', 0, 0) != f.section(u'=', 1); });
     QCOMPARE(journal != "<missing>", moves);
     if (!moves)
         return;
@@ -322,7 +329,7 @@ void TestDataPatch::finishedOnceAfterAKill()
 void TestDataPatch::marksThatCannotBeWritten_data()
 {
     QTest::addColumn<bool>("owed");
-    QTest::addColumn<QString>("mark");     // under Review
+    QTest::addColumn<QString>("mark"); // under Review
     QTest::addColumn<QString>("says");
     QTest::addColumn<bool>("versionWritten");
     QTest::newRow("the journal, before anything moves")
@@ -353,8 +360,9 @@ void TestDataPatch::marksThatCannotBeWritten()
     QVERIFY(QFile::setPermissions(review, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     QCOMPARE(told.size(), 1);
     QVERIFY2(told[0].contains(says), qPrintable(told[0]));
-    QVERIFY2(told[0].contains(dir.filePath(u"Review/"_s + mark) + u" を書き込めません（ﾌｧｲﾙへのｱｸｾｽが拒否されました）"_s),
-             qPrintable(told[0]));
+    QVERIFY2(
+        told[0].contains(dir.filePath(u"Review/"_s + mark) + u" を書き込めません（ﾌｧｲﾙへのｱｸｾｽが拒否されました）"_s),
+        qPrintable(told[0]));
     QCOMPARE(written, versionWritten);
     QCOMPARE(tree(dir), untouched);
 
@@ -404,7 +412,8 @@ void TestDataPatch::damagedJournalMovesNothing()
     for (const bool owed : {true, false}) {
         const QStringList told = renumberOnce(dir.path(), owed);
         QCOMPARE(told.size(), 1);
-        QVERIFY2(told[0].startsWith(u"観戦記の番号の付け替えの途中の印 %1 を読めません（一覧が最後までありません）"_s.arg(journal)),
+        QVERIFY2(told[0].startsWith(
+                     u"観戦記の番号の付け替えの途中の印 %1 を読めません（一覧が最後までありません）"_s.arg(journal)),
                  qPrintable(told[0]));
         QCOMPARE(tree(dir), untouched);
     }

@@ -46,10 +46,13 @@ void TestNotes::names_data()
     QTest::addColumn<QString>("mask");
     QTest::newRow("12") << 12 << u"/data/Review/0012"_s << u"M0012_00.TXT"_s << u"T0012_03.TXT"_s << u"M0012_*.TXT"_s;
     QTest::newRow("0") << 0 << u"/data/Review/0000"_s << u"M0000_00.TXT"_s << u"T0000_03.TXT"_s << u"M0000_*.TXT"_s;
-    QTest::newRow("9999") << 9999 << u"/data/Review/9999"_s << u"M9999_00.TXT"_s << u"T9999_03.TXT"_s << u"M9999_*.TXT"_s;
+    QTest::newRow("9999") << 9999 << u"/data/Review/9999"_s << u"M9999_00.TXT"_s << u"T9999_03.TXT"_s
+                          << u"M9999_*.TXT"_s;
     // Past four digits, as "%4.4d" prints them: all the digits.
-    QTest::newRow("10000") << 10000 << u"/data/Review/10000"_s << u"M10000_00.TXT"_s << u"T10000_03.TXT"_s << u"M10000_*.TXT"_s;
-    QTest::newRow("12345") << 12345 << u"/data/Review/12345"_s << u"M12345_00.TXT"_s << u"T12345_03.TXT"_s << u"M12345_*.TXT"_s;
+    QTest::newRow("10000") << 10000 << u"/data/Review/10000"_s << u"M10000_00.TXT"_s << u"T10000_03.TXT"_s
+                           << u"M10000_*.TXT"_s;
+    QTest::newRow("12345") << 12345 << u"/data/Review/12345"_s << u"M12345_00.TXT"_s << u"T12345_03.TXT"_s
+                           << u"M12345_*.TXT"_s;
     QTest::newRow("1000000") << 1000000 << u"/data/Review/1000000"_s << u"M1000000_00.TXT"_s << u"T1000000_03.TXT"_s
                              << u"M1000000_*.TXT"_s;
 }
@@ -322,7 +325,7 @@ void TestNotes::createNeverOverwrites()
 
 void TestNotes::staysInsideTheDataFolder_data()
 {
-    QTest::addColumn<QString>("path");   // under the data folder
+    QTest::addColumn<QString>("path"); // under the data folder
     QTest::addColumn<bool>("allowed");
     QTest::newRow("a note") << u"Review/0012/M0012_00.TXT"_s << true;
     QTest::newRow("a note not made yet") << u"Review/0013/M0013_00.TXT"_s << true;

@@ -122,7 +122,8 @@ void TestColumnWidths::readAndWrite()
     writeColumnWidths(ini, u"fmAnalysis", u"sgYear", {{80, 0, 0, 0, 0, 0}, 21});
     const std::string bytes = test::readBytes(path);
     QVERIFY(bytes.find("[fmZenkenG]\r\nColWidths=,,150,,,,210\r\nColWidthsRowHeight=15\r\n") != std::string::npos);
-    QVERIFY(bytes.find("[fmAnalysis]\r\nsgYear.ColWidths=80,,,,,\r\nsgYear.ColWidthsRowHeight=21\r\n") != std::string::npos);
+    QVERIFY(bytes.find("[fmAnalysis]\r\nsgYear.ColWidths=80,,,,,\r\nsgYear.ColWidthsRowHeight=21\r\n")
+            != std::string::npos);
     const IniFile again(path);
     QCOMPARE(readColumnWidths(again, u"fmZenkenG", u""), (ColumnWidths{{0, 0, 150, 0, 0, 0, 210}, 15}));
     QCOMPARE(readColumnWidths(again, u"fmAnalysis", u"sgYear"), (ColumnWidths{{80, 0, 0, 0, 0, 0}, 21}));

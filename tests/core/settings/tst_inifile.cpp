@@ -73,7 +73,9 @@ void TestIniFile::integers_data()
     QTest::newRow("too big") << QByteArray("99999999999") << -99;
     QTest::newRow("blanks around") << QByteArray("   8   ") << 8;
     QTest::newRow("a DOS end mark after it") << QByteArray("8\x1a") << 8;
-    QTest::newRow("control blanks around") << QByteArray("\x0b" "8\x0c") << 8;
+    QTest::newRow("control blanks around") << QByteArray("\x0b"
+                                                         "8\x0c")
+                                           << 8;
     QTest::newRow("x hexadecimal") << QByteArray("x32") << 50;
     QTest::newRow("the sign bit") << QByteArray("0x80000000") << -2147483647 - 1;
 }
@@ -143,7 +145,8 @@ void TestIniFile::writeReplacesValueAndKeepsOtherLines()
     const QString p = writeIni(dir, before);
     IniFile ini(p);
     ini.writeInteger(u"fmMain", u"Top", 123);
-    QCOMPARE(test::readBytes(p), std::string("; made by hand\r\n\r\n[fmMain]\r\ntop=123\r\nLeft=60\r\nodd line\n[Other]\r\nX=1"));
+    QCOMPARE(test::readBytes(p),
+             std::string("; made by hand\r\n\r\n[fmMain]\r\ntop=123\r\nLeft=60\r\nodd line\n[Other]\r\nX=1"));
     QCOMPARE(IniFile(p).readInteger(u"fmMain", u"Top", 0), 123);
 }
 
@@ -166,7 +169,8 @@ void TestIniFile::writeAddsSectionAndCreatesFile()
     ini.writeInteger(u"Application", u"Version", 55);
     ini.writeString(u"観戦記Font", u"Name", u"ＭＳ 明朝");
     ini.writeInteger(u"観戦記Font", u"Size", -3);
-    QCOMPARE(test::readBytes(p), test::sj(u"[Application]\r\nVersion=55\r\n[観戦記Font]\r\nName=ＭＳ 明朝\r\nSize=-3\r\n"));
+    QCOMPARE(test::readBytes(p),
+             test::sj(u"[Application]\r\nVersion=55\r\n[観戦記Font]\r\nName=ＭＳ 明朝\r\nSize=-3\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{u"NEW.INI"_s});
 }
 
@@ -240,7 +244,8 @@ void TestIniFile::unicodeFilesMatchJapaneseNames_data()
     QTest::addColumn<QByteArray>("file");
     const QString text = u"[索引]\r\n索引氏名=0\r\n"_s;
     QTest::newRow("UTF-8") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QTest::newRow("UTF-16") << QByteArray("\xFF\xFE")
+                                   + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
 }
 
 void TestIniFile::unicodeFilesMatchJapaneseNames()

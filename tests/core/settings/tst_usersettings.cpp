@@ -48,7 +48,8 @@ void TestUserSettings::fontNameIsCutTo30Bytes()
 {
     QTemporaryDir dir;
     const QString p = dir.filePath(u"M.INI"_s);
-    test::writeBytes(p, std::string("[").append(test::sj(u"一覧Font")).append("]\r\nName=").append(31, 'F').append("\r\n"));
+    test::writeBytes(
+        p, std::string("[").append(test::sj(u"一覧Font")).append("]\r\nName=").append(31, 'F').append("\r\n"));
     const UserSettings s = IniLoad(IniFile(p));
     QCOMPARE(s.listFontName(), QString(30, u'F'));
     // The file itself keeps the whole name.

@@ -2,22 +2,22 @@
 // program's fold finds, and how a build replaces the old site.
 
 #include "core/opendata/folderswap.h"
-#include "tests/support/filelimit.h"
-#include "tools/generator.h"
-#include "tests/support/opendatadb.h"
+#include "core/ratings/days.h"
 #include "core/review/notes.h"
 #include "core/site/html.h"
 #include "core/site/kanarows.h"
-#include "core/views/matchindex.h"
-#include "core/site/searchform.h"
-#include "core/ratings/days.h"
 #include "core/site/ranking.h"
+#include "core/site/searchform.h"
 #include "core/site/site.h"
 #include "core/store/textimport.h"
 #include "core/views/analysis.h"
+#include "core/views/matchindex.h"
 #include "core/views/namelists.h"
 #include "core/wording/textfold.h"
 #include "core/wording/timeedit.h"
+#include "tests/support/filelimit.h"
+#include "tests/support/opendatadb.h"
+#include "tools/generator.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -72,7 +72,9 @@ QMap<QString, Identity> identities(const QString &dir)
 // What a build left beside the site: folders whose names begin with a dot.
 QStringList besideLeftovers(const QString &parent)
 {
-    return QDir(parent).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot).filter(QRegularExpression(u"^\\."_s));
+    return QDir(parent)
+        .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)
+        .filter(QRegularExpression(u"^\\."_s));
 }
 
 Options plainOptions(const QString &dataFolder = {})
@@ -114,7 +116,8 @@ QString toKatakana(QString s)
 }
 QString toHalfWidth(const QString &s)
 {
-    static const QString full = u"アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンァィゥェォャュョッー"_s;
+    static const QString full =
+        u"アイウエオカキクケコサシスセソタチツテトナニヌネノハヒフヘホマミムメモヤユヨラリルレロワヲンァィゥェォャュョッー"_s;
     static const QString half = u"ｱｲｳｴｵｶｷｸｹｺｻｼｽｾｿﾀﾁﾂﾃﾄﾅﾆﾇﾈﾉﾊﾋﾌﾍﾎﾏﾐﾑﾒﾓﾔﾕﾖﾗﾘﾙﾚﾛﾜｦﾝｧｨｩｪｫｬｭｮｯｰ"_s;
     QString out;
     for (const QChar c : s.normalized(QString::NormalizationForm_D)) {
@@ -307,9 +310,9 @@ void TestSite::everyPageHasThePolicyAndNothingFromOutside()
 // fold (ICU's root collation without its third level) finds.
 void TestSite::searchFormAgreesWithTheFold()
 {
-    QStringList typed = {u"か"_s, u"が"_s, u"ｶﾞ"_s, u"ｶ"_s, u"ゝ"_s, u"ヽ"_s, u"ゞ"_s, u"ヾ"_s, u"ぁ"_s, u"ァ"_s,
-                         u"っ"_s, u"ッ"_s, u"ー"_s, u"ｰ"_s, u"～"_s, u"〜"_s, u"－"_s, u"−"_s, u"・"_s, u"ﾟ"_s,
-                         u"ｹ"_s, u"ヶ"_s, u"TAR"_s, u"ｔａｒ"_s, u"Ⅱ"_s, u"ii"_s, u"１"_s, u"1"_s, u"　"_s, u" "_s};
+    QStringList typed = {u"か"_s, u"が"_s, u"ｶﾞ"_s,  u"ｶ"_s,      u"ゝ"_s, u"ヽ"_s, u"ゞ"_s, u"ヾ"_s, u"ぁ"_s, u"ァ"_s,
+                         u"っ"_s, u"ッ"_s, u"ー"_s,  u"ｰ"_s,      u"～"_s, u"〜"_s, u"－"_s, u"−"_s,  u"・"_s, u"ﾟ"_s,
+                         u"ｹ"_s,  u"ヶ"_s, u"TAR"_s, u"ｔａｒ"_s, u"Ⅱ"_s,  u"ii"_s, u"１"_s, u"1"_s,  u"　"_s, u" "_s};
     // Parts of the names: every start, one to three characters long, as
     // written and typed in the other kana, in half-width kana, in
     // full-width letters and in the other letter case.
@@ -460,7 +463,7 @@ void TestSite::pagesOfTheSample()
             QCOMPARE(count(page, "id=\"h" + std::to_string(opponent) + "\""), 1);
         }
         const std::string total = std::to_string(s.Wins + s.Losses + s.Draws) + " 戦 " + std::to_string(s.Wins) + " 勝 "
-                                + std::to_string(s.Losses) + " 敗 " + std::to_string(s.Draws) + " 分";
+                                  + std::to_string(s.Losses) + " 敗 " + std::to_string(s.Draws) + " 分";
         QVERIFY(page.find(total) != std::string::npos);
     }
     // The kana rows hold every fighter once, in the fighter list's order.
@@ -541,7 +544,8 @@ void TestSite::rankingSeam()
     writeSite(smallDb().source(), out.path(), o);
     const std::string front = readBytes(out.filePath(u"index.html"_s));
     QVERIFY(front.find("<h2>ランキング</h2>") != std::string::npos);
-    QVERIFY(front.find("<td>1</td><td><a href=\"fighters/1.html\">&lt;Mike&gt;</a></td><td>1,612</td>") != std::string::npos);
+    QVERIFY(front.find("<td>1</td><td><a href=\"fighters/1.html\">&lt;Mike&gt;</a></td><td>1,612</td>")
+            != std::string::npos);
     QVERIFY(front.find("<td>2</td><td><a href=\"fighters/0.html\">") != std::string::npos);
 }
 
@@ -564,12 +568,14 @@ void TestSite::rankingFromTheRatings()
         QVERIFY(o.ranking[std::size_t(row)].rating.startsWith(codec::toDisplay(all.cell(row, 2)) + u" ±"_s));
     }
     QVERIFY(all.row(0).rating >= all.row(1).rating);
-    QVERIFY2(o.rankingNote.startsWith(codec::toDisplay(dayText(q.day)) + u" の全履歴レーティング"_s), qPrintable(o.rankingNote));
+    QVERIFY2(o.rankingNote.startsWith(codec::toDisplay(dayText(q.day)) + u" の全履歴レーティング"_s),
+             qPrintable(o.rankingNote));
     QTemporaryDir out;
     writeSite(db.source(), out.path(), o);
     const std::string front = readBytes(out.filePath(u"index.html"_s));
     QVERIFY(front.find("<h2>ランキング</h2>\n<p>" + o.rankingNote.toStdString() + "</p>") != std::string::npos);
-    QVERIFY(front.find("<td>1</td><td><a href=\"fighters/" + std::to_string(all.row(0).fighter) + ".html\">") != std::string::npos);
+    QVERIFY(front.find("<td>1</td><td><a href=\"fighters/" + std::to_string(all.row(0).fighter) + ".html\">")
+            != std::string::npos);
 
     // Records without a counting match: no ranking, and no section.
     Options none = plainOptions();
@@ -691,8 +697,9 @@ void TestSite::rebuildKeepsUnchangedFiles()
     QMap<QString, Identity> now = identities(out.path());
     now.remove(markerName());
     QCOMPARE(now, ids);
-    QCOMPARE(countLines(second).last(), u"サイトのファイル %1 個（%2 MiB）: 書いた 0・前と同じ %1・消した 0"_s.arg(first.written).arg(
-                                            static_cast<double>(second.bytes) / (1024.0 * 1024.0), 0, 'f', 1));
+    QCOMPARE(countLines(second).last(),
+             u"サイトのファイル %1 個（%2 MiB）: 書いた 0・前と同じ %1・消した 0"_s.arg(first.written)
+                 .arg(static_cast<double>(second.bytes) / (1024.0 * 1024.0), 0, 'f', 1));
 }
 
 void TestSite::rebuildRewritesOnlyWhatChanged()
@@ -758,7 +765,7 @@ void TestSite::failingBuildLeavesTheOldSite()
                 writeSite(db.source(), dir, plainOptions(db.dir.path()));
             } catch (const opendata::ExportFailed &e) {
                 failed = e.code() == iocode::DiskFull && e.left() == opendata::ExportFailed::Left::Unchanged
-                      && e.path().startsWith(dir + u'/');
+                         && e.path().startsWith(dir + u'/');
             }
         }
         QVERIFY2(failed, qPrintable(QString::number(limit)));

@@ -17,7 +17,9 @@ private slots:
 void TestCheck::reportsEveryLineAndReference()
 {
     QTemporaryDir dir;
-    auto put = [&](const char *name, std::string_view bytes) { test::writeBytes(dir.filePath(QString::fromLatin1(name)), bytes); };
+    auto put = [&](const char *name, std::string_view bytes) {
+        test::writeBytes(dir.filePath(QString::fromLatin1(name)), bytes);
+    };
     put("RKT.TXT", "0,1,G0\r\n1,1,G1\r\n");
     put("SKT.TXT", "0,0,A,A,A,0,0,0,0,0,\r\n1,0,B,B,B,2,0,0,0,0,\r\nx,0,C,C,C,0,0,0,0,0,\r\n3,0,D,D,D,1,0,0,0,0,\r\n");
     put("TKT.TXT", "0,0,1995,3,5,V,N,S\r\n");

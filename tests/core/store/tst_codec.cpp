@@ -55,7 +55,8 @@ void TestCodec::encode_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("ascii") << u"AZ09 ,\"\x1a"_s << QByteArray("AZ09 ,\"\x1a");
-    QTest::newRow("kana and kanji") << u"アントン猪木"_s << QByteArray("\x83\x41\x83\x93\x83\x67\x83\x93\x92\x96\x96\xd8");
+    QTest::newRow("kana and kanji") << u"アントン猪木"_s
+                                    << QByteArray("\x83\x41\x83\x93\x83\x67\x83\x93\x92\x96\x96\xd8");
     QTest::newRow("half-width") << u"ｱ"_s << QByteArray("\xb1");
     // Characters with two codes are stored as Windows stores them.
     QTest::newRow("≒ as the JIS code") << u"≒"_s << QByteArray("\x81\xe0");
@@ -162,14 +163,17 @@ void TestCodec::utf8ToShiftJis()
     std::string out;
     char32_t bad = 0;
     std::size_t at = 0;
-    const bool ok = codec::utf8ToSjis(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), out, &bad, &at);
+    const bool ok =
+        codec::utf8ToSjis(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())), out, &bad, &at);
     QCOMPARE(ok, badAt < 0);
     if (ok) {
         QCOMPARE(out, *codec::fromDisplay(text));
         QVERIFY(codec::wholeSjis(out));
     } else {
         QCOMPARE(static_cast<int>(at), badAt);
-        QCOMPARE(QString::fromUcs4(&bad, 1), QString::fromUtf8(utf8.mid(badAt)).left(QString::fromUtf8(utf8.mid(badAt)).at(0).isHighSurrogate() ? 2 : 1));
+        QCOMPARE(
+            QString::fromUcs4(&bad, 1),
+            QString::fromUtf8(utf8.mid(badAt)).left(QString::fromUtf8(utf8.mid(badAt)).at(0).isHighSurrogate() ? 2 : 1));
     }
     QVERIFY(!codec::wholeSjis(test::sj(u"ab") + "\x82")); // half a character
 }

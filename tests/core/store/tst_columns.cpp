@@ -53,13 +53,17 @@ void TestColumns::split_data()
     QTest::newRow("unclosed quote runs to the end") << QByteArray("0,\"a,b c") << QByteArray("0|a,b c") << 2;
     QTest::newRow("text after closing quote starts a column") << QByteArray("\"ab\"cd,e") << QByteArray("ab|cd|e") << 3;
     QTest::newRow("quote inside unquoted text") << QByteArray("a\"b,c") << QByteArray("a\"b|c") << 2;
-    QTest::newRow("double-byte text needs no quotes")
-        << QByteArray::fromStdString(test::sj(u"0,山田　太郎,ソ表")) << QByteArray::fromStdString(test::sj(u"0|山田　太郎|ソ表")) << 3;
-    QTest::newRow("control bytes are blanks") << QByteArray("a\x01" "b\x1f" "c") << QByteArray("a|b|c") << 3;
+    QTest::newRow("double-byte text needs no quotes") << QByteArray::fromStdString(test::sj(u"0,山田　太郎,ソ表"))
+                                                      << QByteArray::fromStdString(test::sj(u"0|山田　太郎|ソ表")) << 3;
+    QTest::newRow("control bytes are blanks") << QByteArray("a\x01"
+                                                            "b\x1f"
+                                                            "c")
+                                              << QByteArray("a|b|c") << 3;
     // Lines longer than the 16 and 64 bytes looked at at once: commas on
     // either side of an edge, a last part shorter than 16 bytes, and a blank
     // or a quote first met past the first 64 bytes.
-    QTest::newRow("long plain line") << QByteArray("0,1,2,3,4,5,6,7,,9,10,11,12,,") << QByteArray("0|1|2|3|4|5|6|7||9|10|11|12||") << 15;
+    QTest::newRow("long plain line") << QByteArray("0,1,2,3,4,5,6,7,,9,10,11,12,,")
+                                     << QByteArray("0|1|2|3|4|5|6|7||9|10|11|12||") << 15;
     QTest::newRow("commas at an edge") << QByteArray("abcdefghijklmno,,pqrstuvwxyzabcd,e")
                                        << QByteArray("abcdefghijklmno||pqrstuvwxyzabcd|e") << 4;
     QByteArray numbers = "0"; // 0,1,...,29: 79 bytes
@@ -164,7 +168,8 @@ void TestColumns::join_data()
     QTest::newRow("double quote doubled") << QByteArray("say \"hi\"") << QByteArray(",\"say \"\"hi\"\"\"");
     QTest::newRow("tab") << QByteArray("a\tb") << QByteArray(",\"a\tb\"");
     QTest::newRow("full-width space is text")
-        << QByteArray::fromStdString(test::sj(u"山田　太郎")) << QByteArray::fromStdString(std::string(",").append(test::sj(u"山田　太郎")));
+        << QByteArray::fromStdString(test::sj(u"山田　太郎"))
+        << QByteArray::fromStdString(std::string(",").append(test::sj(u"山田　太郎")));
 }
 
 void TestColumns::join()
@@ -178,8 +183,8 @@ void TestColumns::join()
 
 void TestColumns::joinedColumnsReadBack()
 {
-    const std::vector<std::string> cols = {"0", "", "A B", "a,b", "\"", "x\"y\"", " lead", "trail ",
-                                           test::sj(u"ア\"イ"), "\t", "", ","};
+    const std::vector<std::string> cols = {
+        "0", "", "A B", "a,b", "\"", "x\"y\"", " lead", "trail ", test::sj(u"ア\"イ"), "\t", "", ","};
     text::LineBuilder line;
     line.number(0, true);
     for (std::size_t i = 1; i < cols.size(); ++i)

@@ -3,9 +3,9 @@
 // kill between the steps leaves.
 
 #include "core/base/codec.h"
+#include "core/review/notes.h"
 #include "core/store/entry.h"
 #include "core/store/export.h"
-#include "core/review/notes.h"
 #include "tests/support/testutil.h"
 
 #include <QTest>
@@ -149,22 +149,29 @@ void TestEntry::fieldChecks_data()
     QTest::newRow("a name that fits") << s << column(SktColumn::NipName) << u"山田太郎"_s << QString();
     QTest::newRow("a name too long") << s << column(SktColumn::NipName) << QString(21, u'山')
                                      << u"氏名は 40 バイトまでです（Shift-JIS で 42 バイト、2 バイト多すぎます）"_s;
-    QTest::newRow("half-width kana count one byte") << s << column(SktColumn::IndexName) << QString(20, u'ｱ') << QString();
-    QTest::newRow("a character cp932 lacks") << r << column(RktColumn::Name) << u"道場😀"_s
-                                             << u"所属名の「😀」（U+1F600）は Shift-JIS（コードページ 932）にない文字です。"
-                                                u"別の文字にしてください"_s;
+    QTest::newRow("half-width kana count one byte")
+        << s << column(SktColumn::IndexName) << QString(20, u'ｱ') << QString();
+    QTest::newRow("a character cp932 lacks")
+        << r << column(RktColumn::Name) << u"道場😀"_s
+        << u"所属名の「😀」（U+1F600）は Shift-JIS（コードページ 932）にない文字です。"
+           u"別の文字にしてください"_s;
     QTest::newRow("a line break") << t << column(TktColumn::Kaijo) << u"後楽園\nホール"_s
                                   << u"会場は改行（CR・LF）・^Z・NUL を持てません（7 バイト目）"_s;
-    QTest::newRow("a comma and quotes are text") << t << column(TktColumn::TaikaiName) << u"第1回 \"春\", 東京"_s << QString();
+    QTest::newRow("a comma and quotes are text")
+        << t << column(TktColumn::TaikaiName) << u"第1回 \"春\", 東京"_s << QString();
     QTest::newRow("month 12") << t << column(TktColumn::Month) << u"12"_s << QString();
     QTest::newRow("month 13") << t << column(TktColumn::Month) << u"13"_s << u"月は 0～12 です（13）"_s;
     QTest::newRow("full-width digits") << s << column(SktColumn::BirthYear) << u"１９８５"_s << QString();
-    QTest::newRow("not a number") << m << column(MktColumn::MatchMin) << u"十"_s << u"試合分数は整数で書いてください（「十」）"_s;
-    QTest::newRow("empty number") << m << column(MktColumn::FinSec) << QString() << u"決着秒は空です。整数で書いてください"_s;
-    QTest::newRow("60 seconds") << m << column(MktColumn::FinRoundSec) << u"60"_s << u"決着ラウンド秒は 0～59 です（60）"_s;
-    QTest::newRow("a reference past 16 bits") << m << column(MktColumn::BatlerA) << u"65536"_s
-                                              << u"選手A番号は 0～65535 です（65536）"_s;
-    QTest::newRow("a kind there is no text for") << m << column(MktColumn::MatchKind) << u"3"_s << u"試合種別は 0～2 です（3）"_s;
+    QTest::newRow("not a number") << m << column(MktColumn::MatchMin) << u"十"_s
+                                  << u"試合分数は整数で書いてください（「十」）"_s;
+    QTest::newRow("empty number") << m << column(MktColumn::FinSec) << QString()
+                                  << u"決着秒は空です。整数で書いてください"_s;
+    QTest::newRow("60 seconds") << m << column(MktColumn::FinRoundSec) << u"60"_s
+                                << u"決着ラウンド秒は 0～59 です（60）"_s;
+    QTest::newRow("a reference past 16 bits")
+        << m << column(MktColumn::BatlerA) << u"65536"_s << u"選手A番号は 0～65535 です（65536）"_s;
+    QTest::newRow("a kind there is no text for")
+        << m << column(MktColumn::MatchKind) << u"3"_s << u"試合種別は 0～2 です（3）"_s;
     QTest::newRow("a mark") << m << column(MktColumn::Draw) << u"2"_s << u"引き分けは 0 か 1 です（「2」）"_s;
 }
 
@@ -208,9 +215,9 @@ void TestEntry::appendKeepsEveryOtherByte_data()
 {
     QTest::addColumn<int>("encoding");
     QTest::addColumn<QString>("end");
-    QTest::addColumn<QString>("last");   // what ends the last line
-    QTest::addColumn<QString>("tail");   // what the new lines are followed by
-    QTest::addColumn<QString>("added");  // the line end put after the last line, if any
+    QTest::addColumn<QString>("last");  // what ends the last line
+    QTest::addColumn<QString>("tail");  // what the new lines are followed by
+    QTest::addColumn<QString>("added"); // the line end put after the last line, if any
     const int sj = int(TextEncoding::ShiftJis), u8 = int(TextEncoding::Utf8), bom = int(TextEncoding::Utf8Bom);
     QTest::newRow("CR LF") << sj << u"\r\n"_s << u"\r\n"_s << QString() << QString();
     QTest::newRow("LF") << sj << u"\n"_s << u"\n"_s << QString() << QString();
@@ -248,7 +255,7 @@ void TestEntry::appendKeepsEveryOtherByte()
     // line end and form, and what followed the last line.
     const QByteArray oldPart = mkt.left(mkt.size() - db.form(tail, TextEncoding::ShiftJis).size());
     const QString lines = added + u"3,0,0,1,2,1,0,0,15,0,0,卍固め,0,4,30,0,0,0,"_s + end
-                        + u"4,0,0,1,0,2,0,0,15,0,0,回転エビ固め,0,4,30,0,0,0,\"再戦, 延長\""_s + end + tail;
+                          + u"4,0,0,1,0,2,0,0,15,0,0,回転エビ固め,0,4,30,0,0,0,\"再戦, 延長\""_s + end + tail;
     QCOMPARE(db.bytes(TextFile::MKT), oldPart + db.form(lines, e == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : e));
     for (const TextFile f : {TextFile::RKT, TextFile::SKT, TextFile::TKT})
         QCOMPARE(db.bytes(f), before[static_cast<std::size_t>(f)]);
@@ -280,7 +287,8 @@ void TestEntry::correctionReplacesItsLineOnly()
     batch.correct(2, b);
     EntryHistory history(*db.store);
     history.save(batch);
-    const QByteArray oldLine = db.form(u"  7 , 0 ,佐藤次郎,サトウジロウ,,0,0,0,0,0,"_s, e == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : e);
+    const QByteArray oldLine =
+        db.form(u"  7 , 0 ,佐藤次郎,サトウジロウ,,0,0,0,0,0,"_s, e == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : e);
     const QByteArray newLine = db.form(u"2,0,佐藤次郎,サトウジロウ,,0,0,0,0,0,引退（2023年）"_s,
                                        e == TextEncoding::Utf8Bom ? TextEncoding::Utf8 : e);
     QByteArray expected = skt;
@@ -332,7 +340,8 @@ void TestEntry::cardWithAFighterAddedOnTheSpot()
     TMatchRec after;
     db.store->MK().readAt(1, after);
     QCOMPARE(after, before);
-    QCOMPARE(listNotes(noteFolder(db.dir.path(), 1), NoteKind::Match, 1), QStringList{noteFileName(NoteKind::Match, 1, 0)});
+    QCOMPARE(listNotes(noteFolder(db.dir.path(), 1), NoteKind::Match, 1),
+             QStringList{noteFileName(NoteKind::Match, 1, 0)});
     QCOMPARE(loadNote(note), u"判定に異論あり"_s);
 }
 
@@ -413,7 +422,8 @@ void TestEntry::refusals()
     // Edited by hand since the import: nothing is written, an import is offered.
     {
         Db db;
-        test::writeBytes(db.path(TextFile::SKT), test::readBytes(db.path(TextFile::SKT)) + test::sj(u"3,0,手入力,,,0,0,0,0,0,\r\n"));
+        test::writeBytes(db.path(TextFile::SKT),
+                         test::readBytes(db.path(TextFile::SKT)) + test::sj(u"3,0,手入力,,,0,0,0,0,0,\r\n"));
         const QByteArray mkt = db.bytes(TextFile::MKT);
         EntryBatch batch(*db.store);
         batch.add(match(0, 0, 1, u"腕固め"_s));
@@ -465,22 +475,24 @@ void TestEntry::batchProblems()
 {
     Db db;
     EntryBatch batch(*db.store);
-    batch.add(match(0, 0, 7, u"腕固め"_s));  // no fighter 7
-    batch.add(match(5, 1, 1, u"腕固め"_s));  // no event 5, the same fighter twice
+    batch.add(match(0, 0, 7, u"腕固め"_s)); // no fighter 7
+    batch.add(match(5, 1, 1, u"腕固め"_s)); // no event 5, the same fighter twice
     TBatlerRec b = fighter(u"名前"_s, 0);
     b.Biko.assign("a\rb"); // as no form gives it
-    batch.correct(9, b);    // no record 9
+    batch.correct(9, b);   // no record 9
     const std::vector<EntryProblem> p = batch.problems();
     QStringList got;
     for (const EntryProblem &x : p)
         got << describe(x);
-    QCOMPARE(got, QStringList({
-                      u"MKT.TXT の新しいレコード 3: 列5（選手B番号）の 7 は SKT.TXT にありません（SKT.TXT は 3 件、番号は 0～2）"_s,
-                      u"MKT.TXT の新しいレコード 4: 列2（大会番号）の 5 は TKT.TXT にありません（TKT.TXT は 1 件、番号は 0～0）"_s,
-                      u"MKT.TXT の新しいレコード 4: 列5（選手B番号）の 1 は選手Aと同じ選手です"_s,
-                      u"SKT.TXT のレコード 9: 列10（備考）は改行（CR・LF）・^Z・NUL を持てません（2 バイト目）"_s,
-                      u"SKT.TXT のレコード 9: そのレコードはありません（SKT.TXT は 3 件）"_s,
-                  }));
+    QCOMPARE(
+        got,
+        QStringList({
+            u"MKT.TXT の新しいレコード 3: 列5（選手B番号）の 7 は SKT.TXT にありません（SKT.TXT は 3 件、番号は 0～2）"_s,
+            u"MKT.TXT の新しいレコード 4: 列2（大会番号）の 5 は TKT.TXT にありません（TKT.TXT は 1 件、番号は 0～0）"_s,
+            u"MKT.TXT の新しいレコード 4: 列5（選手B番号）の 1 は選手Aと同じ選手です"_s,
+            u"SKT.TXT のレコード 9: 列10（備考）は改行（CR・LF）・^Z・NUL を持てません（2 バイト目）"_s,
+            u"SKT.TXT のレコード 9: そのレコードはありません（SKT.TXT は 3 件）"_s,
+        }));
     EntryHistory history(*db.store);
     const QByteArray mkt = db.bytes(TextFile::MKT);
     QVERIFY_THROWS_EXCEPTION(EntryProblems, history.save(batch));
@@ -525,7 +537,8 @@ void TestEntry::changeLog()
     QVERIFY(raw.contains("\"タブ\\tと\\\\記号\""));
     // The window's filter, by file and by day.
     QCOMPARE(readChangeLog(db.dir.path(), {TextFile::RKT, {}, {}}).entries.size(), std::size_t{3});
-    QCOMPARE(readChangeLog(db.dir.path(), {std::nullopt, QDate::currentDate().addDays(1), {}}).entries.size(), std::size_t{0});
+    QCOMPARE(readChangeLog(db.dir.path(), {std::nullopt, QDate::currentDate().addDays(1), {}}).entries.size(),
+             std::size_t{0});
     QCOMPARE(readChangeLog(db.dir.path(), {TextFile::MKT, QDate::currentDate(), QDate::currentDate()}).entries.size(),
              std::size_t{1});
     // A line a kill cut short is passed over and counted; the export leaves the log alone.

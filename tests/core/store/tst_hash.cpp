@@ -21,8 +21,8 @@ void TestHash::piecesAndCoresGiveOneChecksum_data()
 {
     QTest::addColumn<qsizetype>("size");
     const qsizetype mib = qsizetype{1} << 20;
-    for (const qsizetype n : {qsizetype{0}, qsizetype{1}, qsizetype{31}, qsizetype{32}, qsizetype{33}, mib - 1, mib, mib + 1,
-                              9 * mib + 5})
+    for (const qsizetype n :
+         {qsizetype{0}, qsizetype{1}, qsizetype{31}, qsizetype{32}, qsizetype{33}, mib - 1, mib, mib + 1, 9 * mib + 5})
         QTest::addRow("%lld bytes", static_cast<long long>(n)) << n;
 }
 

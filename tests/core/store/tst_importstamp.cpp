@@ -48,9 +48,27 @@ struct StoppedImport {
 
 enum Attack {
     None,
-    StopLineZero, LinesAll, TextSize, TextTime, TextHash, TextInode, RecordBytes, RecordHash, StopReason,
-    SumDigit, NoSum, CutShort, AppendedLine, AppendedBlank, SwappedEntries, CrLf, OldVersion, Garbage, Empty,
-    Folder, Unreadable,
+    StopLineZero,
+    LinesAll,
+    TextSize,
+    TextTime,
+    TextHash,
+    TextInode,
+    RecordBytes,
+    RecordHash,
+    StopReason,
+    SumDigit,
+    NoSum,
+    CutShort,
+    AppendedLine,
+    AppendedBlank,
+    SwappedEntries,
+    CrLf,
+    OldVersion,
+    Garbage,
+    Empty,
+    Folder,
+    Unreadable,
 };
 
 // The stamp's bytes with field `field` (counted from 0, split at blanks) of
@@ -120,9 +138,7 @@ void attack(Attack a, const QString &path)
         QVERIFY(QFile::remove(path));
         QVERIFY(QDir().mkdir(path));
         return;
-    case Unreadable:
-        QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0);
-        return;
+    case Unreadable: QVERIFY(::chmod(QFile::encodeName(path).constData(), 0) == 0); return;
     }
     QVERIFY2(out != st, "the attack changed nothing");
     test::writeBytes(path, out.toStdString());

@@ -1,5 +1,5 @@
-#include "core/store/recordfile.h"
 #include "core/base/records.h"
+#include "core/store/recordfile.h"
 #include "tests/support/testutil.h"
 
 #include <QFileInfo>

@@ -2,10 +2,10 @@
 // stays, the file it leads to gets the new bytes and keeps its mode), what it
 // refuses, and the texts of the I/O errors it raises.
 
-#include "core/store/datastore.h"
-#include "core/store/export.h"
 #include "core/base/ioerror.h"
 #include "core/base/savefile.h"
+#include "core/store/datastore.h"
+#include "core/store/export.h"
 #include "tests/faultinject/textedits.h"
 #include "tests/support/asuser.h"
 #include "tests/support/links.h"
@@ -83,16 +83,17 @@ private slots:
 
 void TestSaveFile::writesThroughLinks_data()
 {
-    QTest::addColumn<QStringList>("links");  // made in this order
-    QTest::addColumn<QString>("written");    // the path given to the write
-    QTest::addColumn<QString>("target");     // where the bytes land
-    QTest::addColumn<bool>("targetExists");  // with "old" bytes and mode 0640
+    QTest::addColumn<QStringList>("links"); // made in this order
+    QTest::addColumn<QString>("written");   // the path given to the write
+    QTest::addColumn<QString>("target");    // where the bytes land
+    QTest::addColumn<bool>("targetExists"); // with "old" bytes and mode 0640
     QTest::newRow("no link") << QStringList() << u"data/MKT.TXT"_s << u"data/MKT.TXT"_s << true;
     QTest::newRow("absolute link") << QStringList{u"data/MKT.TXT=@/synced/MKT.TXT"_s} << u"data/MKT.TXT"_s
                                    << u"synced/MKT.TXT"_s << true;
     QTest::newRow("relative link") << QStringList{u"data/MKT.TXT=../synced/MKT.TXT"_s} << u"data/MKT.TXT"_s
                                    << u"synced/MKT.TXT"_s << true;
-    QTest::newRow("chain of links") << QStringList{u"synced/next=@/synced/deep/MKT.TXT"_s, u"data/MKT.TXT=../synced/next"_s}
+    QTest::newRow("chain of links") << QStringList{u"synced/next=@/synced/deep/MKT.TXT"_s,
+                                                   u"data/MKT.TXT=../synced/next"_s}
                                     << u"data/MKT.TXT"_s << u"synced/deep/MKT.TXT"_s << true;
     // "deep/.." is the folder above where data/deep leads, not data/: the
     // system follows the link before it goes up.
@@ -142,8 +143,8 @@ void TestSaveFile::refusals_data()
     QTest::addColumn<QStringList>("links");
     QTest::addColumn<QString>("written");
     QTest::addColumn<int>("code");
-    QTest::newRow("dangling link into a missing folder") << QStringList{u"data/MKT.TXT=../gone/MKT.TXT"_s} << u"data/MKT.TXT"_s
-                                                        << iocode::FileNotFound;
+    QTest::newRow("dangling link into a missing folder")
+        << QStringList{u"data/MKT.TXT=../gone/MKT.TXT"_s} << u"data/MKT.TXT"_s << iocode::FileNotFound;
     QTest::newRow("loop of links") << QStringList{u"data/a=b"_s, u"data/b=a"_s} << u"data/a"_s << ELOOP;
     QTest::newRow("link to a folder") << QStringList{u"data/MKT.TXT=../synced"_s} << u"data/MKT.TXT"_s
                                       << iocode::FolderInFilePlace;

@@ -1,6 +1,6 @@
+#include "core/base/filereader.h"
 #include "core/store/datastore.h"
 #include "core/store/export.h"
-#include "core/base/filereader.h"
 #include "tests/support/filelimit.h"
 #include "tests/support/testutil.h"
 
@@ -69,13 +69,13 @@ Generated generate(int matches, int dangling = 0)
         const std::string name = i % 3 == 0 ? "Fighter " + std::to_string(i) : "F" + std::to_string(i);
         names.push_back(i % 3 == 0 ? '"' + name + '"' : name);
         g.skt += std::to_string(i) + ",0," + names.back() + ",idx" + std::to_string(i) + ",A" + std::to_string(i) + ","
-            + std::to_string(i % 2) + ",1970,5,9,1,\r\n";
+                 + std::to_string(i % 2) + ",1970,5,9,1,\r\n";
     }
     constexpr int events = 25;
     for (int i = 0; i < events; ++i)
         g.tkt += std::to_string(i) + ",0," + std::to_string(1990 + i) + "," + std::to_string(1 + i % 12) + ","
-            + std::to_string(1 + i % 28) + ",Hall" + std::to_string(i % 4) + ",\"Event " + std::to_string(i)
-            + "\",E" + std::to_string(i) + "\r\n";
+                 + std::to_string(1 + i % 28) + ",Hall" + std::to_string(i % 4) + ",\"Event " + std::to_string(i)
+                 + "\",E" + std::to_string(i) + "\r\n";
     const std::string circle = test::sj(u"○"), cross = test::sj(u"×"), triangle = test::sj(u"△");
     const char *const wins[] = {"KO", "TKO", "", "\"arm bar\""};
     for (int m = 0; m < matches; ++m) {
@@ -87,23 +87,26 @@ Generated generate(int matches, int dangling = 0)
         const std::string win = wins[m % 4];
         const std::string n = std::to_string(m);
         const int matchNo = m % 200;
-        // RoundSys, MatchKind, MatchMin, RoundMin, Rounds, WinCD, Draw, FinMin, FinSec, FinRound, FinRoundMin, FinRoundSec
-        const std::string timing = rounds ? "1,1,0,5,3," + win + "," + (draw ? "1" : "0") + ",0,0,2," + std::to_string(m % 5) + ","
-                                       + std::to_string(m % 60)
-                                          : "0,0,30,0,0," + win + "," + (draw ? "1" : "0") + "," + std::to_string(m % 30) + ","
-                                       + std::to_string(m % 60) + ",0,0,0";
+        // RoundSys, MatchKind, MatchMin, RoundMin, Rounds, WinCD, Draw, FinMin, FinSec, FinRound, FinRoundMin,
+        // FinRoundSec
+        const std::string timing = rounds ? "1,1,0,5,3," + win + "," + (draw ? "1" : "0") + ",0,0,2,"
+                                                + std::to_string(m % 5) + "," + std::to_string(m % 60)
+                                          : "0,0,30,0,0," + win + "," + (draw ? "1" : "0") + ","
+                                                + std::to_string(m % 30) + "," + std::to_string(m % 60) + ",0,0,0";
         g.mkt += n + "," + std::to_string(m % 2) + "," + std::to_string(event) + "," + std::to_string(matchNo) + ","
-            + std::to_string(a) + "," + std::to_string(b) + "," + timing + "," + (m % 7 == 0 ? "\"note, kept\"" : "") + "\r\n";
+                 + std::to_string(a) + "," + std::to_string(b) + "," + timing + ","
+                 + (m % 7 == 0 ? "\"note, kept\"" : "") + "\r\n";
         if (b >= fighters)
             continue; // no result list for these
         const int e = event;
         const std::string time = rounds ? "\"2R " + std::to_string(m % 5) + ":" + std::to_string(m % 60) + '"'
-                                        : (m % 30 < 10 ? "0" : "") + std::to_string(m % 30) + ":" + (m % 60 < 10 ? "0" : "")
-                + std::to_string(m % 60);
-        g.tarsa += n + "," + std::to_string(1990 + e) + "/" + std::to_string(1 + e % 12) + "/" + std::to_string(1 + e % 28)
-            + ",Hall" + std::to_string(e % 4) + ",\"Event " + std::to_string(e) + "\",E" + std::to_string(e) + ","
-            + std::to_string(matchNo) + "," + (draw ? triangle : circle) + "," + names[static_cast<std::size_t>(a)] + ","
-            + names[static_cast<std::size_t>(b)] + "," + (draw ? triangle : cross) + "," + time + "," + win + "\r\n";
+                                        : (m % 30 < 10 ? "0" : "") + std::to_string(m % 30) + ":"
+                                              + (m % 60 < 10 ? "0" : "") + std::to_string(m % 60);
+        g.tarsa += n + "," + std::to_string(1990 + e) + "/" + std::to_string(1 + e % 12) + "/"
+                   + std::to_string(1 + e % 28) + ",Hall" + std::to_string(e % 4) + ",\"Event " + std::to_string(e)
+                   + "\",E" + std::to_string(e) + "," + std::to_string(matchNo) + "," + (draw ? triangle : circle) + ","
+                   + names[static_cast<std::size_t>(a)] + "," + names[static_cast<std::size_t>(b)] + ","
+                   + (draw ? triangle : cross) + "," + time + "," + win + "\r\n";
     }
     return g;
 }
@@ -176,15 +179,17 @@ void TestTextExport::resultList()
 {
     Folder f;
     f.text(TextFile::RKT, "0,0,G\r\n");
-    f.text(TextFile::SKT, test::sj(u"0,0,アントン,あんとん,A,0,0,0,0,0,\r\n1,0,\"Mike Thunder\",マイク,M,0,0,0,0,0,\r\n"));
+    f.text(TextFile::SKT,
+           test::sj(u"0,0,アントン,あんとん,A,0,0,0,0,0,\r\n1,0,\"Mike Thunder\",マイク,M,0,0,0,0,0,\r\n"));
     f.text(TextFile::TKT, test::sj(u"0,0,1995,3,5,後楽園ホール,\"新春 大会\",新春\r\n"));
     f.text(TextFile::MKT, test::sj(u"0,0,0,7,0,1,0,0,30,0,0,卍固め,0,5,3,0,0,0,\r\n"
                                    u"1,0,0,8,1,0,1,1,0,5,3,判定,1,0,0,3,5,0,\r\n"));
     f.importAllOk();
     QCOMPARE(f.store.ResultListWrite(), 2);
-    QCOMPARE(f.read(u"TARSA.TXT"_s),
-             test::sj(u"0,1995/3/5,後楽園ホール,\"新春 大会\",新春,7,○,アントン,\"Mike Thunder\",×,05:03,卍固め\r\n"
-                      u"1,1995/3/5,後楽園ホール,\"新春 大会\",新春,8,△,\"Mike Thunder\",アントン,△,\"3R 5:0\",判定\r\n"));
+    QCOMPARE(
+        f.read(u"TARSA.TXT"_s),
+        test::sj(u"0,1995/3/5,後楽園ホール,\"新春 大会\",新春,7,○,アントン,\"Mike Thunder\",×,05:03,卍固め\r\n"
+                 u"1,1995/3/5,後楽園ホール,\"新春 大会\",新春,8,△,\"Mike Thunder\",アントン,△,\"3R 5:0\",判定\r\n"));
 }
 
 void TestTextExport::sampleRoundTrip()
@@ -205,8 +210,7 @@ void TestTextExport::sampleRoundTrip()
     QCOMPARE(static_cast<std::int64_t>(written[4]), counts[3]);
     // The sample is kept in the form the export writes.
     for (const TextFile t : AllTextFiles)
-        QCOMPARE(f.read(textFileName(t)),
-                 test::readBytes(QStringLiteral(MOVREK_SAMPLE_DIR) + u'/' + textFileName(t)));
+        QCOMPARE(f.read(textFileName(t)), test::readBytes(QStringLiteral(MOVREK_SAMPLE_DIR) + u'/' + textFileName(t)));
 
     f.store.closeAll();
     f.importAllOk();
@@ -300,13 +304,16 @@ void TestTextExport::problemsInRecordOrder()
     QCOMPARE(found.size(), std::size_t{20});
     QCOMPARE(found[0].file, TextFile::RKT);
     QCOMPARE(found[0].record, std::int64_t{1});
-    QCOMPARE(describe(found[0]), u"RK.Dat のレコード 1: 所属名（列2）の 2 バイト目に CR（0D）があり、テキストファイルに書くと取り込み直せません"_s);
+    QCOMPARE(
+        describe(found[0]),
+        u"RK.Dat のレコード 1: 所属名（列2）の 2 バイト目に CR（0D）があり、テキストファイルに書くと取り込み直せません"_s);
     for (std::size_t i = 1; i < found.size(); ++i) {
         QCOMPARE(found[i].file, TextFile::MKT);
         QCOMPARE(found[i].record, static_cast<std::int64_t>(i) * 1500 - 1);
         QCOMPARE(found[i].column, column(MktColumn::BatlerB));
     }
-    QCOMPARE(describe(found[1]), u"MK.Dat のレコード 1499: 選手B番号（列5）の 60000 は SK.Dat にありません（SK.Dat は 40 件）"_s);
+    QCOMPARE(describe(found[1]),
+             u"MK.Dat のレコード 1499: 選手B番号（列5）の 60000 は SK.Dat にありません（SK.Dat は 40 件）"_s);
     QCOMPARE(exportProblems(f.store, 3).size(), std::size_t{3});
 
     // Forced or not, nothing is written.
@@ -493,7 +500,8 @@ void TestTextExport::anEditDuringTheExportStopsIt()
         why = e.text();
     }
     QVERIFY2(why.startsWith(u"MKT.TXT は出力の途中で変更されました"_s), qPrintable(why));
-    QVERIFY2(why.contains(u"SKT.TXT・TKT.TXT・MKT.TXT・TARSA.TXT は置き換えていません（RKT.TXT は出力済みです）"_s), qPrintable(why));
+    QVERIFY2(why.contains(u"SKT.TXT・TKT.TXT・MKT.TXT・TARSA.TXT は置き換えていません（RKT.TXT は出力済みです）"_s),
+             qPrintable(why));
     QVERIFY2(why.endsWith(u"取り込み直してから、もう一度出力してください"_s), qPrintable(why));
     QCOMPARE(f.read(u"MKT.TXT"_s), edited);
     QVERIFY(f.read(u"RKT.TXT"_s) != old[u"RKT.TXT"_s]);

@@ -1,5 +1,5 @@
-#include "core/store/datastore.h"
 #include "core/base/parallel.h"
+#include "core/store/datastore.h"
 #include "core/store/textimport.h"
 #include "tests/support/filelimit.h"
 #include "tests/support/testutil.h"
@@ -77,11 +77,14 @@ void TestTextImport::lineEnds_data()
     QTest::newRow("CR alone") << QByteArray("0,1,a\r1,0,b\r") << 2 << QByteArrayList{"a", "b"};
     QTest::newRow("last line without an end") << QByteArray("0,1,a\r\n1,0,b") << 2 << QByteArrayList{"a", "b"};
     QTest::newRow("LF alone") << QByteArray("0,1,a\n1,0,b\n") << 2 << QByteArrayList{"a", "b"};
-    QTest::newRow("mixed ends") << QByteArray("0,1,a\n1,0,b\r\n2,0,c\r3,0,d") << 4 << QByteArrayList{"a", "b", "c", "d"};
+    QTest::newRow("mixed ends") << QByteArray("0,1,a\n1,0,b\r\n2,0,c\r3,0,d") << 4
+                                << QByteArrayList{"a", "b", "c", "d"};
     QTest::newRow("Ctrl-Z at the very end") << QByteArray("0,1,a\r\n1,0,b\r\n\x1a") << 2 << QByteArrayList{"a", "b"};
-    QTest::newRow("Ctrl-Z ending the last line") << QByteArray("0,1,a\r\n1,0,b\x1a\r\n") << 2 << QByteArrayList{"a", "b"};
+    QTest::newRow("Ctrl-Z ending the last line")
+        << QByteArray("0,1,a\r\n1,0,b\x1a\r\n") << 2 << QByteArrayList{"a", "b"};
     QTest::newRow("empty file") << QByteArray("") << 0 << QByteArrayList{};
-    QTest::newRow("row number is not the record number") << QByteArray("7,1,a\r\n7,1,b") << 2 << QByteArrayList{"a", "b"};
+    QTest::newRow("row number is not the record number")
+        << QByteArray("7,1,a\r\n7,1,b") << 2 << QByteArrayList{"a", "b"};
 }
 
 void TestTextImport::lineEnds()
@@ -107,23 +110,31 @@ void TestTextImport::failingLines_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("records");
-    QTest::addColumn<QString>("where"); // line:column:kind (0 not an integer, 1 too few columns, 3 a Ctrl-Z with more after it)
+    QTest::addColumn<QString>(
+        "where"); // line:column:kind (0 not an integer, 1 too few columns, 3 a Ctrl-Z with more after it)
     const QByteArray m0 = "0,0,0,1,0,1,0,0,30,x,x,KO,0,5,3,x,x,x,";
     QTest::newRow("empty line at the end") << 0 << QByteArray("0,1,a\r\n\r\n") << 2 << 1 << u"2:-1:1"_s;
-    QTest::newRow("Ctrl-Z with lines after it") << 0 << QByteArray("0,1,a\r\n\x1a" "1,0,b\r\n") << 2 << 1 << u"2:-1:2"_s;
-    QTest::newRow("Ctrl-Z inside a line") << 0 << QByteArray("0,1,ab\x1a" "cd\r\n") << 1 << 0 << u"1:-1:2"_s;
+    QTest::newRow("Ctrl-Z with lines after it") << 0
+                                                << QByteArray("0,1,a\r\n\x1a"
+                                                              "1,0,b\r\n")
+                                                << 2 << 1 << u"2:-1:2"_s;
+    QTest::newRow("Ctrl-Z inside a line") << 0
+                                          << QByteArray("0,1,ab\x1a"
+                                                        "cd\r\n")
+                                          << 1 << 0 << u"1:-1:2"_s;
     QTest::newRow("letter as row number") << 0 << QByteArray("0,1,a\r\nx,1,b\r\n2,1,c\r\n") << 2 << 1 << u"2:0:0"_s;
-    QTest::newRow("line 5 of 6 fails") << 0 << QByteArray("0,1,a\r\n1,1,b\r\n2,1,c\r\n3,1,d\r\n4,1\r\n5,1,f\r\n") << 5 << 4
-                                      << u"5:-1:1"_s;
+    QTest::newRow("line 5 of 6 fails") << 0 << QByteArray("0,1,a\r\n1,1,b\r\n2,1,c\r\n3,1,d\r\n4,1\r\n5,1,f\r\n") << 5
+                                       << 4 << u"5:-1:1"_s;
     QTest::newRow("fighter with a bad month") << 1 << QByteArray("0,1,N,I,A,0,1970,May,9,1,") << 1 << 0 << u"1:7:0"_s;
     QTest::newRow("fighter missing Biko column") << 1 << QByteArray("0,1,N,I,A,0,1970,5,9,1") << 1 << 0 << u"1:-1:1"_s;
     QTest::newRow("event with a bad year") << 2 << QByteArray("0,0,19x5,3,5,V,N,S") << 1 << 0 << u"1:2:0"_s;
-    QTest::newRow("match of 18 columns") << 3 << QByteArray("0,0,0,1,0,1,0,0,30,0,0,KO,0,5,3,0,0,0") << 1 << 0 << u"1:-1:1"_s;
+    QTest::newRow("match of 18 columns") << 3 << QByteArray("0,0,0,1,0,1,0,0,30,0,0,KO,0,5,3,0,0,0") << 1 << 0
+                                         << u"1:-1:1"_s;
     QTest::newRow("one fall ignores round columns") << 3 << m0 << 1 << 1 << QString();
-    QTest::newRow("rounds read the round columns") << 3 << QByteArray(m0).replace("0,0,0,1,0,1,0,0,", "0,0,0,1,0,1,1,0,") << 1 << 0
-                                                   << u"1:9:0"_s;
-    QTest::newRow("number past 32 bits") << 3 << QByteArray("0,0,99999999999,1,0,1,0,0,30,0,0,KO,0,5,3,0,0,0,") << 1 << 0
-                                         << u"1:2:0"_s;
+    QTest::newRow("rounds read the round columns")
+        << 3 << QByteArray(m0).replace("0,0,0,1,0,1,0,0,", "0,0,0,1,0,1,1,0,") << 1 << 0 << u"1:9:0"_s;
+    QTest::newRow("number past 32 bits") << 3 << QByteArray("0,0,99999999999,1,0,1,0,0,30,0,0,KO,0,5,3,0,0,0,") << 1
+                                         << 0 << u"1:2:0"_s;
 }
 
 void TestTextImport::failingLines()
@@ -358,9 +369,10 @@ void TestTextImport::messageLines()
     QCOMPARE(importMessageLines({12, 80, 40, 400}),
              (QStringList{u"所属管理ファイル　12件取り込み"_s, u"選手管理ファイル　80件取り込み"_s,
                           u"大会管理ファイル　40件取り込み"_s, u"試合管理ファイル　400件取り込み"_s}));
-    QCOMPARE(exportMessageLines({1, 2, 3, 4, 4}),
-             (QStringList{u"所属管理ファイル　1件出力"_s, u"選手管理ファイル　2件出力"_s, u"大会管理ファイル　3件出力"_s,
-                          u"試合管理ファイル　4件出力"_s, u"試合結果一覧ファイル4件出力"_s}));
+    QCOMPARE(
+        exportMessageLines({1, 2, 3, 4, 4}),
+        (QStringList{u"所属管理ファイル　1件出力"_s, u"選手管理ファイル　2件出力"_s, u"大会管理ファイル　3件出力"_s,
+                     u"試合管理ファイル　4件出力"_s, u"試合結果一覧ファイル4件出力"_s}));
 }
 
 void TestTextImport::startupOpensACurrentImport()
@@ -424,13 +436,15 @@ void TestTextImport::chunksReadAsOneFile_data()
     QTest::newRow("a bad line") << lines(150, "\r\n") + "x,1,bad\r\n" + lines(100, "\r\n");
     QTest::newRow("an empty line") << lines(120, "\n") + "\n" + lines(100, "\n");
     QTest::newRow("a mark with text after it") << lines(200, "\r\n") + "\x1a" + lines(50, "\r\n");
-    QTest::newRow("a mark in a line") << lines(200, "\r\n") + "7,1,ab\x1a" "cd\r\n";
+    QTest::newRow("a mark in a line") << lines(200, "\r\n")
+                                             + "7,1,ab\x1a"
+                                               "cd\r\n";
     QTest::newRow("the DOS end of file") << lines(200, "\r\n") + "\x1a";
     QTest::newRow("no end on the last line") << lines(99, "\r\n") + "99,0,last";
-    QTest::newRow("a line longer than the buffer") << lines(50, "\r\n") + "50,0,\"" + QByteArray(5000, 'L') + "\"\r\n"
-                                                   + lines(50, "\r\n");
-    QTest::newRow("a line longer than a piece's room for it") << lines(50, "\n") + "50,0,\"" + QByteArray(20000, 'L')
-                                                                  + "\"\n" + lines(50, "\n");
+    QTest::newRow("a line longer than the buffer")
+        << lines(50, "\r\n") + "50,0,\"" + QByteArray(5000, 'L') + "\"\r\n" + lines(50, "\r\n");
+    QTest::newRow("a line longer than a piece's room for it")
+        << lines(50, "\n") + "50,0,\"" + QByteArray(20000, 'L') + "\"\n" + lines(50, "\n");
     QTest::newRow("a CR LF split between pieces") << lines(3, "\r\n") + "3,0,ab\r" + "\n4,0,c\r\n";
     QTest::newRow("empty") << QByteArray();
     // Saved as UTF-8: the form is decided, and the import begun again, at
@@ -445,9 +459,11 @@ void TestTextImport::chunksReadAsOneFile_data()
     };
     QTest::newRow("UTF-8") << lines(40, "\r\n") + japanese(40, 200, true);
     QTest::newRow("UTF-8 with its mark") << "\xEF\xBB\xBF" + japanese(0, 200, true);
-    QTest::newRow("a UTF-8 line in Shift-JIS") << japanese(0, 100, false) + japanese(100, 1, true) + japanese(101, 9, false);
+    QTest::newRow("a UTF-8 line in Shift-JIS")
+        << japanese(0, 100, false) + japanese(100, 1, true) + japanese(101, 9, false);
     QTest::newRow("UTF-8, then Shift-JIS") << japanese(0, 100, true) + japanese(100, 9, false);
-    QTest::newRow("UTF-8, a bad line, then Shift-JIS") << japanese(0, 100, true) + "x,1,bad\r\n" + japanese(101, 9, false);
+    QTest::newRow("UTF-8, a bad line, then Shift-JIS")
+        << japanese(0, 100, true) + "x,1,bad\r\n" + japanese(101, 9, false);
 }
 
 void TestTextImport::chunksReadAsOneFile()
@@ -519,7 +535,9 @@ void TestTextImport::importsInsideParallelWork()
         files[i]->bind(dirs[i]->filePath(u"RK.Dat"_s));
     }
     std::vector<TextImport> got(n);
-    parallelFor(n, [&](std::size_t i) { got[i] = importTextFile<TTarsaRec>(dirs[i]->filePath(u"RKT.TXT"_s), *files[i], false, 64); });
+    parallelFor(n, [&](std::size_t i) {
+        got[i] = importTextFile<TTarsaRec>(dirs[i]->filePath(u"RKT.TXT"_s), *files[i], false, 64);
+    });
     for (std::size_t i = 0; i < n; ++i) {
         QCOMPARE(got[i].count, 2001);
         QVERIFY(got[i].failure);

@@ -43,7 +43,10 @@ QByteArray fighters(int from, int n, bool asUtf8, const char *end = "\r\n")
 struct Folder {
     QTemporaryDir dir;
     void text(TextFile f, const QByteArray &bytes) { test::writeBytes(dir.filePath(textFileName(f)), view(bytes)); }
-    QByteArray bytes(const QString &name) const { return QByteArray::fromStdString(test::readBytes(dir.filePath(name))); }
+    QByteArray bytes(const QString &name) const
+    {
+        return QByteArray::fromStdString(test::readBytes(dir.filePath(name)));
+    }
     void emptyFiles()
     {
         for (const TextFile f : AllTextFiles)
@@ -79,12 +82,13 @@ void TestUtf8Files::import_data()
     QTest::newRow("UTF-8, LF ends") << fighters(0, 40, true, "\n") << u8 << 40 << QString() << first;
     QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") + fighters(0, 40, true) << bom << 40 << QString()
                                          << first;
-    QTest::newRow("ASCII first, then UTF-8") << QByteArray("0,0,Bob,,,0,0,0,0,0,\r\n") + fighters(1, 40, true) << u8 << 41
-                                             << QString() << u"Bob"_s;
+    QTest::newRow("ASCII first, then UTF-8")
+        << QByteArray("0,0,Bob,,,0,0,0,0,0,\r\n") + fighters(1, 40, true) << u8 << 41 << QString() << u"Bob"_s;
     QTest::newRow("the mark alone") << QByteArray("\xEF\xBB\xBF") << bom << 0 << QString() << QString();
     // A line appended from a UTF-8 terminal to a Shift-JIS file is named.
-    QTest::newRow("a UTF-8 line in Shift-JIS") << fighters(0, 10, false) + fighters(10, 1, true) + fighters(11, 5, false)
-                                               << sj << 10 << u"11:-1:%1"_s.arg(LineFault::Utf8Line) << first;
+    QTest::newRow("a UTF-8 line in Shift-JIS")
+        << fighters(0, 10, false) + fighters(10, 1, true) + fighters(11, 5, false) << sj << 10
+        << u"11:-1:%1"_s.arg(LineFault::Utf8Line) << first;
     // Not valid UTF-8 as a whole: Shift-JIS, and its first UTF-8 line fails.
     QTest::newRow("UTF-8, then a Shift-JIS line") << fighters(0, 10, true) + fighters(10, 1, false) << sj << 0
                                                   << u"1:-1:%1"_s.arg(LineFault::Utf8Line) << QString();
@@ -94,8 +98,8 @@ void TestUtf8Files::import_data()
     QTest::newRow("UTF-8 with a bad line") << fighters(0, 5, true) + "x,0,a,b,c,0,0,0,0,0,d\r\n" + fighters(6, 4, true)
                                            << u8 << 5 << u"6:0:%1"_s.arg(LineFault::NotInteger) << first;
     // Shift-JIS words that are valid UTF-8 as well stay Shift-JIS.
-    QTest::newRow("Shift-JIS that reads as UTF-8") << sjis(u"0,0,茗荷谷,,,0,0,0,0,0,\r\n1,0,逍遥,,,0,0,0,0,0,讒臣\r\n") << sj
-                                                   << 2 << QString() << u"茗荷谷"_s;
+    QTest::newRow("Shift-JIS that reads as UTF-8")
+        << sjis(u"0,0,茗荷谷,,,0,0,0,0,0,\r\n1,0,逍遥,,,0,0,0,0,0,讒臣\r\n") << sj << 2 << QString() << u"茗荷谷"_s;
     QTest::newRow("a character outside code page 932")
         << fighters(0, 3, true) + utf8(u"3,0,山田,ヤマダ,Yamada,0,0,0,0,0,本日😀\r\n") + fighters(4, 2, true) << u8 << 3
         << u"4:10:%1"_s.arg(LineFault::Unmappable) << first;
@@ -122,8 +126,9 @@ void TestUtf8Files::import()
         QCOMPARE(int(r.encoding), encoding);
         QCOMPARE(r.source.hash, contentHash(view(bytes)));
         QCOMPARE(r.sourceSum.digest(), r.source.hash);
-        const QString got = r.failure ? u"%1:%2:%3"_s.arg(r.failure->line).arg(r.failure->fault.column).arg(r.failure->fault.kind)
-                                      : QString();
+        const QString got =
+            r.failure ? u"%1:%2:%3"_s.arg(r.failure->line).arg(r.failure->fault.column).arg(r.failure->fault.kind)
+                      : QString();
         QCOMPARE(got, failure);
         rf.open(TBatlerRec::Size);
         QCOMPARE(rf.recordCount(), records);
@@ -142,24 +147,29 @@ void TestUtf8Files::checkAgreesWithTheImport()
     Folder f;
     f.text(TextFile::RKT, utf8(u"0,0,山田道場\r\n1,0,鈴木ジム\r\n"));
     f.text(TextFile::SKT, QByteArray("\xEF\xBB\xBF") + fighters(0, 2, true));
-    f.text(TextFile::TKT, sjis(u"0,0,2021,3,5,後楽園,第1回大会,第1回\r\n") + utf8(u"1,0,2021,4,1,後楽園,第2回大会,第2回\r\n"));
-    f.text(TextFile::MKT, utf8(u"0,0,0,1,0,1,0,0,10,0,0,腕固め,0,5,10,0,0,0,\r\n1,0,0,2,1,0,0,0,10,0,0,腕固め,0,5,10,0,0,0,😀\r\n"));
+    f.text(TextFile::TKT,
+           sjis(u"0,0,2021,3,5,後楽園,第1回大会,第1回\r\n") + utf8(u"1,0,2021,4,1,後楽園,第2回大会,第2回\r\n"));
+    f.text(TextFile::MKT,
+           utf8(u"0,0,0,1,0,1,0,0,10,0,0,腕固め,0,5,10,0,0,0,\r\n1,0,0,2,1,0,0,0,10,0,0,腕固め,0,5,10,0,0,0,😀\r\n"));
     const CheckReport rep = checkTextFiles(f.dir.path());
     QCOMPARE(int(rep.files[0].encoding), int(TextEncoding::Utf8));
     QCOMPARE(int(rep.files[1].encoding), int(TextEncoding::Utf8Bom));
     QCOMPARE(int(rep.files[2].encoding), int(TextEncoding::ShiftJis));
     QCOMPARE(int(rep.files[3].encoding), int(TextEncoding::Utf8));
     const QStringList lines = reportLines(rep);
-    QVERIFY2(lines.contains(u"TKT.TXT 2行目: UTF-8 で書かれた行です（UTF-8 として読むと「1,0,2021,4,1,後楽園,第2回大会,第2回」）。"
-                            u"ファイルのほかの行は Shift-JIS なので、この行も Shift-JIS で保存し直してください"
-                            u"（そのままでは別の文字として取り込まれます）"_s),
+    QVERIFY2(lines.contains(
+                 u"TKT.TXT 2行目: UTF-8 で書かれた行です（UTF-8 として読むと「1,0,2021,4,1,後楽園,第2回大会,第2回」）。"
+                 u"ファイルのほかの行は Shift-JIS なので、この行も Shift-JIS で保存し直してください"
+                 u"（そのままでは別の文字として取り込まれます）"_s),
              qPrintable(lines.join(u'\n')));
-    QVERIFY2(lines.contains(u"MKT.TXT 2行目: 列18（備考）の「😀」（U+1F600）は Shift-JIS（コードページ 932）にない文字です。"
-                            u"データベースは Shift-JIS で文字を持つので、別の文字にしてください"_s),
-             qPrintable(lines.join(u'\n')));
+    QVERIFY2(
+        lines.contains(u"MKT.TXT 2行目: 列18（備考）の「😀」（U+1F600）は Shift-JIS（コードページ 932）にない文字です。"
+                       u"データベースは Shift-JIS で文字を持つので、別の文字にしてください"_s),
+        qPrintable(lines.join(u'\n')));
     // Said once, at the end.
-    QCOMPARE(lines.last(), u"RKT.TXT・SKT.TXT（BOM 付き）・MKT.TXT は UTF-8 で保存されていたので、UTF-8 として読みました。"
-                           u"出力と追加・修正でも UTF-8 のまま書きます"_s);
+    QCOMPARE(lines.last(),
+             u"RKT.TXT・SKT.TXT（BOM 付き）・MKT.TXT は UTF-8 で保存されていたので、UTF-8 として読みました。"
+             u"出力と追加・修正でも UTF-8 のまま書きます"_s);
     // The import stops at the same lines and says the same of the forms.
     DataStore store(f.dir.path());
     const ImportAllResult all = importAll(store, ImportMode::Startup);
@@ -182,7 +192,8 @@ void TestUtf8Files::exportKeepsEachFilesForm()
     Folder f;
     const QByteArray rkt = sjis(u"0,0,山田道場\r\n");
     const QByteArray skt = fighters(0, 3, true);
-    const QByteArray tkt = QByteArray("\xEF\xBB\xBF") + utf8(u"0,0,2021,3,5,後楽園ホール,\"第1回 全日本選手権\",第1回\r\n");
+    const QByteArray tkt =
+        QByteArray("\xEF\xBB\xBF") + utf8(u"0,0,2021,3,5,後楽園ホール,\"第1回 全日本選手権\",第1回\r\n");
     const QByteArray mkt = sjis(u"0,0,0,1,0,1,0,0,10,0,0,腕固め,0,5,10,0,0,0,\r\n");
     f.text(TextFile::RKT, rkt);
     f.text(TextFile::SKT, skt);

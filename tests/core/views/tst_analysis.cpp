@@ -140,7 +140,7 @@ void TestAnalysis::technique()
 void TestAnalysis::streaks_data()
 {
     QTest::addColumn<QString>("outcomes");
-    QTest::addColumn<Streak>("wins");    // length, first and last match
+    QTest::addColumn<Streak>("wins"); // length, first and last match
     QTest::addColumn<Streak>("losses");
     QTest::addColumn<Streak>("unbeaten");
     QTest::addColumn<QString>("current");
@@ -203,7 +203,11 @@ void TestAnalysis::fighterFigures()
     // Years ascending, though the 2019 event is stored after the 2020 ones.
     QStringList years;
     for (const YearRow &y : a.years)
-        years << u"%1 %2-%3-%4/%5"_s.arg(y.year).arg(y.tally.wins).arg(y.tally.losses).arg(y.tally.draws).arg(y.tally.matches);
+        years << u"%1 %2-%3-%4/%5"_s.arg(y.year)
+                     .arg(y.tally.wins)
+                     .arg(y.tally.losses)
+                     .arg(y.tally.draws)
+                     .arg(y.tally.matches);
     QCOMPARE(years, (QStringList{u"2019 1-0-0/1"_s, u"2020 2-0-1/3"_s, u"2021 2-2-1/5"_s, u"2022 2-0-0/2"_s}));
 
     // Most decided first, equals by their Shift-JIS bytes: K (4B) before
@@ -228,12 +232,10 @@ void TestAnalysis::fighterTables()
                                                 u"ランキング戦|3|2|1|0|66.7%"_s, u"トーナメント|2|1|0|1|100.0%"_s,
                                                 u"1本勝負|7|5|1|1|83.3%"_s, u"ラウンド制|4|2|1|1|66.7%"_s}));
     QCOMPARE(rows(a.summaryTable()),
-             (QStringList{u"現在|3連勝中"_s,
-                          u"最長連勝|3連勝　2021/11/11 秋21 ～ 2022/01/09 新春22"_s,
+             (QStringList{u"現在|3連勝中"_s, u"最長連勝|3連勝　2021/11/11 秋21 ～ 2022/01/09 新春22"_s,
                           u"最長連敗|2連敗　2021/03/03 春21 ～ 2021/03/03 春21"_s,
                           u"最長無敗|5戦無敗　2021/03/03 春21 ～ 2022/01/09 新春22"_s,
-                          u"初戦|2020/01/12 新春20　○ 鈴木　一郎"_s,
-                          u"最終戦|2022/01/09 新春22　○ 佐藤　花子"_s,
+                          u"初戦|2020/01/12 新春20　○ 鈴木　一郎"_s, u"最終戦|2022/01/09 新春22　○ 佐藤　花子"_s,
                           u"最速勝利（1本勝負）|01:30　2022/01/09 新春22　○ 佐藤　花子"_s,
                           u"平均勝利時間（1本勝負）|05:02（5勝）"_s}));
     QCOMPARE(rows(a.yearTable()), (QStringList{u"2019|1|1|0|0|100.0%"_s, u"2020|3|2|0|1|100.0%"_s,
@@ -241,9 +243,9 @@ void TestAnalysis::fighterTables()
     QCOMPARE(rows(a.techniqueTable(Outcome::Win)), (QStringList{u"腕ひしぎ逆十字固め|3|42.9%"_s, u"KO|2|28.6%"_s,
                                                                 u"（記録なし）|1|14.3%"_s, u"判定|1|14.3%"_s}));
     QCOMPARE(rows(a.techniqueTable(Outcome::Loss)), (QStringList{u"（記録なし）|1|50.0%"_s, u"判定|1|50.0%"_s}));
-    QCOMPARE(rows(a.opponentTable()), (QStringList{u"鈴木　一郎|4|2|1|1|2021/03/03 #1"_s,
-                                                   u"あんとん|4|2|1|1|2021/11/11 #2"_s,
-                                                   u"佐藤　花子|3|3|0|0|2022/01/09 #3"_s}));
+    QCOMPARE(rows(a.opponentTable()),
+             (QStringList{u"鈴木　一郎|4|2|1|1|2021/03/03 #1"_s, u"あんとん|4|2|1|1|2021/11/11 #2"_s,
+                          u"佐藤　花子|3|3|0|0|2022/01/09 #3"_s}));
     QCOMPARE(a.opponentTable().columns(), static_cast<int>(a.opponentTable().widths.size()));
 }
 
@@ -274,10 +276,10 @@ void TestAnalysis::headToHead()
         const auto h = g.hidden(r);
         shown << cells.join(u'|') + u" #%1 #%2"_s.arg(h[HeadToHeadGrid::HTaikai]).arg(h[HeadToHeadGrid::HMatch]);
     }
-    QCOMPARE(shown, (QStringList{u"2020/01/12   新春20    |○|05:03|腕ひしぎ逆十字固め #0 #0"_s,
-                                 u"2020/06/06   夏20      |△|30:00|時間切れ #1 #3"_s,
-                                 u"2021/03/03   春21      |×|12:00| #3 #5"_s,
-                                 u"2021/03/03   春21      |○|07:07| #3 #7"_s}));
+    QCOMPARE(shown,
+             (QStringList{u"2020/01/12   新春20    |○|05:03|腕ひしぎ逆十字固め #0 #0"_s,
+                          u"2020/06/06   夏20      |△|30:00|時間切れ #1 #3"_s,
+                          u"2021/03/03   春21      |×|12:00| #3 #5"_s, u"2021/03/03   春21      |○|07:07| #3 #7"_s}));
     // From the other side the wins change places; two who never met have no rows.
     QCOMPARE(HeadToHeadGrid::fill(f.src(), 1, 0).tally(), (Tally{4, 1, 2, 1}));
     QCOMPARE(display(HeadToHeadGrid::fill(f.src(), 1, 0).cell(2, 1)), u"○"_s);
@@ -303,8 +305,8 @@ void TestAnalysis::records_data()
     QTest::newRow("win rate: at least one decided")
         << RecordTable::WinRate << 20 << 0 << R{{0, 0, 0, 778}, {1, 0, 0, 500}, {2, 0, 0, 400}, {3, 0, 0, 0}};
     QTest::newRow("win streak") << RecordTable::WinStreak << 20 << 10 << R{{0, 0, 0, 3}, {1, 0, 0, 1}, {2, 0, 0, 1}};
-    QTest::newRow("unbeaten: a draw inside") << RecordTable::Unbeaten << 20 << 10
-                                             << R{{0, 0, 0, 5}, {1, 0, 0, 2}, {2, 0, 0, 2}};
+    QTest::newRow("unbeaten: a draw inside")
+        << RecordTable::Unbeaten << 20 << 10 << R{{0, 0, 0, 5}, {1, 0, 0, 2}, {2, 0, 0, 2}};
     QTest::newRow("meetings: each pair once, the lower number first")
         << RecordTable::Meetings << 20 << 10 << R{{0, 1, 0, 4}, {0, 2, 0, 4}, {0, 3, 0, 3}, {1, 2, 0, 1}, {2, 3, 0, 1}};
     QTest::newRow("nothing asked") << RecordTable::Matches << 0 << 10 << R{};
@@ -327,9 +329,10 @@ void TestAnalysis::recordsTexts()
     const Records r = Records::compute(f.src());
     // Techniques: a recorded one only (m5 and m7 have none), the blanks of m2
     // trimmed; equals by fighter, then by the technique's bytes.
-    QCOMPARE(rows(r.textTable(RecordTable::TechniqueWins, 20, 10)),
-             (QStringList{u"1|山田　太郎|腕ひしぎ逆十字固め|3 #0"_s, u"2|山田　太郎|KO|2 #0"_s, u"3|山田　太郎|判定|1 #0"_s,
-                          u"4|鈴木　一郎|KO|1 #1"_s, u"5|あんとん|KO|1 #2"_s, u"6|あんとん|判定|1 #2"_s}));
+    QCOMPARE(
+        rows(r.textTable(RecordTable::TechniqueWins, 20, 10)),
+        (QStringList{u"1|山田　太郎|腕ひしぎ逆十字固め|3 #0"_s, u"2|山田　太郎|KO|2 #0"_s, u"3|山田　太郎|判定|1 #0"_s,
+                     u"4|鈴木　一郎|KO|1 #1"_s, u"5|あんとん|KO|1 #2"_s, u"6|あんとん|判定|1 #2"_s}));
     QCOMPARE(rows(r.textTable(RecordTable::WinRate, 2, 4)),
              (QStringList{u"1|山田　太郎|77.8%|7|2 #0"_s, u"2|鈴木　一郎|50.0%|2|2 #1"_s}));
     QCOMPARE(rows(r.textTable(RecordTable::Meetings, 1, 10)), QStringList{u"1|山田　太郎|鈴木　一郎|4 #0 #1"_s});
@@ -383,7 +386,8 @@ void TestAnalysis::lookUpsPastTheEnd()
     Fixture f;
     if (badSide >= 0) {
         std::string mkt = readBytes(f.dir.filePath(u"MKT.TXT"_s));
-        mkt += badSide == 0 ? "13,0,0,1,9,0,0,0,30,0,0,KO,0,1,0,0,0,0,\r\n" : "13,0,0,1,0,9,0,0,30,0,0,KO,0,1,0,0,0,0,\r\n";
+        mkt += badSide == 0 ? "13,0,0,1,9,0,0,0,30,0,0,KO,0,1,0,0,0,0,\r\n"
+                            : "13,0,0,1,0,9,0,0,30,0,0,KO,0,1,0,0,0,0,\r\n";
         writeBytes(f.dir.filePath(u"MKT.TXT"_s), mkt);
         importAll(*f.store, ImportMode::Menu);
         f.store->openAll();

@@ -1,5 +1,5 @@
-#include "core/views/details.h"
 #include "core/base/ioerror.h"
+#include "core/views/details.h"
 #include "tests/support/testutil.h"
 
 #include <QTest>
@@ -51,8 +51,8 @@ TTaikaiRec event1997()
 TSensekiRec counts(const QList<int> &c)
 {
     TSensekiRec s;
-    std::uint16_t *f[] = {&s.Wins, &s.Losses, &s.Draws, &s.RankWins, &s.RankLosses, &s.RankDraws,
-                          &s.TourWins, &s.TourLosses, &s.TourDraws};
+    std::uint16_t *f[] = {&s.Wins,      &s.Losses,   &s.Draws,      &s.RankWins, &s.RankLosses,
+                          &s.RankDraws, &s.TourWins, &s.TourLosses, &s.TourDraws};
     for (int i = 0; i < 9; ++i)
         *f[i] = static_cast<std::uint16_t>(c.value(i));
     return s;
@@ -83,7 +83,8 @@ namespace QTest {
 template <>
 char *toString(const Gauge &g)
 {
-    return QTest::toString(QString::asprintf("width %d, progress %d, fore %06X, back %06X", g.width, g.progress, g.fore, g.back));
+    return QTest::toString(
+        QString::asprintf("width %d, progress %d, fore %06X, back %06X", g.width, g.progress, g.fore, g.back));
 }
 } // namespace QTest
 
@@ -143,7 +144,8 @@ void TestDetails::result_data()
     QTest::newRow("3-1-1") << QList<int>{3, 1, 1} << u"  5 戦   3 勝   1 敗   1 引き分け"_s;
     QTest::newRow("no match") << QList<int>{0, 0, 0} << u"  0 戦   0 勝   0 敗"_s;
     QTest::newRow("wide numbers") << QList<int>{999, 12, 0} << u"1011 戦 999 勝  12 敗"_s;
-    QTest::newRow("ranking counts are not totals") << QList<int>{1, 0, 0, 5, 5, 5, 5, 5, 5} << u"  1 戦   1 勝   0 敗"_s;
+    QTest::newRow("ranking counts are not totals")
+        << QList<int>{1, 0, 0, 5, 5, 5, 5, 5, 5} << u"  1 戦   1 勝   0 敗"_s;
 }
 
 void TestDetails::result()
@@ -190,18 +192,18 @@ void TestDetails::gauges_data()
     QTest::newRow("2-1") << QList<int>{2, 1} << gauge(18, 66, Teal) << gauge(0, 0, Red) << gauge(0, 0, Red);
     QTest::newRow("1-3 is yellow") << QList<int>{1, 3} << gauge(24, 25, Yellow) << gauge(0, 0, Red) << gauge(0, 0, Red);
     QTest::newRow("6-19 is red") << QList<int>{6, 19} << gauge(150, 24, Red) << gauge(0, 0, Red) << gauge(0, 0, Red);
-    QTest::newRow("50 decided fill the cap") << QList<int>{25, 25} << gauge(300, 50, Teal) << gauge(0, 0, Red)
-                                             << gauge(0, 0, Red);
-    QTest::newRow("60 decided are held to 300") << QList<int>{45, 15} << gauge(300, 75, Blue) << gauge(0, 0, Red)
-                                                << gauge(0, 0, Red);
+    QTest::newRow("50 decided fill the cap")
+        << QList<int>{25, 25} << gauge(300, 50, Teal) << gauge(0, 0, Red) << gauge(0, 0, Red);
+    QTest::newRow("60 decided are held to 300")
+        << QList<int>{45, 15} << gauge(300, 75, Blue) << gauge(0, 0, Red) << gauge(0, 0, Red);
     QTest::newRow("12 ranking matches are held to 100")
         << QList<int>{12, 0, 0, 9, 3} << gauge(72, 100, Blue) << gauge(100, 75, Blue) << gauge(0, 0, Red);
     QTest::newRow("tournament 1-1") << QList<int>{1, 1, 0, 0, 0, 0, 1, 1} << gauge(12, 50, Teal) << gauge(0, 0, Red)
                                     << gauge(20, 50, Teal);
     QTest::newRow("ranking draws only") << QList<int>{0, 0, 2, 0, 0, 2, 0, 0, 1} << gauge(0, 0, Red) << gauge(0, 0, Red)
                                         << gauge(0, 0, Red);
-    QTest::newRow("tournament losses only") << QList<int>{0, 3, 0, 0, 0, 0, 0, 3} << gauge(18, 0, Red)
-                                            << gauge(0, 0, Red) << gauge(30, 0, Red);
+    QTest::newRow("tournament losses only")
+        << QList<int>{0, 3, 0, 0, 0, 0, 0, 3} << gauge(18, 0, Red) << gauge(0, 0, Red) << gauge(30, 0, Red);
 }
 
 void TestDetails::gauges()
@@ -251,23 +253,23 @@ void TestDetails::match_data()
     QTest::newRow("rounds 5x3, round 2 at 3:05")
         << QList<int>{1, 0, 0, 5, 3, 0, 0, 2, 3, 5, 0} << QString() << QString() << u"5分 3ラウンド"_s
         << u"2ラウンド 3分 5秒"_s << 53 << u"○×"_s << false << QString();
-    QTest::newRow("past the scheduled time") << QList<int>{0, 0, 10, 0, 0, 12, 0, 0, 0, 0, 0} << QString() << QString()
-                                             << u"10分１本勝負"_s << u"12分00秒"_s << 100 << u"○×"_s << false
-                                             << QString();
+    QTest::newRow("past the scheduled time")
+        << QList<int>{0, 0, 10, 0, 0, 12, 0, 0, 0, 0, 0} << QString() << QString() << u"10分１本勝負"_s << u"12分00秒"_s
+        << 100 << u"○×"_s << false << QString();
     QTest::newRow("draw") << QList<int>{0, 0, 30, 0, 0, 30, 0, 0, 0, 0, 1} << u"引退試合"_s << QString()
                           << u"30分１本勝負"_s << QString() << 100 << u"△△"_s << true << u"引退試合"_s;
     QTest::newRow("drawn early still shows a full bar")
         << QList<int>{1, 0, 0, 3, 5, 0, 0, 1, 0, 10, 1} << QString() << QString() << u"3分 5ラウンド"_s << QString()
         << 100 << u"△△"_s << true << QString();
-    QTest::newRow("tournament, no remarks") << QList<int>{0, 2, 30, 0, 0, 5, 3, 0, 0, 0, 0} << QString()
-                                            << u"トーナメント"_s << u"30分１本勝負"_s << u"05分03秒"_s << 16 << u"○×"_s
-                                            << false << QString();
+    QTest::newRow("tournament, no remarks")
+        << QList<int>{0, 2, 30, 0, 0, 5, 3, 0, 0, 0, 0} << QString() << u"トーナメント"_s << u"30分１本勝負"_s
+        << u"05分03秒"_s << 16 << u"○×"_s << false << QString();
     QTest::newRow("tournament, remarks in the name")
         << QList<int>{0, 2, 30, 0, 0, 5, 3, 0, 0, 0, 0} << u"準決勝"_s << u"トーナメント準決勝"_s << u"30分１本勝負"_s
         << u"05分03秒"_s << 16 << u"○×"_s << false << QString();
-    QTest::newRow("ranking, remarks below") << QList<int>{0, 1, 30, 0, 0, 5, 3, 0, 0, 0, 0} << u"王座決定戦"_s
-                                            << u"ランキング戦"_s << u"30分１本勝負"_s << u"05分03秒"_s << 16 << u"○×"_s
-                                            << false << u"王座決定戦"_s;
+    QTest::newRow("ranking, remarks below")
+        << QList<int>{0, 1, 30, 0, 0, 5, 3, 0, 0, 0, 0} << u"王座決定戦"_s << u"ランキング戦"_s << u"30分１本勝負"_s
+        << u"05分03秒"_s << 16 << u"○×"_s << false << u"王座決定戦"_s;
     QTest::newRow("round 0: negative elapsed, empty bar")
         << QList<int>{1, 0, 0, 3, 5, 0, 0, 0, 1, 10, 0} << QString() << QString() << u"3分 5ラウンド"_s
         << u"0ラウンド 1分 10秒"_s << 0 << u"○×"_s << false << QString();
@@ -280,9 +282,9 @@ void TestDetails::match_data()
     QTest::newRow("no rounds, with an end time")
         << QList<int>{1, 0, 0, 3, 0, 0, 0, 1, 1, 0, 0} << QString() << QString() << u"3分 0ラウンド"_s
         << u"1ラウンド 1分 0秒"_s << 100 << u"○×"_s << false << QString();
-    QTest::newRow("unknown kind shows no kind") << QList<int>{0, 7, 30, 0, 0, 5, 3, 0, 0, 0, 0} << u"特別試合"_s
-                                                << QString() << u"30分１本勝負"_s << u"05分03秒"_s << 16 << u"○×"_s
-                                                << false << u"特別試合"_s;
+    QTest::newRow("unknown kind shows no kind")
+        << QList<int>{0, 7, 30, 0, 0, 5, 3, 0, 0, 0, 0} << u"特別試合"_s << QString() << u"30分１本勝負"_s
+        << u"05分03秒"_s << 16 << u"○×"_s << false << u"特別試合"_s;
 }
 
 void TestDetails::match()
@@ -297,8 +299,8 @@ void TestDetails::match()
     QFETCH(bool, loserWhite);
     QFETCH(QString, laBiko);
     TMatchRec m;
-    std::uint8_t *fields[] = {&m.RoundSys, &m.MatchKind, &m.MatchMin,  &m.RoundMin,    &m.Rounds,     &m.FinMin,
-                              &m.FinSec,   &m.FinRound,  &m.FinRoundMin, &m.FinRoundSec};
+    std::uint8_t *fields[] = {&m.RoundSys, &m.MatchKind, &m.MatchMin, &m.RoundMin,    &m.Rounds,
+                              &m.FinMin,   &m.FinSec,    &m.FinRound, &m.FinRoundMin, &m.FinRoundSec};
     for (int i = 0; i < 10; ++i)
         *fields[i] = static_cast<std::uint8_t>(f[i]);
     m.Draw = f[10] != 0;
@@ -328,7 +330,8 @@ void TestDetails::matchLooksUpItsRecords()
     m.MatchMin = 30;
     TTaikaiRec other;
     other.Year = 2001;
-    const GridSource src{image(std::vector<TMatchRec>{TMatchRec{}, m}), image(std::vector<TTaikaiRec>{other, event1997()}),
+    const GridSource src{image(std::vector<TMatchRec>{TMatchRec{}, m}),
+                         image(std::vector<TTaikaiRec>{other, event1997()}),
                          image(std::vector<TBatlerRec>{fighter(u"鈴木一郎"), fighter(u"佐藤"), fighter(u"山田太郎")})};
     const MatchDetail d = matchDetail(src, 1);
     QCOMPARE(show(d.laDate), u"1997/04/05"_s);

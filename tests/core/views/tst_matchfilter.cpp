@@ -1,6 +1,6 @@
 #include "core/views/matchfilter.h"
-#include "tests/support/searchdb.h"
 #include "core/wording/texts.h"
+#include "tests/support/searchdb.h"
 
 #include <QTest>
 
@@ -71,36 +71,79 @@ void TestMatchFilter::keep_data()
         QTest::newRow(name) << f << QString::fromUtf16(rows);
     };
     using F = MatchFilter;
-    row("nothing set", [](F &) {}, u"0* 1 2* 3 4* 5* 6");
-    row("event, short name", [](F &f) { f.event = u"新春"_s; }, u"0* 1 4");
-    row("event, full-width short name typed in ASCII", [](F &f) { f.event = u"fs"_s; }, u"2* 3");
-    row("event, full name in hiragana", [](F &f) { f.event = u"ふぁいてぃんぐ"_s; }, u"2* 3");
-    row("event, nothing like it", [](F &f) { f.event = u"夏の陣"_s; }, u"");
+    row(
+        "nothing set", [](F &) {}, u"0* 1 2* 3 4* 5* 6");
+    row(
+        "event, short name", [](F &f) { f.event = u"新春"_s; }, u"0* 1 4");
+    row(
+        "event, full-width short name typed in ASCII", [](F &f) { f.event = u"fs"_s; }, u"2* 3");
+    row(
+        "event, full name in hiragana", [](F &f) { f.event = u"ふぁいてぃんぐ"_s; }, u"2* 3");
+    row(
+        "event, nothing like it", [](F &f) { f.event = u"夏の陣"_s; }, u"");
     // Match 4 follows match 1 of the same event once event 1 is left out.
-    row("venue", [](F &f) { f.venue = u"後楽園"_s; }, u"0* 1 4 5* 6");
-    row("from, the day itself included", [](F &f) { f.from = day(2021, 2, 13); }, u"2* 3 5* 6");
-    row("to, the day itself included", [](F &f) { f.to = day(2021, 2, 13); }, u"0* 1 2* 3 4*");
-    row("from and to", [](F &f) { f.from = day(2021, 2, 14); f.to = day(2021, 4, 10); }, u"5* 6");
-    row("from after to", [](F &f) { f.from = day(2021, 4, 1); f.to = day(2021, 2, 1); }, u"");
-    row("technique, width and case", [](F &f) { f.technique = u"tko"_s; }, u"3* 4*");
-    row("technique, part of it", [](F &f) { f.technique = u"逆十字"_s; }, u"2* 6*");
-    row("fighter, either side", [](F &f) { f.fighter = u"がっつ"_s; }, u"1* 3* 6*");
-    row("fighter, plain kana not voiced", [](F &f) { f.fighter = u"カ"_s; }, u"1* 3*");
-    row("fighter, Latin name in any case", [](F &f) { f.fighter = u"mIkE"_s; }, u"4* 5*");
-    row("fighter, full name", [](F &f) { f.fighter = u"鈴木"_s; }, u"0* 2* 6*");
-    row("ranking", [](F &f) { f.kind = KindFilter::Ranking; }, u"1* 3* 6*");
-    row("tournament", [](F &f) { f.kind = KindFilter::Tournament; }, u"2* 5*");
-    row("draws", [](F &f) { f.result = ResultFilter::Draw; }, u"1* 5*");
-    row("decided", [](F &f) { f.result = ResultFilter::Decided; }, u"0* 2* 3 4* 6*");
-    row("venue, fighter and result",
+    row(
+        "venue", [](F &f) { f.venue = u"後楽園"_s; }, u"0* 1 4 5* 6");
+    row(
+        "from, the day itself included", [](F &f) { f.from = day(2021, 2, 13); }, u"2* 3 5* 6");
+    row(
+        "to, the day itself included", [](F &f) { f.to = day(2021, 2, 13); }, u"0* 1 2* 3 4*");
+    row(
+        "from and to",
+        [](F &f) {
+            f.from = day(2021, 2, 14);
+            f.to = day(2021, 4, 10);
+        },
+        u"5* 6");
+    row(
+        "from after to",
+        [](F &f) {
+            f.from = day(2021, 4, 1);
+            f.to = day(2021, 2, 1);
+        },
+        u"");
+    row(
+        "technique, width and case", [](F &f) { f.technique = u"tko"_s; }, u"3* 4*");
+    row(
+        "technique, part of it", [](F &f) { f.technique = u"逆十字"_s; }, u"2* 6*");
+    row(
+        "fighter, either side", [](F &f) { f.fighter = u"がっつ"_s; }, u"1* 3* 6*");
+    row(
+        "fighter, plain kana not voiced", [](F &f) { f.fighter = u"カ"_s; }, u"1* 3*");
+    row(
+        "fighter, Latin name in any case", [](F &f) { f.fighter = u"mIkE"_s; }, u"4* 5*");
+    row(
+        "fighter, full name", [](F &f) { f.fighter = u"鈴木"_s; }, u"0* 2* 6*");
+    row(
+        "ranking", [](F &f) { f.kind = KindFilter::Ranking; }, u"1* 3* 6*");
+    row(
+        "tournament", [](F &f) { f.kind = KindFilter::Tournament; }, u"2* 5*");
+    row(
+        "draws", [](F &f) { f.result = ResultFilter::Draw; }, u"1* 5*");
+    row(
+        "decided", [](F &f) { f.result = ResultFilter::Decided; }, u"0* 2* 3 4* 6*");
+    row(
+        "venue, fighter and result",
         [](F &f) {
             f.venue = u"後楽園"_s;
             f.fighter = u"やまだ"_s;
             f.result = ResultFilter::Decided;
         },
         u"0* 4");
-    row("kind and technique", [](F &f) { f.technique = u"逆十字"_s; f.kind = KindFilter::Ranking; }, u"6*");
-    row("event and venue that do not meet", [](F &f) { f.event = u"闘魂"_s; f.venue = u"水戸"_s; }, u"");
+    row(
+        "kind and technique",
+        [](F &f) {
+            f.technique = u"逆十字"_s;
+            f.kind = KindFilter::Ranking;
+        },
+        u"6*");
+    row(
+        "event and venue that do not meet",
+        [](F &f) {
+            f.event = u"闘魂"_s;
+            f.venue = u"水戸"_s;
+        },
+        u"");
 }
 
 void TestMatchFilter::keep()

@@ -97,7 +97,8 @@ void TestNameLists::sortedByReading()
 void TestNameLists::duplicatesAllListed()
 {
     Roster r({{u"やまだ"_s, u"山田　太郎"_s, 1}, {u"あおき"_s, u"青木"_s, 2}, {u"やまだ"_s, u"山田　花子"_s, 3}});
-    QCOMPARE(sortedForList(fighterEntries(r.sk(), -1, NameOrder::IndexName), japanese), (QStringList{u"あおき"_s, u"やまだ"_s, u"やまだ"_s}));
+    QCOMPARE(sortedForList(fighterEntries(r.sk(), -1, NameOrder::IndexName), japanese),
+             (QStringList{u"あおき"_s, u"やまだ"_s, u"やまだ"_s}));
 }
 
 void TestNameLists::affiliationFilter_data()
@@ -115,7 +116,10 @@ void TestNameLists::affiliationFilter()
 {
     QFETCH(int, filter);
     QFETCH(QStringList, names);
-    Roster r({{u"さとう"_s, u"佐藤"_s, 1}, {u"あおき"_s, u"青木"_s, 2}, {u"いとう"_s, u"伊藤"_s, 1}, {u"うえだ"_s, u"上田"_s, 0}});
+    Roster r({{u"さとう"_s, u"佐藤"_s, 1},
+              {u"あおき"_s, u"青木"_s, 2},
+              {u"いとう"_s, u"伊藤"_s, 1},
+              {u"うえだ"_s, u"上田"_s, 0}});
     // In file order; the list sorts them afterwards.
     QCOMPARE(shown(fighterEntries(r.sk(), filter, NameOrder::IndexName)), names);
 }
@@ -168,7 +172,10 @@ void TestNameLists::lookup()
 void TestNameLists::firstEqualEntryWins()
 {
     // Fighter 1 (affiliation 1) and fighter 3 (affiliation 3) share an index name.
-    Roster r({{u"あおき"_s, u"青木"_s, 2}, {u"やまだ"_s, u"山田　一"_s, 1}, {u"いとう"_s, u"伊藤"_s, 2}, {u"やまだ"_s, u"山田　三"_s, 3},
+    Roster r({{u"あおき"_s, u"青木"_s, 2},
+              {u"やまだ"_s, u"山田　一"_s, 1},
+              {u"いとう"_s, u"伊藤"_s, 2},
+              {u"やまだ"_s, u"山田　三"_s, 3},
               {u"いとう"_s, u"伊藤"_s, 3}});
     const FighterNames f = FighterNames::ListSet(r.sk());
     QCOMPARE(shown(fighterEntries(r.sk(), 3, NameOrder::IndexName)), (QStringList{u"やまだ"_s, u"いとう"_s}));
@@ -193,9 +200,14 @@ void TestNameLists::listSortedOnce()
 {
     QFETCH(int, order);
     QFETCH(int, filter);
-    Roster r({{u"やまだ"_s, u"山田　太郎"_s, 1}, {u"カトウ"_s, u"加藤"_s, 2}, {u"あおき"_s, u"青木"_s, 1},
-              {u"やまだ"_s, u"山田　花子"_s, 0}, {u"まいく"_s, u"Mike"_s, 2}, {u"MIKE"_s, u"MIKE"_s, 1},
-              {u"いとう"_s, u"伊藤"_s, 0}, {u"がっつ"_s, u"ガッツ"_s, 1}});
+    Roster r({{u"やまだ"_s, u"山田　太郎"_s, 1},
+              {u"カトウ"_s, u"加藤"_s, 2},
+              {u"あおき"_s, u"青木"_s, 1},
+              {u"やまだ"_s, u"山田　花子"_s, 0},
+              {u"まいく"_s, u"Mike"_s, 2},
+              {u"MIKE"_s, u"MIKE"_s, 1},
+              {u"いとう"_s, u"伊藤"_s, 0},
+              {u"がっつ"_s, u"ガッツ"_s, 1}});
     const NameOrder o = nameOrderOf(order);
     const FighterList list = FighterList::build(r.sk(), o, japanese);
     // Each affiliation's entries are those the window has always sorted for it.
@@ -304,13 +316,17 @@ void TestNameLists::kanaFoldAlike()
 
 void TestNameLists::keysKeptWhileTheRecordsStay()
 {
-    Roster r({{u"やまだ"_s, u"山田　太郎"_s, 1}, {u"カトウ"_s, u"加藤"_s, 2}, {u"あおき"_s, u"青木"_s, 1},
-              {u"やまだ"_s, u"山田　花子"_s, 0}, {u"MIKE"_s, u"Mike"_s, 2}, {u"mike"_s, u"MIKE"_s, 1}});
+    Roster r({{u"やまだ"_s, u"山田　太郎"_s, 1},
+              {u"カトウ"_s, u"加藤"_s, 2},
+              {u"あおき"_s, u"青木"_s, 1},
+              {u"やまだ"_s, u"山田　花子"_s, 0},
+              {u"MIKE"_s, u"Mike"_s, 2},
+              {u"mike"_s, u"MIKE"_s, 1}});
     const QString folder = r.db.path();
     const QString file = QDir(folder).filePath(nameKeysFileName());
     const auto same = [](const NameKeys &a, const NameKeys &b) {
         return a.order == b.order && a.opens == b.opens && a.folded->starts() == b.folded->starts()
-            && a.folded->elements() == b.folded->elements();
+               && a.folded->elements() == b.folded->elements();
     };
     const NameKeys made = NameKeys::make(r.sk(), japanese);
     // mike and MIKE open the first of them (record 4), as the fighter search does.
@@ -358,14 +374,15 @@ void TestNameLists::eventLines_data()
     QTest::newRow("short name padded") << 1995 << 3 << 7 << u"ABC"_s << QByteArray("1995/03/07   ABC       ");
     QTest::newRow("exactly 10 bytes") << 2021 << 12 << 31 << u"ABCDEFGHIJ"_s << QByteArray("2021/12/31   ABCDEFGHIJ");
     QTest::newRow("cut at 10 bytes") << 2021 << 1 << 16 << u"ABCDEFGHIJKL"_s << QByteArray("2021/01/16   ABCDEFGHIJ");
-    QTest::newRow("kanji cut at 10 bytes") << 2021 << 1 << 16 << u"新春格闘祭21"_s
-                                           << QByteArray::fromStdString("2021/01/16   " + sj(u"新春格闘祭"));
-    QTest::newRow("a character the width would cut in two") << 2021 << 2 << 13 << u"A水戸市民体育館"_s
+    QTest::newRow("kanji cut at 10 bytes")
+        << 2021 << 1 << 16 << u"新春格闘祭21"_s << QByteArray::fromStdString("2021/01/16   " + sj(u"新春格闘祭"));
+    QTest::newRow("a character the width would cut in two")
+        << 2021 << 2 << 13 << u"A水戸市民体育館"_s
         << QByteArray::fromStdString("2021/02/13   " + sj(u"A水戸市民") + ' ');
-    QTest::newRow("half-width katakana are one byte each") << 2021 << 2 << 13 << u"ｱｲｳｴｵｶｷｸｹｺｻ"_s
-        << QByteArray::fromStdString("2021/02/13   " + sj(u"ｱｲｳｴｵｶｷｸｹｺ"));
-    QTest::newRow("kanji padded by bytes") << 2021 << 1 << 16 << u"新春21"_s
-                                           << QByteArray::fromStdString("2021/01/16   " + sj(u"新春21") + "    ");
+    QTest::newRow("half-width katakana are one byte each")
+        << 2021 << 2 << 13 << u"ｱｲｳｴｵｶｷｸｹｺｻ"_s << QByteArray::fromStdString("2021/02/13   " + sj(u"ｱｲｳｴｵｶｷｸｹｺ"));
+    QTest::newRow("kanji padded by bytes")
+        << 2021 << 1 << 16 << u"新春21"_s << QByteArray::fromStdString("2021/01/16   " + sj(u"新春21") + "    ");
     QTest::newRow("empty name") << 800 << 1 << 2 << QString() << QByteArray("0800/01/02             ");
 }
 

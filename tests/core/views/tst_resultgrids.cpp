@@ -78,13 +78,13 @@ void TestResultGrids::eventTextOnTheFirstRowOfARun()
     QCOMPARE(g.rows(), 5);
     // Data rows 0, 3 and 4 are the grid's rows 1, 4 and 5 under the header.
     QCOMPARE(column(g, 0), (std::vector<std::string>{"1995/03/06   ABC       ", "", "", "1995/03/08   Other     ",
-                                                      "1995/03/06   ABC       "}));
+                                                     "1995/03/06   ABC       "}));
     // The fighter grid shows the event on every row.
     TSensekiRec s;
     const BatlerGrid b = BatlerGrid::fill(GridSource::of(*store), 0, s);
-    QCOMPARE(column(b, 0), (std::vector<std::string>{"1995/03/06   ABC       ", "1995/03/06   ABC       ",
-                                                      "1995/03/06   ABC       ", "1995/03/08   Other     ",
-                                                      "1995/03/06   ABC       "}));
+    QCOMPARE(column(b, 0),
+             (std::vector<std::string>{"1995/03/06   ABC       ", "1995/03/06   ABC       ", "1995/03/06   ABC       ",
+                                       "1995/03/08   Other     ", "1995/03/06   ABC       "}));
 }
 
 void TestResultGrids::marks_data()
@@ -120,9 +120,9 @@ void TestResultGrids::marks()
     const BatlerGrid b = BatlerGrid::fill(src, fighter, s);
     const TaikaiGrid t = TaikaiGrid::fill(src, 0);
     for (int i = 0; i < columns.size(); ++i) {
-        const std::string got = kind == Kind::Zenken ? z.cell(0, columns[i])
-                              : kind == Kind::Batler ? b.cell(0, columns[i])
-                                                     : t.cell(0, columns[i]);
+        const std::string got = kind == Kind::Zenken   ? z.cell(0, columns[i])
+                                : kind == Kind::Batler ? b.cell(0, columns[i])
+                                                       : t.cell(0, columns[i]);
         QCOMPARE(got, sj(marks[i]));
     }
 }
@@ -187,9 +187,9 @@ void TestResultGrids::counters()
     db.fighter(u"鈴木　一郎", u"すずき");
     db.fighter(u"佐藤　三郎", u"さとう");
     db.event(2021, 1, 16, u"E");
-    db.match({.a = 0, .b = 1, .kind = 1});              // won as A, ranking
-    db.match({.a = 1, .b = 2, .kind = 1});              // not fighter 0's
-    db.match({.a = 2, .b = 0, .kind = 2});              // lost as B, tournament
+    db.match({.a = 0, .b = 1, .kind = 1});               // won as A, ranking
+    db.match({.a = 1, .b = 2, .kind = 1});               // not fighter 0's
+    db.match({.a = 2, .b = 0, .kind = 2});               // lost as B, tournament
     db.match({.a = 1, .b = 0, .draw = true, .kind = 0}); // drew as B, ordinary
     const auto store = db.open();
     TSensekiRec s{7, 7, 7, 7, 7, 7, 7, 7, 7}; // written only: what it held does not count
@@ -235,8 +235,8 @@ void TestResultGrids::emptyResults()
 void TestResultGrids::failingLookUps_data()
 {
     QTest::addColumn<Kind>("kind");
-    QTest::addColumn<int>("arg");       // the fighter or the event of the grid
-    QTest::addColumn<int>("taikai");    // of the second match
+    QTest::addColumn<int>("arg");    // the fighter or the event of the grid
+    QTest::addColumn<int>("taikai"); // of the second match
     QTest::addColumn<int>("a");
     QTest::addColumn<int>("b");
     QTest::addColumn<bool>("fails");
@@ -268,7 +268,7 @@ void TestResultGrids::failingLookUps()
     try {
         TSensekiRec s;
         rows = kind == Kind::Zenken   ? ZenkenGrid::fill(src).rows()
-             : kind == Kind::Batler ? BatlerGrid::fill(src, arg, s).rows()
+               : kind == Kind::Batler ? BatlerGrid::fill(src, arg, s).rows()
                                       : TaikaiGrid::fill(src, arg).rows();
     } catch (const IoError &e) {
         code = e.code();
@@ -361,7 +361,7 @@ void TestResultGrids::columnWidths()
     QCOMPARE(gridRowHeight(-13), 15);
     const ColumnSwitches s{on, on, on};
     const std::vector<int> got = kind == Kind::Zenken   ? ZenkenGrid::columnWidths(h, s)
-                               : kind == Kind::Batler ? BatlerGrid::columnWidths(h, s)
+                                 : kind == Kind::Batler ? BatlerGrid::columnWidths(h, s)
                                                         : TaikaiGrid::columnWidths(h, s);
     QCOMPARE(got, widths);
 }

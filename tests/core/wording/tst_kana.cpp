@@ -22,7 +22,8 @@ void TestKana::tableInOrder()
     QCOMPARE(kana.size(), 71);
     for (int i = 0; i < 71; ++i) {
         const std::string b = test::sj(QStringView(kana).mid(i, 1));
-        const auto code = static_cast<std::uint16_t>(static_cast<unsigned char>(b[0]) << 8 | static_cast<unsigned char>(b[1]));
+        const auto code =
+            static_cast<std::uint16_t>(static_cast<unsigned char>(b[0]) << 8 | static_cast<unsigned char>(b[1]));
         QCOMPARE(KanaTable[static_cast<std::size_t>(i)], code);
     }
 }
@@ -33,8 +34,10 @@ void TestKana::head_data()
     QTest::addColumn<bool>("head");
     for (const char16_t *k : {u"アントン", u"ヴァン", u"ガッツ", u"ンゴマ", u"ポチ", u"ヨシ", u"ワン"})
         QTest::newRow(QString::fromUtf16(k).toUtf8().constData()) << QString::fromUtf16(k) << true;
-    for (const char16_t *k : {u"ーロン", u"ッタ", u"ヲタ", u"ァイ", u"ヵ所", u"ヰ", u"ヱ", u"ｱﾝﾄﾝ", u"山田", u"あんとん", u"Anton", u"A", u""})
-        QTest::newRow(QByteArray("not " + QString::fromUtf16(k).toUtf8()).constData()) << QString::fromUtf16(k) << false;
+    for (const char16_t *k : {u"ーロン", u"ッタ", u"ヲタ", u"ァイ", u"ヵ所", u"ヰ", u"ヱ", u"ｱﾝﾄﾝ", u"山田",
+                              u"あんとん", u"Anton", u"A", u""})
+        QTest::newRow(QByteArray("not " + QString::fromUtf16(k).toUtf8()).constData())
+            << QString::fromUtf16(k) << false;
 }
 
 void TestKana::head()

@@ -2,8 +2,8 @@
 // credits rolling. Run under an X display:
 //   xvfb-run -a about_screenshot docs/screenshots
 #include "ui/about/aboutbox.h"
-#include "ui/app/forms.h"
 #include "ui/about/marquee.h"
+#include "ui/app/forms.h"
 #include "ui/kit/fonts.h"
 
 #include <QApplication>

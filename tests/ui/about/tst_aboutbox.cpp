@@ -1,7 +1,7 @@
-#include "ui/about/aboutbox.h"
 #include "core/version.h"
-#include "ui/app/forms.h"
+#include "ui/about/aboutbox.h"
 #include "ui/about/marquee.h"
+#include "ui/app/forms.h"
 #include "ui/kit/fonts.h"
 
 #include <QApplication>
@@ -77,8 +77,9 @@ void TestAboutBox::window()
     QCOMPARE(box.size(), QSize(263, 187));
     QCOMPARE(box.minimumSize(), QSize(263, 187));
     QCOMPARE(box.maximumSize(), QSize(263, 187));
-    QVERIFY(!(box.windowFlags() & (Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint
-                                   | Qt::WindowContextHelpButtonHint | Qt::WindowSystemMenuHint)));
+    QVERIFY(!(box.windowFlags()
+              & (Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint
+                 | Qt::WindowSystemMenuHint)));
     QCOMPARE(QFontInfo(box.font()).pixelSize(), 12);
     QCOMPARE(box.font().family(), u"ＭＳ Ｐゴシック"_s);
     QCOMPARE(box.palette().color(QPalette::WindowText), QColor(Qt::black));
@@ -94,7 +95,8 @@ void TestAboutBox::controls_data()
     QTest::newRow("Panel1") << u"Panel1"_s << QString() << QRect(8, 8, 249, 145);
     QTest::newRow("ProgramIcon") << u"ProgramIcon"_s << QString() << QRect(6, 6, 52, 52);
     QTest::newRow("ProductName") << u"ProductName"_s << u"MOVREK"_s << QRect(102, 26, 0, 0);
-    QTest::newRow("Version") << u"Version"_s << u"Version "_s + QString::fromLatin1(movrek::Version) << QRect(90, 51, 0, 0);
+    QTest::newRow("Version") << u"Version"_s << u"Version "_s + QString::fromLatin1(movrek::Version)
+                             << QRect(90, 51, 0, 0);
     QTest::newRow("Label1") << u"Label1"_s << u"TARSA DataBase"_s << QRect(83, 13, 0, 0);
     QTest::newRow("maker 1") << u"Label2"_s << QString() << QRect(8, 72, 0, 0);
     QTest::newRow("maker 2") << u"Label4"_s << QString() << QRect(72, 72, 0, 0);

@@ -487,8 +487,9 @@ void TestMarquee::ampersandIsDrawn()
     const auto inkWith = lineInk(*a, 0);
     const auto inkWithout = lineInk(*b, 0);
     QVERIFY(inkWith.first >= 0);
-    QVERIFY2(inkWith.second > inkWithout.second + 3,
-             qPrintable(u"%1 ends at %2, %3 at %4"_s.arg(with).arg(inkWith.second).arg(without).arg(inkWithout.second)));
+    QVERIFY2(
+        inkWith.second > inkWithout.second + 3,
+        qPrintable(u"%1 ends at %2, %3 at %4"_s.arg(with).arg(inkWith.second).arg(without).arg(inkWithout.second)));
     // Drawn as it stands, not underlining what follows: nothing below the line's own band.
     const auto [top, bottom] = band(*a, 0);
     QCOMPARE(inkColumns(a->bitmap().toImage(), bottom, a->bitmap().height()), std::make_pair(-1, -1));

@@ -1,13 +1,13 @@
 // Saves pictures of the analysis windows and of 格付け on the sample
 // database for the documentation. Run under an X display:
 //   xvfb-run -a analysis_screenshot docs/screenshots
+#include "core/views/analysis.h"
+#include "tests/support/screenshot.h"
 #include "ui/analysis/analysis.h"
 #include "ui/analysis/headtohead.h"
 #include "ui/analysis/ratingchart.h"
 #include "ui/analysis/records.h"
 #include "ui/ratings/ratingswindow.h"
-#include "tests/support/screenshot.h"
-#include "core/views/analysis.h"
 
 #include <QApplication>
 #include <QTabWidget>

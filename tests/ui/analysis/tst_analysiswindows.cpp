@@ -3,13 +3,13 @@
 // head-to-head reached from its opponent list and from the match rows of the
 // grids, the records from the main window's menu, and the year chart.
 
+#include "tests/support/analysisdb.h"
+#include "tests/support/registry.h"
 #include "ui/analysis/textgrid.h"
 #include "ui/analysis/yearchart.h"
-#include "tests/support/analysisdb.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/messages.h"
 #include "ui/kit/stringgrid.h"
-#include "tests/support/registry.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -87,8 +87,8 @@ private slots:
 
 void TestAnalysisWindows::analysisReachesTheHeadToHead_data()
 {
-    QTest::addColumn<QString>("from");   // the window whose 分析(&A) is pressed
-    QTest::addColumn<bool>("byEnter");   // the head-to-head by Enter rather than a double-click
+    QTest::addColumn<QString>("from"); // the window whose 分析(&A) is pressed
+    QTest::addColumn<bool>("byEnter"); // the head-to-head by Enter rather than a double-click
     QTest::newRow("fighter detail, double-click") << u"fmBatlerD"_s << false;
     QTest::newRow("fighter results grid, double-click") << u"fmBatlerG"_s << false;
     QTest::newRow("fighter results grid, Enter") << u"fmBatlerG"_s << true;

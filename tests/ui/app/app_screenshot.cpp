@@ -46,8 +46,8 @@ bool firstStartPicture(const QString &path)
         QTest::keyClick(box, Qt::Key_Escape);
     });
     look.start(50);
-    const bool quit = movrek::ui::startFirstTime(nullptr, data, QStringLiteral(MOVREK_SAMPLE_DIR))
-                      == movrek::ui::FirstStart::Quit;
+    const bool quit =
+        movrek::ui::startFirstTime(nullptr, data, QStringLiteral(MOVREK_SAMPLE_DIR)) == movrek::ui::FirstStart::Quit;
     const bool empty = QDir(data).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     std::printf("%s %s%s\n", qPrintable(path), saved ? "saved" : "NOT saved",
                 quit && empty ? "" : " (the box did not quit or something was made)");
@@ -65,7 +65,8 @@ int main(int argc, char **argv)
     movrek::ui::msg::setTestMode(true);
     QTemporaryDir dir;
     for (const char *n : {"RKT.TXT", "SKT.TXT", "TKT.TXT", "MKT.TXT"})
-        QFile::copy(QStringLiteral(MOVREK_SAMPLE_DIR) + u'/' + QString::fromLatin1(n), dir.filePath(QString::fromLatin1(n)));
+        QFile::copy(QStringLiteral(MOVREK_SAMPLE_DIR) + u'/' + QString::fromLatin1(n),
+                    dir.filePath(QString::fromLatin1(n)));
     movrek::ui::Forms forms({dir.path(), dir.filePath(u"movrek.INI"_s), {}});
     forms.createAll();
     forms.fmMain->show();

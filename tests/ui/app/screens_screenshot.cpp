@@ -6,6 +6,10 @@
 // writes <screen>-<window>.png there (screens 1024x768, 1920x1080,
 // 1920x1080-scale2).
 
+#include "core/review/notes.h"
+#include "core/views/analysis.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/virtualdisplay.h"
 #include "ui/analysis/analysis.h"
 #include "ui/analysis/headtohead.h"
 #include "ui/analysis/records.h"
@@ -15,14 +19,10 @@
 #include "ui/detail/matchd.h"
 #include "ui/kit/messages.h"
 #include "ui/review/logv.h"
-#include "core/review/notes.h"
-#include "tests/support/screenshot.h"
 #include "ui/search/batler.h"
 #include "ui/search/batlerg.h"
 #include "ui/search/taikaig.h"
 #include "ui/search/zenkeng.h"
-#include "core/views/analysis.h"
-#include "tests/support/virtualdisplay.h"
 
 #include <QApplication>
 #include <QDir>
@@ -127,13 +127,12 @@ int shoot(int argc, char **argv)
     };
     picture("main", [&] { forms.fmMain->show(); }, {forms.fmMain});
     picture("zenkeng", [&] { forms.fmZenkenG->DataSet(); }, {forms.fmZenkenG});
-    picture(
-        "batler",
-        [&] {
-            showInFront(forms.fmBatler);
-            forms.openFighter(fighter);
-        },
-        {forms.fmBatler, forms.fmBatlerG, forms.fmBatlerD});
+    picture("batler",
+            [&] {
+                showInFront(forms.fmBatler);
+                forms.openFighter(fighter);
+            },
+            {forms.fmBatler, forms.fmBatlerG, forms.fmBatlerD});
     picture("taikaig", [&] { forms.openEventResults(event); }, {forms.fmTaikaiG});
     picture("matchd", [&] { forms.openMatch(kMatch); }, {forms.fmMatchD});
     picture("logv", [&] { forms.openNotes(kMatch, NoteKind::Match); }, {forms.fmLogV});

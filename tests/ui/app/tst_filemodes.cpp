@@ -3,18 +3,18 @@
 // notes and export files, a read-only data folder. The cases about file modes
 // run as an ordinary user (see support/asuser.h).
 
-#include "ui/app/forms.h"
-#include "ui/app/mainwindow.h"
-#include "ui/review/logv.h"
-#include "ui/search/taikai.h"
-#include "ui/search/zenkeng.h"
-#include "ui/kit/messages.h"
 #include "core/review/notes.h"
 #include "core/store/datastore.h"
 #include "core/store/export.h"
 #include "tests/support/asuser.h"
 #include "tests/support/registry.h"
 #include "tests/support/testutil.h"
+#include "ui/app/forms.h"
+#include "ui/app/mainwindow.h"
+#include "ui/kit/messages.h"
+#include "ui/review/logv.h"
+#include "ui/search/taikai.h"
+#include "ui/search/zenkeng.h"
 
 #include <QDateTime>
 #include <QListWidget>
@@ -82,34 +82,37 @@ private slots:
 
 void TestFileModes::settingsFiles_data()
 {
-    QTest::addColumn<QByteArray>("bytes");    // the settings file before the run
-    QTest::addColumn<int>("mode");            // its mode
-    QTest::addColumn<int>("listFontSize");    // what the run read
+    QTest::addColumn<QByteArray>("bytes"); // the settings file before the run
+    QTest::addColumn<int>("mode");         // its mode
+    QTest::addColumn<int>("listFontSize"); // what the run read
     QTest::addColumn<bool>("renumbers");
-    QTest::addColumn<QString>("says");        // the one message, "" for none
-    QTest::addColumn<bool>("keptAsItWas");    // byte for byte afterwards
+    QTest::addColumn<QString>("says");     // the one message, "" for none
+    QTest::addColumn<bool>("keptAsItWas"); // byte for byte afterwards
     QTest::addColumn<QByteArray>("startsWith");
-    const QByteArray sjis = QByteArray::fromStdString(test::sj(u"[Application]\r\nVersion=55\r\n[一覧Font]\r\nSize=12\r\n"));
+    const QByteArray sjis =
+        QByteArray::fromStdString(test::sj(u"[Application]\r\nVersion=55\r\n[一覧Font]\r\nSize=12\r\n"));
     QTest::newRow("Shift-JIS") << sjis << 0644 << 12 << false << QString() << false << QByteArray("[Application]\r\n");
     QTest::newRow("unreadable") << sjis << 0 << 10 << false << u"を読めません（ﾌｧｲﾙへのｱｸｾｽが拒否されました）"_s << true
                                 << QByteArray();
     QTest::newRow("read-only, an old version")
-        << QByteArray::fromStdString(test::sj(u"[Application]\r\nVersion=50\r\n[一覧Font]\r\nSize=12\r\n")) << 0444 << 12
-        << false << u"に書き込めません（ﾌｧｲﾙへのｱｸｾｽが拒否されました）"_s << true << QByteArray();
-    QTest::newRow("UTF-8 with its mark")
-        << QByteArray("\xEF\xBB\xBF") + u"[Application]\r\nVersion=55\r\n[一覧Font]\r\nSize=12\r\n"_s.toUtf8() << 0644 << 12
-        << false << QString() << false << QByteArray("\xEF\xBB\xBF[Application]\r\n");
+        << QByteArray::fromStdString(test::sj(u"[Application]\r\nVersion=50\r\n[一覧Font]\r\nSize=12\r\n")) << 0444
+        << 12 << false << u"に書き込めません（ﾌｧｲﾙへのｱｸｾｽが拒否されました）"_s << true << QByteArray();
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF")
+                                                + u"[Application]\r\nVersion=55\r\n[一覧Font]\r\nSize=12\r\n"_s.toUtf8()
+                                         << 0644 << 12 << false << QString() << false
+                                         << QByteArray("\xEF\xBB\xBF[Application]\r\n");
     const QString text16 = u"[Application]\r\nVersion=55\r\n[一覧Font]\r\nSize=12\r\n"_s;
     QTest::newRow("UTF-16 with its mark")
-        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text16.utf16()), text16.size() * 2) << 0644 << 12
-        << false << QString() << false << QByteArray("\xFF\xFE[\0A\0", 6);
+        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text16.utf16()), text16.size() * 2)
+        << 0644 << 12 << false << QString() << false << QByteArray("\xFF\xFE[\0A\0", 6);
     QTest::newRow("CR line ends") << QByteArray(sjis).replace("\r\n", "\r") << 0644 << 12 << false << QString() << false
                                   << QByteArray("[Application]\rVersion=55\r");
     QTest::newRow("a DOS end mark") << QByteArray(sjis).replace("55\r\n", "55\x1a\r\n") + "\x1a" << 0644 << 12 << false
                                     << QString() << false << QByteArray("[Application]\r\nVersion=55\r\n");
-    QTest::newRow("hexadecimal as Windows reads it") << QByteArray(sjis).replace("=55", "=x37").replace("=12", "=0xC") << 0644
-                                                     << 12 << false << QString() << false << QByteArray();
-    QTest::newRow("none") << QByteArray() << -1 << 10 << true << QString() << false << QByteArray("[Application]\r\nVersion=55\r\n");
+    QTest::newRow("hexadecimal as Windows reads it") << QByteArray(sjis).replace("=55", "=x37").replace("=12", "=0xC")
+                                                     << 0644 << 12 << false << QString() << false << QByteArray();
+    QTest::newRow("none") << QByteArray() << -1 << 10 << true << QString() << false
+                          << QByteArray("[Application]\r\nVersion=55\r\n");
 }
 
 void TestFileModes::settingsFiles()
@@ -239,27 +242,29 @@ void TestFileModes::readOnlyExportFile()
 
 void TestFileModes::readOnlyDataFolder_data()
 {
-    QTest::addColumn<QString>("before");    // what was done while the folder could be written
-    QTest::addColumn<bool>("notesToo");     // the notes folder may not be written either
-    QTest::addColumn<int>("matches");       // what the all-matches grid shows
-    QTest::addColumn<QStringList>("says");  // what the one message says after the notice
+    QTest::addColumn<QString>("before");     // what was done while the folder could be written
+    QTest::addColumn<bool>("notesToo");      // the notes folder may not be written either
+    QTest::addColumn<int>("matches");        // what the all-matches grid shows
+    QTest::addColumn<QStringList>("says");   // what the one message says after the notice
     QTest::addColumn<QStringList>("report"); // the lines that stopped the import, as start-up reports them
-    const QString rebuild = u"レコードファイルは今のテキストファイルを取り込んだものではありませんが、このフォルダでは作り直せません。"_s;
+    const QString rebuild =
+        u"レコードファイルは今のテキストファイルを取り込んだものではありませんが、このフォルダでは作り直せません。"_s;
     const QString advice = u"今のテキストファイルの内容を見るには、データフォルダを書き込めるようにするか、"_s;
     QTest::newRow("the record files are today's import") << u"run"_s << true << 400 << QStringList() << QStringList();
     QTest::newRow("the notes folder may be written") << u"run"_s << false << 400 << QStringList() << QStringList();
-    QTest::newRow("a text file changed since") << u"run, MKT.TXT shorter"_s << true << 400
-                                               << QStringList{rebuild, u"MKT.TXT は取り込みの後で変更されています"_s, advice}
-                                               << QStringList();
-    QTest::newRow("a record file not there") << u"run, MK.Dat gone"_s << true << 0
-                                             << QStringList{rebuild, u"MK.Dat がないので、その中身は空です"_s, advice}
-                                             << QStringList();
-    QTest::newRow("no record files") << QString() << true << 0
-                                     << QStringList{u"レコードファイル（RK.Dat など）がなく、このフォルダでは作れないので、データベースは空です。"_s,
-                                                    advice}
-                                     << QStringList();
-    QTest::newRow("a line stopped the import") << u"bad line, run"_s << true << 400 << QStringList()
-                                               << QStringList{u"MKT.TXT 401行目: "_s};
+    QTest::newRow("a text file changed since")
+        << u"run, MKT.TXT shorter"_s << true << 400
+        << QStringList{rebuild, u"MKT.TXT は取り込みの後で変更されています"_s, advice} << QStringList();
+    QTest::newRow("a record file not there")
+        << u"run, MK.Dat gone"_s << true << 0 << QStringList{rebuild, u"MK.Dat がないので、その中身は空です"_s, advice}
+        << QStringList();
+    QTest::newRow("no record files")
+        << QString() << true << 0
+        << QStringList{u"レコードファイル（RK.Dat など）がなく、このフォルダでは作れないので、データベースは空です。"_s,
+                       advice}
+        << QStringList();
+    QTest::newRow("a line stopped the import")
+        << u"bad line, run"_s << true << 400 << QStringList() << QStringList{u"MKT.TXT 401行目: "_s};
 }
 
 void TestFileModes::readOnlyDataFolder()
@@ -299,7 +304,8 @@ void TestFileModes::readOnlyDataFolder()
     const auto state = [&] {
         QStringList out;
         for (const QFileInfo &i : QDir(p.dir.path()).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
-            out << i.fileName() + u' ' + QString::number(i.size()) + u' ' + i.lastModified().toString(Qt::ISODateWithMs);
+            out << i.fileName() + u' ' + QString::number(i.size()) + u' '
+                       + i.lastModified().toString(Qt::ISODateWithMs);
         return out;
     };
     const QStringList files = state();
@@ -311,9 +317,10 @@ void TestFileModes::readOnlyDataFolder()
     const QList<msg::Record> shown = msg::takeRecords();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, msg::Record::Info);
-    const QString notice = u"データフォルダ %1 には書き込めないので、データベースを見ることだけができます（テキストファイルの取り込みと出力、"_s
-                               .arg(p.dir.path())
-                           + (notesToo ? u"観戦記の作成・変更・削除、"_s : QString()) + u"設定と画面の位置の保存はできません）。"_s;
+    const QString notice =
+        u"データフォルダ %1 には書き込めないので、データベースを見ることだけができます（テキストファイルの取り込みと出力、"_s
+            .arg(p.dir.path())
+        + (notesToo ? u"観戦記の作成・変更・削除、"_s : QString()) + u"設定と画面の位置の保存はできません）。"_s;
     QStringList parts = shown[0].text.split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(parts.takeFirst(), notice);
     QCOMPARE(parts.size(), says.size());
@@ -345,10 +352,12 @@ void TestFileModes::readOnlyDataFolder()
     // The import and the export are refused before they touch anything.
     m.mnRead->trigger();
     m.mnWrite->trigger();
-    QCOMPARE(texts(msg::takeRecords()),
-             (QStringList{u"データフォルダ %1 には書き込めないので、テキストファイルを取り込めません（レコードファイルを作り直せません）."_s.arg(
-                              p.dir.path()),
-                          u"データフォルダ %1 には書き込めないので、テキストファイルを出力できません."_s.arg(p.dir.path())}));
+    QCOMPARE(
+        texts(msg::takeRecords()),
+        (QStringList{
+            u"データフォルダ %1 には書き込めないので、テキストファイルを取り込めません（レコードファイルを作り直せません）."_s
+                .arg(p.dir.path()),
+            u"データフォルダ %1 には書き込めないので、テキストファイルを出力できません."_s.arg(p.dir.path())}));
     QVERIFY(m.recordFilesOpen());
     m.bbZenkenClick();
     QCOMPARE(p.forms->fmZenkenG->grid().rows(), matches);
@@ -376,9 +385,11 @@ void TestFileModes::notesFolderThatCannotBeWritten()
     const QStringList shown = texts(p.run());
     QVERIFY(::chmod(QFile::encodeName(review).constData(), 0755) == 0);
     QCOMPARE(shown.size(), 1);
-    QVERIFY2(shown[0].contains(u"観戦記の番号の付け替えを始められません。付け替えの途中の印 %1 を書き込めません（ﾌｧｲﾙへのｱｸｾｽが拒否されました）"_s.arg(
-                 p.path(u"Review/renumbering-55.txt"_s))),
-             qPrintable(shown[0]));
+    QVERIFY2(
+        shown[0].contains(
+            u"観戦記の番号の付け替えを始められません。付け替えの途中の印 %1 を書き込めません（ﾌｧｲﾙへのｱｸｾｽが拒否されました）"_s
+                .arg(p.path(u"Review/renumbering-55.txt"_s))),
+        qPrintable(shown[0]));
     QVERIFY(!p.renumbered());
     QCOMPARE(IniFile(p.ini).readInteger(u"Application", u"Version", 50), 50);
 

@@ -2,17 +2,17 @@
 // and the keys Qt programs have (F1 at the window's topic, Ctrl+F, Ctrl+W,
 // Ctrl+Q) and the windows' own keys (記, ◀ ▶) do what they say.
 
-#include "ui/app/helpwindow.h"
-#include "ui/kit/messages.h"
 #include "core/review/notes.h"
 #include "tests/support/registry.h"
 #include "tests/support/testutil.h"
+#include "ui/app/helpwindow.h"
+#include "ui/kit/messages.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
-#include <QButtonGroup>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDialog>
 #include <QHeaderView>
@@ -120,7 +120,8 @@ QWidget *open(Program &p, const QString &name)
 
 QString nameOf(const QWidget *w)
 {
-    const QString name = w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
+    const QString name =
+        w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
     if (const auto *b = qobject_cast<const QAbstractButton *>(w); b && !b->text().isEmpty())
         return name + u'(' + b->text() + u')';
     return name;
@@ -144,13 +145,15 @@ QList<QWidget *> controls(QWidget *window)
         if (!w->isVisibleTo(window) || !w->isEnabled() || w->window() != window)
             continue;
         QWidget *parent = w->parentWidget();
-        if (qobject_cast<QLineEdit *>(parent) || qobject_cast<QTabBar *>(parent) || qobject_cast<QAbstractSpinBox *>(parent)
-            || qobject_cast<QComboBox *>(parent) || qobject_cast<QHeaderView *>(w))
+        if (qobject_cast<QLineEdit *>(parent) || qobject_cast<QTabBar *>(parent)
+            || qobject_cast<QAbstractSpinBox *>(parent) || qobject_cast<QComboBox *>(parent)
+            || qobject_cast<QHeaderView *>(w))
             continue;
         const auto *edit = qobject_cast<QLineEdit *>(w);
-        const bool control = qobject_cast<QAbstractButton *>(w) || (edit && !edit->isReadOnly()) || qobject_cast<QComboBox *>(w)
-                             || qobject_cast<QAbstractItemView *>(w) || qobject_cast<QAbstractSpinBox *>(w)
-                             || qobject_cast<QPlainTextEdit *>(w) || qobject_cast<QTextEdit *>(w) || qobject_cast<QTabBar *>(w);
+        const bool control = qobject_cast<QAbstractButton *>(w) || (edit && !edit->isReadOnly())
+                             || qobject_cast<QComboBox *>(w) || qobject_cast<QAbstractItemView *>(w)
+                             || qobject_cast<QAbstractSpinBox *>(w) || qobject_cast<QPlainTextEdit *>(w)
+                             || qobject_cast<QTextEdit *>(w) || qobject_cast<QTabBar *>(w);
         if (control)
             out << focusTaker(w);
     }
@@ -216,9 +219,9 @@ bool headingShown(QTextBrowser *b, const QString &anchor)
     return false;
 }
 
-const QStringList kWindows = {u"fmMain"_s,    u"fmAbout"_s,  u"fmZenkenG"_s,  u"fmBatler"_s,     u"fmBatlerD"_s,
-                              u"fmBatlerG"_s, u"fmTaikai"_s, u"fmTaikaiD"_s,  u"fmTaikaiG"_s,    u"fmMatchD"_s,
-                              u"fmLogV"_s,    u"fmEnv"_s,    u"fmAnalysis"_s, u"fmHeadToHead"_s, u"fmRecords"_s,
+const QStringList kWindows = {u"fmMain"_s,    u"fmAbout"_s,    u"fmZenkenG"_s,  u"fmBatler"_s,     u"fmBatlerD"_s,
+                              u"fmBatlerG"_s, u"fmTaikai"_s,   u"fmTaikaiD"_s,  u"fmTaikaiG"_s,    u"fmMatchD"_s,
+                              u"fmLogV"_s,    u"fmEnv"_s,      u"fmAnalysis"_s, u"fmHeadToHead"_s, u"fmRecords"_s,
                               u"fmRatings"_s, u"fmChangeLog"_s};
 // The entry forms of the 編集 menu.
 const QStringList kEntryWindows = {u"fmTaikaiE"_s, u"fmBatlerE"_s, u"fmTarsaE"_s, u"fmMatchE"_s};
@@ -291,10 +294,9 @@ void TestKeys::f1OpensTheWindowsTopic_data()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("topic"); // the anchor of its heading in the help document
-    const QStringList topics = {u"main"_s,    u"about"_s,   u"zenken"_s,  u"batler"_s, u"batlerd"_s,
-                                u"batlerg"_s, u"taikai"_s,  u"taikaid"_s, u"taikaig"_s, u"matchd"_s,
-                                u"logv"_s,    u"env"_s,     u"analysis"_s, u"h2h"_s,   u"records"_s,
-                                u"ratings"_s,  u"changelog"_s};
+    const QStringList topics = {u"main"_s,     u"about"_s,   u"zenken"_s,  u"batler"_s,  u"batlerd"_s,  u"batlerg"_s,
+                                u"taikai"_s,   u"taikaid"_s, u"taikaig"_s, u"matchd"_s,  u"logv"_s,     u"env"_s,
+                                u"analysis"_s, u"h2h"_s,     u"records"_s, u"ratings"_s, u"changelog"_s};
     for (qsizetype i = 0; i < kWindows.size(); ++i)
         QTest::newRow(qPrintable(kWindows[i])) << kWindows[i] << topics[i];
     for (const QString &w : kEntryWindows)
@@ -383,7 +385,8 @@ void TestKeys::ctrlQQuitsFromAnyWindow()
     // The program ends as by 終了: the main window closed, the edit saved.
     QVERIFY(!p.main().isVisible());
     QVERIFY(!log.isVisible());
-    QCOMPARE(test::readBytes(noteFolder(p.dir.path(), 0) + u"/M0000_00.TXT"_s), std::string("abc") + test::sj(u"観戦記 ") + "0");
+    QCOMPARE(test::readBytes(noteFolder(p.dir.path(), 0) + u"/M0000_00.TXT"_s),
+             std::string("abc") + test::sj(u"観戦記 ") + "0");
 }
 
 void TestKeys::ctrlFFindsTheSearchField_data()

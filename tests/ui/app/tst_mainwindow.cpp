@@ -1,29 +1,29 @@
+#include "core/store/folderlock.h"
+#include "tests/support/filelimit.h"
+#include "tests/support/registry.h"
+#include "tests/support/testutil.h"
 #include "ui/app/forms.h"
-#include "ui/kit/glyphs.h"
 #include "ui/app/helpwindow.h"
 #include "ui/app/mainwindow.h"
 #include "ui/kit/fittext.h"
+#include "ui/kit/glyphs.h"
 #include "ui/kit/messages.h"
 #include "ui/review/logv.h"
 #include "ui/search/batler.h"
 #include "ui/settings/envdialog.h"
-#include "tests/support/filelimit.h"
-#include "tests/support/registry.h"
-#include "core/store/folderlock.h"
-#include "tests/support/testutil.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
-#include <QTimer>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSplitter>
-#include <QTextBrowser>
 #include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 
 using namespace movrek;
@@ -52,10 +52,7 @@ int lines(const QString &path)
 class TestMainWindow : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        msg::setTestMode(true);
-    }
+    void init() { msg::setTestMode(true); }
     void controls();
     void menus();
     void startupRebuildsAndOpens();
@@ -125,18 +122,19 @@ void TestMainWindow::menus()
     const QList<QAction *> top = p.main().menuBar()->actions();
     QCOMPARE(top.size(), 4);
     QCOMPARE(top[0]->text(), u"ﾌｧｲﾙ(&F)"_s);
-    QCOMPARE(menuTexts(top[0]->menu()), (QStringList{u"テキストファイル取り込み(&R)"_s, u"テキストファイル出力(&W)"_s,
-                                                     u"CSV ファイル出力(&C)..."_s, u"SQLite ファイル出力(&Q)..."_s, u"Web サイト出力(&B)..."_s, u"-"_s,
-                                                     u"環境設定(&E)"_s, u"-"_s, u"終了(&X)"_s}));
+    QCOMPARE(menuTexts(top[0]->menu()),
+             (QStringList{u"テキストファイル取り込み(&R)"_s, u"テキストファイル出力(&W)"_s,
+                          u"CSV ファイル出力(&C)..."_s, u"SQLite ファイル出力(&Q)..."_s, u"Web サイト出力(&B)..."_s,
+                          u"-"_s, u"環境設定(&E)"_s, u"-"_s, u"終了(&X)"_s}));
     QCOMPARE(top[1]->text(), u"編集(&E)"_s);
     // With nothing saved yet, 元に戻す and やり直し are there and off.
-    QCOMPARE(menuTexts(top[1]->menu()), (QStringList{u"大会の追加(&E)…"_s, u"試合の追加(&M)…"_s, u"選手の追加(&F)…"_s,
-                                                     u"所属の追加(&A)…"_s, u"-"_s, u"元に戻す(&U)"_s, u"やり直し(&R)"_s, u"-"_s,
-                                                     u"変更履歴(&L)…"_s}));
+    QCOMPARE(menuTexts(top[1]->menu()),
+             (QStringList{u"大会の追加(&E)…"_s, u"試合の追加(&M)…"_s, u"選手の追加(&F)…"_s, u"所属の追加(&A)…"_s,
+                          u"-"_s, u"元に戻す(&U)"_s, u"やり直し(&R)"_s, u"-"_s, u"変更履歴(&L)…"_s}));
     QVERIFY(!p.main().mnUndo->isEnabled() && !p.main().mnRedo->isEnabled());
     QCOMPARE(top[2]->text(), u"検索(&K)"_s);
-    QCOMPARE(menuTexts(top[2]->menu()),
-             (QStringList{u"全試合検索(&Z)"_s, u"選手検索(&S)"_s, u"大会検索(&T)"_s, u"-"_s, u"歴代記録(&R)"_s, u"格付け(&G)"_s}));
+    QCOMPARE(menuTexts(top[2]->menu()), (QStringList{u"全試合検索(&Z)"_s, u"選手検索(&S)"_s, u"大会検索(&T)"_s, u"-"_s,
+                                                     u"歴代記録(&R)"_s, u"格付け(&G)"_s}));
     QCOMPARE(top[3]->text(), u"ﾍﾙﾌﾟ(&H)"_s);
     QCOMPARE(menuTexts(top[3]->menu()),
              (QStringList{u"メイン画面のヘルプ(&M)"_s, u"トピックの検索(&H)"_s, u"バージョン情報(&A)"_s}));
@@ -196,7 +194,8 @@ void TestMainWindow::startupNamesAStoppedImport()
     const auto shown = msg::takeRecords();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, msg::Record::Info);
-    QVERIFY2(shown[0].text.contains(u"SKT.TXT 2行目: 列5（所属番号）の「zz」は整数ではありません"_s), qPrintable(shown[0].text));
+    QVERIFY2(shown[0].text.contains(u"SKT.TXT 2行目: 列5（所属番号）の「zz」は整数ではありません"_s),
+             qPrintable(shown[0].text));
 }
 
 void TestMainWindow::startupTellsARecordFileItCouldNotWrite()
@@ -211,7 +210,8 @@ void TestMainWindow::startupTellsARecordFileItCouldNotWrite()
     const auto shown = msg::takeRecords();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, msg::Record::Error);
-    QVERIFY2(shown[0].text.startsWith(u"MK.Dat に書き込めません: ﾃﾞｨｽｸがいっぱいです（MKT.TXT の取り込みは終わっていません"_s),
+    QVERIFY2(shown[0].text.startsWith(
+                 u"MK.Dat に書き込めません: ﾃﾞｨｽｸがいっぱいです（MKT.TXT の取り込みは終わっていません"_s),
              qPrintable(shown[0].text));
     QVERIFY2(!shown[0].text.contains(u"行目"_s), qPrintable(shown[0].text));
     p.main().showStartupReport(); // no line stopped an import
@@ -247,10 +247,11 @@ void TestMainWindow::menuImport()
     p.main().mnRead->trigger();
     const auto shown = msg::takeRecords();
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, u"所属管理ファイル　3件取り込み\n選手管理ファイル　%1件取り込み\n大会管理ファイル　%2件取り込み\n"
-                            u"試合管理ファイル　%3件取り込み"_s.arg(lines(p.path(u"SKT.TXT"_s)))
-                                .arg(lines(p.path(u"TKT.TXT"_s)))
-                                .arg(lines(p.path(u"MKT.TXT"_s))));
+    QCOMPARE(shown[0].text,
+             u"所属管理ファイル　3件取り込み\n選手管理ファイル　%1件取り込み\n大会管理ファイル　%2件取り込み\n"
+             u"試合管理ファイル　%3件取り込み"_s.arg(lines(p.path(u"SKT.TXT"_s)))
+                 .arg(lines(p.path(u"TKT.TXT"_s)))
+                 .arg(lines(p.path(u"MKT.TXT"_s))));
     QCOMPARE(p.main().store().RK().recordCount(), 3);
 }
 
@@ -390,8 +391,10 @@ void TestMainWindow::unwritableSettingsNeverRenumberTwice()
     // Said once, with the cause; the database is opened all the same.
     auto shown = msg::takeRecords();
     QCOMPARE(shown.size(), 1);
-    QCOMPARE(shown[0].text, unwritable + u" に書き込めません（フォルダ %1 がありません）。設定と画面の位置は保存されません。"_s.arg(
-                                              p.path(u"no-such-folder"_s)));
+    QCOMPARE(shown[0].text,
+             unwritable
+                 + u" に書き込めません（フォルダ %1 がありません）。設定と画面の位置は保存されません。"_s.arg(
+                     p.path(u"no-such-folder"_s)));
     QVERIFY(QFileInfo::exists(p.path(u"Review/0100/M0100_00.TXT"_s)));
     QVERIFY(p.main().recordFilesOpen());
     // Not again for every window that writes its place at the end.
@@ -514,7 +517,9 @@ void TestMainWindow::programIconInEverySize()
         // The ring: the mat in the middle, the red corner top left, the blue
         // corner bottom right, the rounded edge of the apron left out.
         const int s = size.width();
-        const auto at = [&](int x16, int y16) { return image.pixelColor(x16 * s / 16 + s / 32, y16 * s / 16 + s / 32); };
+        const auto at = [&](int x16, int y16) {
+            return image.pixelColor(x16 * s / 16 + s / 32, y16 * s / 16 + s / 32);
+        };
         QCOMPARE(at(8, 8).alpha(), 255);
         const QColor red = at(2, 2);
         const QColor blue = at(13, 13);

@@ -1,11 +1,11 @@
 // The main window's ファイル → CSV ファイル出力 and SQLite ファイル出力.
 
-#include "ui/kit/filedialogs.h"
-#include "ui/kit/messages.h"
 #include "tests/support/filelimit.h"
 #include "tests/support/registry.h"
 #include "tests/support/tablereaders.h"
 #include "tests/support/testutil.h"
+#include "ui/kit/filedialogs.h"
+#include "ui/kit/messages.h"
 
 #include <QAction>
 #include <QTest>
@@ -132,9 +132,10 @@ void TestOpenDataMenu::undecodableBytesAreTold()
     const auto shown = msg::takeRecords();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, msg::Record::Info);
-    QVERIFY2(shown[0].text.startsWith(writtenLine(targetIn(out, kind), kind) + u"\n\n"_s
-                                      + QString(kCountLines).replace(u"選手管理ファイル　80件"_s, u"選手管理ファイル　81件"_s)
-                                      + u"\n\nSK.Dat のレコード 80: 氏名（列2）の 読めない文字 1 個を U+FFFD（\uFFFD）で書きました\n"_s),
+    QVERIFY2(shown[0].text.startsWith(
+                 writtenLine(targetIn(out, kind), kind) + u"\n\n"_s
+                 + QString(kCountLines).replace(u"選手管理ファイル　80件"_s, u"選手管理ファイル　81件"_s)
+                 + u"\n\nSK.Dat のレコード 80: 氏名（列2）の 読めない文字 1 個を U+FFFD（\uFFFD）で書きました\n"_s),
              qPrintable(shown[0].text));
     QCOMPARE(resultsRead(targetIn(out, kind), kind), 400);
 }
@@ -152,7 +153,8 @@ void TestOpenDataMenu::missingRecordIsAnError()
     const auto shown = msg::takeRecords();
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown[0].kind, msg::Record::Error);
-    QVERIFY2(shown[0].text.startsWith(u"MK.Dat のレコード 400: 大会番号（列2）の 45 は TK.Dat にありません（TK.Dat は 40 件）\n"_s),
+    QVERIFY2(shown[0].text.startsWith(
+                 u"MK.Dat のレコード 400: 大会番号（列2）の 45 は TK.Dat にありません（TK.Dat は 40 件）\n"_s),
              qPrintable(shown[0].text));
     QCOMPARE(QDir(out.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
@@ -194,8 +196,9 @@ void TestOpenDataMenu::sqliteAsksBeforeReplacingAnotherFile()
     const auto shown = msg::takeRecords();
     QVERIFY(!shown.isEmpty());
     QCOMPARE(shown[0].kind, msg::Record::Question);
-    QCOMPARE(shown[0].text, u"%1 は中身が SQLite のデータベースでないファイル（14 バイト）で、このプログラムが書き出した"
-                            u" SQLite ファイルではありません。\n置き換えると今の中身はなくなります。置き換えますか？"_s.arg(file));
+    QCOMPARE(shown[0].text,
+             u"%1 は中身が SQLite のデータベースでないファイル（14 バイト）で、このプログラムが書き出した"
+             u" SQLite ファイルではありません。\n置き換えると今の中身はなくなります。置き換えますか？"_s.arg(file));
     QCOMPARE(shown[0].defaultYes, false);
     if (yes) {
         QCOMPARE(shown.size(), 2);

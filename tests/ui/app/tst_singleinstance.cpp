@@ -61,11 +61,13 @@ qint64 activeProcess(const QString &display)
 {
     static const QRegularExpression id(uR"(window id # (0x[0-9a-f]+))"_s);
     static const QRegularExpression pid(uR"(= (\d+))"_s);
-    const QString active = movrek::test::runTool(u"xprop"_s, {u"-display"_s, display, u"-root"_s, u"_NET_ACTIVE_WINDOW"_s});
+    const QString active =
+        movrek::test::runTool(u"xprop"_s, {u"-display"_s, display, u"-root"_s, u"_NET_ACTIVE_WINDOW"_s});
     const QRegularExpressionMatch w = id.match(active);
     if (!w.hasMatch())
         return 0;
-    const QString owner = movrek::test::runTool(u"xprop"_s, {u"-display"_s, display, u"-id"_s, w.captured(1), u"_NET_WM_PID"_s});
+    const QString owner =
+        movrek::test::runTool(u"xprop"_s, {u"-display"_s, display, u"-id"_s, w.captured(1), u"_NET_WM_PID"_s});
     const QRegularExpressionMatch p = pid.match(owner);
     return p.hasMatch() ? p.captured(1).toLongLong() : 0;
 }
@@ -139,7 +141,7 @@ void TestSingleInstance::lockLeftByACopyThatEndedIsTakenOver()
 
 void TestSingleInstance::lockThatCannotBeMadeIsToldAndTheProgramRuns_data()
 {
-    QTest::addColumn<bool>("aFile");   // else a folder that may not be written
+    QTest::addColumn<bool>("aFile"); // else a folder that may not be written
     QTest::addColumn<QString>("why");
     QTest::newRow("a file") << true << u"ﾌｫﾙﾀﾞの場所にﾌｧｲﾙがあります"_s;
     QTest::newRow("a read-only folder") << false << u"フォルダに書き込めません"_s;
@@ -171,8 +173,11 @@ void TestSingleInstance::lockThatCannotBeMadeIsToldAndTheProgramRuns()
     p.kill();
     p.waitForFinished();
     const QString out = QString::fromUtf8(said);
-    const QString told = u"ERROR 実行時フォルダ %1 に、Movrek を二重に起動しないためのロックファイル hMOVREKapInst-%2.lock を作れません（%3）。"
-                         u"二重起動を確かめずに起動します。\n"_s.arg(folder).arg(::getuid()).arg(why);
+    const QString told = u"ERROR 実行時フォルダ %1 に、Movrek を二重に起動しないためのロックファイル "
+                         u"hMOVREKapInst-%2.lock を作れません（%3）。"
+                         u"二重起動を確かめずに起動します。\n"_s.arg(folder)
+                             .arg(::getuid())
+                             .arg(why);
     QVERIFY2(out.startsWith(told), qPrintable(out));
     QVERIFY(QFileInfo::exists(in.data.filePath(u"MK.Dat"_s)));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

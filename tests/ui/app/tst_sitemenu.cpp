@@ -1,10 +1,10 @@
 // The main window's ファイル → Web サイト出力: a folder, the question about the
 // review notes, the site written off the window's thread, and what it says.
 
-#include "ui/kit/filedialogs.h"
-#include "ui/kit/messages.h"
 #include "tests/support/registry.h"
 #include "tests/support/testutil.h"
+#include "ui/kit/filedialogs.h"
+#include "ui/kit/messages.h"
 
 #include <QAction>
 #include <QTest>

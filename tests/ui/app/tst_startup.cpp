@@ -1,14 +1,14 @@
 // Where the program finds its database and what it ships with, its command
 // line, and the first start in a folder without text files.
 
-#include "ui/app/commandline.h"
-#include "ui/app/firststart.h"
-#include "ui/app/places.h"
-#include "ui/kit/messages.h"
 #include "core/settings/inifile.h"
 #include "tests/support/asuser.h"
 #include "tests/support/registry.h"
 #include "tests/support/testutil.h"
+#include "ui/app/commandline.h"
+#include "ui/app/firststart.h"
+#include "ui/app/places.h"
+#include "ui/kit/messages.h"
 
 #include <QDirIterator>
 #include <QTest>
@@ -65,13 +65,16 @@ void TestStartup::commandLine_data()
     QTest::newRow("help") << QStringList{u"--help"_s} << int(CommandLine::Help) << QString();
     QTest::newRow("-h") << QStringList{u"-h"_s} << int(CommandLine::Help) << QString();
     QTest::newRow("version") << QStringList{u"--version"_s} << int(CommandLine::Version) << QString();
-    QTest::newRow("help wins over a bad option") << QStringList{u"--bogus"_s, u"--help"_s} << int(CommandLine::Help) << QString();
-    QTest::newRow("version after a folder") << QStringList{u"db"_s, u"--version"_s} << int(CommandLine::Version) << QString();
+    QTest::newRow("help wins over a bad option")
+        << QStringList{u"--bogus"_s, u"--help"_s} << int(CommandLine::Help) << QString();
+    QTest::newRow("version after a folder")
+        << QStringList{u"db"_s, u"--version"_s} << int(CommandLine::Version) << QString();
     QTest::newRow("unknown option") << QStringList{u"--data"_s} << int(CommandLine::Error) << QString();
     QTest::newRow("two folders") << QStringList{u"a"_s, u"b"_s} << int(CommandLine::Error) << QString();
     QTest::newRow("empty folder name") << QStringList{QString()} << int(CommandLine::Error) << QString();
     QTest::newRow("a folder named -") << QStringList{u"-"_s} << int(CommandLine::Run) << u"-"_s;
-    QTest::newRow("Qt's own options") << QStringList{u"-platform"_s, u"offscreen"_s, u"-style=fusion"_s, u"-reverse"_s, u"db"_s}
+    QTest::newRow("Qt's own options") << QStringList{u"-platform"_s, u"offscreen"_s, u"-style=fusion"_s, u"-reverse"_s,
+                                                     u"db"_s}
                                       << int(CommandLine::Run) << u"db"_s;
     QTest::newRow("a short unknown option") << QStringList{u"-v"_s} << int(CommandLine::Error) << QString();
 }
@@ -131,8 +134,8 @@ void TestStartup::shippedFilesInstalledFirstThenBeside()
 
 void TestStartup::firstStart_data()
 {
-    QTest::addColumn<bool>("sample");  // whether the program ships its sample
-    QTest::addColumn<int>("answer");   // the button pressed; -1: Escape or the close box
+    QTest::addColumn<bool>("sample"); // whether the program ships its sample
+    QTest::addColumn<int>("answer");  // the button pressed; -1: Escape or the close box
     QTest::addColumn<int>("outcome");
     QTest::newRow("the sample") << true << 0 << int(FirstStart::Sample);
     QTest::newRow("an empty database") << true << 1 << int(FirstStart::Empty);
@@ -171,8 +174,9 @@ void TestStartup::firstStart()
     QCOMPARE(said[0].escapeButton, buttons.size() - 1);
     // It names the folder, the files to bring and the folder of the notes,
     // and what each button does.
-    for (const QString &what : kTextFiles + QStringList{data.path(), u"Review"_s, u"movrek.INI"_s, u"「終了」"_s,
-                                                        u"終了: 何も作らずに終了します"_s, u"空で始める: "_s})
+    for (const QString &what : kTextFiles
+                                   + QStringList{data.path(), u"Review"_s, u"movrek.INI"_s, u"「終了」"_s,
+                                                 u"終了: 何も作らずに終了します"_s, u"空で始める: "_s})
         QVERIFY2(said[0].text.contains(what), qPrintable(what));
     QCOMPARE(said[0].text.contains(u"サンプルで始める: "_s), sample);
 
@@ -222,7 +226,8 @@ void TestStartup::aFirstStartLeavesTheRenumberingOwed()
 
     // The user copies in the old database's notes, and (or not) its settings
     // file, which the earlier version left at 50.
-    for (const QString &n : {u"0012/M0012_00.TXT"_s, u"0100/M0100_00.TXT"_s, u"0300/M0300_01.TXT"_s, u"0100/T0100_00.TXT"_s}) {
+    for (const QString &n :
+         {u"0012/M0012_00.TXT"_s, u"0100/M0100_00.TXT"_s, u"0300/M0300_01.TXT"_s, u"0100/T0100_00.TXT"_s}) {
         QVERIFY(QDir().mkpath(QFileInfo(p.path(u"Review/"_s + n)).path()));
         test::writeBytes(p.path(u"Review/"_s + n), n.toStdString());
     }
@@ -233,8 +238,10 @@ void TestStartup::aFirstStartLeavesTheRenumberingOwed()
     // With its settings file the renumbering that is owed runs, once; without
     // it the program's own settings file says the notes are numbered as now.
     // Either way the notes are marked, so no later start moves them.
-    const QStringList renumbered{u"0012/M0012_00.TXT"_s, u"0100/T0100_00.TXT"_s, u"0101/M0101_00.TXT"_s, u"0302/M0302_01.TXT"_s};
-    const QStringList asCopied{u"0012/M0012_00.TXT"_s, u"0100/M0100_00.TXT"_s, u"0100/T0100_00.TXT"_s, u"0300/M0300_01.TXT"_s};
+    const QStringList renumbered{u"0012/M0012_00.TXT"_s, u"0100/T0100_00.TXT"_s, u"0101/M0101_00.TXT"_s,
+                                 u"0302/M0302_01.TXT"_s};
+    const QStringList asCopied{u"0012/M0012_00.TXT"_s, u"0100/M0100_00.TXT"_s, u"0100/T0100_00.TXT"_s,
+                               u"0300/M0300_01.TXT"_s};
     const auto notes = [&] {
         QStringList out;
         QDirIterator it(p.path(u"Review"_s), QDir::Files, QDirIterator::Subdirectories);

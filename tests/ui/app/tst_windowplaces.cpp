@@ -11,30 +11,30 @@
 // some with the program, some later, some hidden and shown again, some never —
 // and reports where their frames are on the screen, measured by xwininfo.
 
-#include "ui/app/forms.h"
-#include "ui/app/helpwindow.h"
-#include "ui/app/mainwindow.h"
+#include "core/settings/usersettings.h"
+#include "tests/support/testutil.h"
+#include "tests/support/virtualdisplay.h"
 #include "ui/analysis/analysis.h"
 #include "ui/analysis/headtohead.h"
 #include "ui/analysis/records.h"
-#include "ui/entry/changelogwindow.h"
-#include "ui/ratings/ratingswindow.h"
-#include "ui/kit/fonts.h"
-#include "ui/kit/messages.h"
+#include "ui/app/forms.h"
+#include "ui/app/helpwindow.h"
+#include "ui/app/mainwindow.h"
 #include "ui/detail/batlerd.h"
 #include "ui/detail/matchd.h"
 #include "ui/detail/taikaid.h"
 #include "ui/entry/cardform.h"
+#include "ui/entry/changelogwindow.h"
 #include "ui/entry/recordforms.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/messages.h"
+#include "ui/ratings/ratingswindow.h"
 #include "ui/review/logv.h"
 #include "ui/search/batler.h"
 #include "ui/search/batlerg.h"
 #include "ui/search/taikai.h"
 #include "ui/search/taikaig.h"
 #include "ui/search/zenkeng.h"
-#include "core/settings/usersettings.h"
-#include "tests/support/testutil.h"
-#include "tests/support/virtualdisplay.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -78,23 +78,85 @@ struct Place {
 };
 
 const Place kPlaces[] = {
-    {u"fmMain", false, Opens::WithProgram, Reshown::No, false, {610, 20, 0, 0}, {1360, 20, 0, 0},
-     [](Forms &f) { f.fmMain->show(); }, [](Forms &f) -> QWidget * { return f.fmMain; }},
-    {u"fmBatler", true, Opens::WithProgram, Reshown::AtOnce, false, {20, 380, 251, 333}, {1300, 700, 251, 333},
-     [](Forms &f) { f.fmMain->bbBatler->click(); }, [](Forms &f) -> QWidget * { return f.fmBatler; }},
-    {u"fmZenkenG", true, Opens::Later, Reshown::No, true, {300, 410, 470, 317}, {1100, 850, 470, 317},
-     [](Forms &f) { f.fmMain->bbZenken->click(); }, [](Forms &f) -> QWidget * { return f.fmZenkenG; }},
-    {u"fmTaikai", true, Opens::Later, Reshown::No, false, {20, 30, 230, 321}, {20, 860, 230, 321},
-     [](Forms &f) { f.fmMain->bbTaikai->click(); }, [](Forms &f) -> QWidget * { return f.fmTaikai; }},
-    {u"fmTaikaiG", true, Opens::Later, Reshown::No, false, {800, 600, 411, 290}, {985, 732, 411, 290},
-     [](Forms &f) { f.fmTaikaiG->DataSet(0); }, [](Forms &f) -> QWidget * { return f.fmTaikaiG; }},
-    {u"fmTaikaiD", false, Opens::Later, Reshown::AfterAWhile, false, {790, 420, 0, 0}, {900, 420, 0, 0},
-     [](Forms &f) { f.fmTaikaiD->DataSet(0); }, [](Forms &f) -> QWidget * { return f.fmTaikaiD; }},
-    {u"fmMatchD", false, Opens::Later, Reshown::No, true, {280, 790, 0, 0}, {700, 700, 0, 0},
-     [](Forms &f) { f.fmMatchD->DataSet(0); }, [](Forms &f) -> QWidget * { return f.fmMatchD; }},
-    {u"fmTaikaiR", true, Opens::Later, Reshown::No, false, {760, 40, 480, 353}, {1000, 40, 480, 353},
-     [](Forms &f) { f.fmLogV->DataSet(0, u"M"_s); }, [](Forms &f) -> QWidget * { return f.fmLogV; }},
-    {u"fmHelp", true, Opens::Later, Reshown::No, false, {270, 120, 500, 270}, {600, 500, 720, 560},
+    {u"fmMain",
+     false,
+     Opens::WithProgram,
+     Reshown::No,
+     false,
+     {610, 20, 0, 0},
+     {1360, 20, 0, 0},
+     [](Forms &f) { f.fmMain->show(); },
+     [](Forms &f) -> QWidget * { return f.fmMain; }},
+    {u"fmBatler",
+     true,
+     Opens::WithProgram,
+     Reshown::AtOnce,
+     false,
+     {20, 380, 251, 333},
+     {1300, 700, 251, 333},
+     [](Forms &f) { f.fmMain->bbBatler->click(); },
+     [](Forms &f) -> QWidget * { return f.fmBatler; }},
+    {u"fmZenkenG",
+     true,
+     Opens::Later,
+     Reshown::No,
+     true,
+     {300, 410, 470, 317},
+     {1100, 850, 470, 317},
+     [](Forms &f) { f.fmMain->bbZenken->click(); },
+     [](Forms &f) -> QWidget * { return f.fmZenkenG; }},
+    {u"fmTaikai",
+     true,
+     Opens::Later,
+     Reshown::No,
+     false,
+     {20, 30, 230, 321},
+     {20, 860, 230, 321},
+     [](Forms &f) { f.fmMain->bbTaikai->click(); },
+     [](Forms &f) -> QWidget * { return f.fmTaikai; }},
+    {u"fmTaikaiG",
+     true,
+     Opens::Later,
+     Reshown::No,
+     false,
+     {800, 600, 411, 290},
+     {985, 732, 411, 290},
+     [](Forms &f) { f.fmTaikaiG->DataSet(0); },
+     [](Forms &f) -> QWidget * { return f.fmTaikaiG; }},
+    {u"fmTaikaiD",
+     false,
+     Opens::Later,
+     Reshown::AfterAWhile,
+     false,
+     {790, 420, 0, 0},
+     {900, 420, 0, 0},
+     [](Forms &f) { f.fmTaikaiD->DataSet(0); },
+     [](Forms &f) -> QWidget * { return f.fmTaikaiD; }},
+    {u"fmMatchD",
+     false,
+     Opens::Later,
+     Reshown::No,
+     true,
+     {280, 790, 0, 0},
+     {700, 700, 0, 0},
+     [](Forms &f) { f.fmMatchD->DataSet(0); },
+     [](Forms &f) -> QWidget * { return f.fmMatchD; }},
+    {u"fmTaikaiR",
+     true,
+     Opens::Later,
+     Reshown::No,
+     false,
+     {760, 40, 480, 353},
+     {1000, 40, 480, 353},
+     [](Forms &f) { f.fmLogV->DataSet(0, u"M"_s); },
+     [](Forms &f) -> QWidget * { return f.fmLogV; }},
+    {u"fmHelp",
+     true,
+     Opens::Later,
+     Reshown::No,
+     false,
+     {270, 120, 500, 270},
+     {600, 500, 720, 560},
      [](Forms &f) { f.fmMain->sbHelp->click(); },
      [](Forms &) -> QWidget * {
          for (QWidget *w : QApplication::topLevelWidgets())
@@ -102,23 +164,86 @@ const Place kPlaces[] = {
                  return w;
          return nullptr;
      }},
-    {u"fmAnalysis", true, Opens::Later, Reshown::No, false, {500, 200, 600, 460}, {1000, 700, 600, 460},
-     [](Forms &f) { f.openAnalysis(0); }, [](Forms &f) -> QWidget * { return f.fmAnalysis; }},
-    {u"fmHeadToHead", true, Opens::Later, Reshown::No, true, {640, 520, 420, 320}, {1150, 850, 420, 320},
-     [](Forms &f) { f.openHeadToHead(0, 1); }, [](Forms &f) -> QWidget * { return f.fmHeadToHead; }},
-    {u"fmRecords", true, Opens::Later, Reshown::No, false, {300, 150, 700, 440}, {800, 600, 700, 440},
-     [](Forms &f) { f.openRecords(); }, [](Forms &f) -> QWidget * { return f.fmRecords; }},
-    {u"fmRatings", true, Opens::Later, Reshown::No, false, {260, 140, 560, 460}, {900, 650, 560, 460},
-     [](Forms &f) { f.openRatings(); }, [](Forms &f) -> QWidget * { return f.fmRatings; }},
-    {u"fmChangeLog", true, Opens::Later, Reshown::No, true, {220, 180, 760, 480}, {800, 600, 760, 480},
-     [](Forms &f) { f.openChangeLog(); }, [](Forms &f) -> QWidget * { return f.fmChangeLog; }},
-    {u"fmMatchE", true, Opens::Later, Reshown::No, false, {10, 160, 980, 420}, {500, 700, 980, 420},
-     [](Forms &f) { f.editMatches(-1); }, [](Forms &f) -> QWidget * { return f.fmMatchE; }},
-    {u"fmTaikaiE", true, Opens::Later, Reshown::No, true, {200, 100, 600, 300}, {900, 800, 600, 300},
-     [](Forms &f) { f.editEvent(-1); }, [](Forms &f) -> QWidget * { return f.fmTaikaiE; }},
-    {u"fmBatlerD", false, Opens::Never, Reshown::No, false, {33, 44, 0, 0}, {1400, 1000, 0, 0}, nullptr,
+    {u"fmAnalysis",
+     true,
+     Opens::Later,
+     Reshown::No,
+     false,
+     {500, 200, 600, 460},
+     {1000, 700, 600, 460},
+     [](Forms &f) { f.openAnalysis(0); },
+     [](Forms &f) -> QWidget * { return f.fmAnalysis; }},
+    {u"fmHeadToHead",
+     true,
+     Opens::Later,
+     Reshown::No,
+     true,
+     {640, 520, 420, 320},
+     {1150, 850, 420, 320},
+     [](Forms &f) { f.openHeadToHead(0, 1); },
+     [](Forms &f) -> QWidget * { return f.fmHeadToHead; }},
+    {u"fmRecords",
+     true,
+     Opens::Later,
+     Reshown::No,
+     false,
+     {300, 150, 700, 440},
+     {800, 600, 700, 440},
+     [](Forms &f) { f.openRecords(); },
+     [](Forms &f) -> QWidget * { return f.fmRecords; }},
+    {u"fmRatings",
+     true,
+     Opens::Later,
+     Reshown::No,
+     false,
+     {260, 140, 560, 460},
+     {900, 650, 560, 460},
+     [](Forms &f) { f.openRatings(); },
+     [](Forms &f) -> QWidget * { return f.fmRatings; }},
+    {u"fmChangeLog",
+     true,
+     Opens::Later,
+     Reshown::No,
+     true,
+     {220, 180, 760, 480},
+     {800, 600, 760, 480},
+     [](Forms &f) { f.openChangeLog(); },
+     [](Forms &f) -> QWidget * { return f.fmChangeLog; }},
+    {u"fmMatchE",
+     true,
+     Opens::Later,
+     Reshown::No,
+     false,
+     {10, 160, 980, 420},
+     {500, 700, 980, 420},
+     [](Forms &f) { f.editMatches(-1); },
+     [](Forms &f) -> QWidget * { return f.fmMatchE; }},
+    {u"fmTaikaiE",
+     true,
+     Opens::Later,
+     Reshown::No,
+     true,
+     {200, 100, 600, 300},
+     {900, 800, 600, 300},
+     [](Forms &f) { f.editEvent(-1); },
+     [](Forms &f) -> QWidget * { return f.fmTaikaiE; }},
+    {u"fmBatlerD",
+     false,
+     Opens::Never,
+     Reshown::No,
+     false,
+     {33, 44, 0, 0},
+     {1400, 1000, 0, 0},
+     nullptr,
      [](Forms &f) -> QWidget * { return f.fmBatlerD; }},
-    {u"fmBatlerG", true, Opens::Never, Reshown::No, false, {55, 66, 377, 288}, {1200, 900, 377, 288}, nullptr,
+    {u"fmBatlerG",
+     true,
+     Opens::Never,
+     Reshown::No,
+     false,
+     {55, 66, 377, 288},
+     {1200, 900, 377, 288},
+     nullptr,
      [](Forms &f) -> QWidget * { return f.fmBatlerG; }},
 };
 
@@ -212,8 +337,8 @@ void checkSizeHints(const Place &p, QWidget *w)
     const bool maximises = hints.contains(u"_NET_WM_ACTION_MAXIMIZE_HORZ"_s);
     if (fixed != !p.resizable || maximises != p.resizable)
         fail(u"%1: %2 and %3, but it is %4:\n%5"_s.arg(p.section, fixed ? u"fixed"_s : u"not fixed"_s,
-                                                      maximises ? u"maximises"_s : u"does not maximise"_s,
-                                                      p.resizable ? u"resizable"_s : u"of fixed size"_s, hints));
+                                                       maximises ? u"maximises"_s : u"does not maximise"_s,
+                                                       p.resizable ? u"resizable"_s : u"of fixed size"_s, hints));
 }
 
 // How a window takes part in a run: with everything opened, or in a run that
@@ -308,16 +433,16 @@ void checkSteady(const Run &r, const QString &section, const QString &where, QRe
 {
     QVERIFY2(r.shown.contains(section) && r.final.contains(section), qPrintable(where + u"not reported"_s));
     frame = r.shown.value(section);
-    QVERIFY2(r.final.value(section) == frame,
-             qPrintable(where + u"the frame opened at %1 and was at %2 before the end"_s.arg(show(frame),
-                                                                                            show(r.final.value(section)))));
+    QVERIFY2(r.final.value(section) == frame, qPrintable(where
+                                                         + u"the frame opened at %1 and was at %2 before the end"_s.arg(
+                                                             show(frame), show(r.final.value(section)))));
 }
 
 // How a run is started: on which display, with what scale, doing what.
 struct RunOptions {
     bool mainOnly = false;
-    QString moved;   // the section of the window the user moves
-    QString scale;   // QT_SCALE_FACTOR, when set
+    QString moved; // the section of the window the user moves
+    QString scale; // QT_SCALE_FACTOR, when set
 };
 
 // What the settings file holds for every window.
@@ -363,7 +488,10 @@ private slots:
     void aMovedPlaceIsKept();
 
 private:
-    Run runProgram(const QString &folder, bool mainOnly) { return runProgram(*display_, folder, {.mainOnly = mainOnly, .moved = {}, .scale = {}}); }
+    Run runProgram(const QString &folder, bool mainOnly)
+    {
+        return runProgram(*display_, folder, {.mainOnly = mainOnly, .moved = {}, .scale = {}});
+    }
     Run runProgram(const VirtualDisplay &display, const QString &folder, const RunOptions &options);
     // The display of 1024×768, started when a test first needs it.
     const VirtualDisplay *smallDisplay();
@@ -471,8 +599,9 @@ void TestWindowPlaces::placesKeepTheirFrames()
             const QString section = p.section.toString();
             const QString where = u"%1, run %2: "_s.arg(section).arg(run);
             QVERIFY2(!before.contains(p.section) || kept == before.value(p.section),
-                     qPrintable(where + u"the settings file holds %1, the run began with %2"_s.arg(
-                                            show(kept), show(before.value(p.section)))));
+                     qPrintable(where
+                                + u"the settings file holds %1, the run began with %2"_s.arg(
+                                    show(kept), show(before.value(p.section)))));
             before.insert(p.section, kept);
             if (opensIn(p, mainOnly) == Opens::Never)
                 continue;
@@ -481,8 +610,9 @@ void TestWindowPlaces::placesKeepTheirFrames()
             if (QTest::currentTestFailed())
                 return;
             const QRect expected = p.resizable ? frame : QRect(frame.topLeft(), QSize(0, 0));
-            QVERIFY2(kept == expected,
-                     qPrintable(where + u"the frame was at %1, the settings file holds %2"_s.arg(show(frame), show(kept))));
+            QVERIFY2(
+                kept == expected,
+                qPrintable(where + u"the frame was at %1, the settings file holds %2"_s.arg(show(frame), show(kept))));
             if (!p.resizable) {
                 const QSize size = fixedSizes.value(p.section, frame.size());
                 QVERIFY2(frame.size() == size, qPrintable(where + u"a fixed window changed its size"_s));
@@ -503,7 +633,8 @@ void TestWindowPlaces::checkOnTheSmallScreen(const Run &r)
         checkSteady(r, section, section + u": "_s, frame);
         if (QTest::currentTestFailed())
             return;
-        QVERIFY2(screen.contains(frame), qPrintable(section + u": the frame at %1 is not wholly on the screen"_s.arg(show(frame))));
+        QVERIFY2(screen.contains(frame),
+                 qPrintable(section + u": the frame at %1 is not wholly on the screen"_s.arg(show(frame))));
     }
 }
 

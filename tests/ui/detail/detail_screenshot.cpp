@@ -1,14 +1,14 @@
 // Saves pictures of the three detail windows on the sample database for the
 // documentation. Run under an X display:
 //   xvfb-run -a detail_screenshot docs/screenshots
+#include "core/views/details.h"
+#include "core/views/resultgrids.h"
 #include "ui/app/forms.h"
 #include "ui/app/mainwindow.h"
-#include "ui/kit/fonts.h"
 #include "ui/detail/batlerd.h"
-#include "core/views/details.h"
 #include "ui/detail/matchd.h"
 #include "ui/detail/taikaid.h"
-#include "core/views/resultgrids.h"
+#include "ui/kit/fonts.h"
 
 #include <QApplication>
 #include <QDir>

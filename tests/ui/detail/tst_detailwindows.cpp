@@ -1,26 +1,26 @@
+#include "core/base/ioerror.h"
+#include "tests/support/registry.h"
+#include "tests/support/testutil.h"
 #include "ui/app/forms.h"
 #include "ui/app/mainwindow.h"
-#include "ui/kit/fittext.h"
-#include "ui/kit/fonts.h"
-#include "ui/kit/messages.h"
 #include "ui/detail/batlerd.h"
 #include "ui/detail/gauge.h"
 #include "ui/detail/matchd.h"
 #include "ui/detail/taikaid.h"
+#include "ui/kit/fittext.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/messages.h"
 #include "ui/search/batlerg.h"
 #include "ui/search/taikaig.h"
-#include "core/base/ioerror.h"
-#include "tests/support/registry.h"
-#include "tests/support/testutil.h"
 
 #include <QFrame>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QHelpEvent>
 #include <QTest>
-#include <QToolTip>
 #include <QToolButton>
+#include <QToolTip>
 
 using namespace movrek;
 using namespace movrek::ui;
@@ -79,7 +79,8 @@ struct Program {
     void start(bool grids = false)
     {
         using W = test::Window;
-        forms = grids ? test::startWindows({dir.path(), ini, {}}, {W::BatlerD, W::BatlerG, W::TaikaiD, W::TaikaiG, W::MatchD})
+        forms = grids ? test::startWindows({dir.path(), ini, {}},
+                                           {W::BatlerD, W::BatlerG, W::TaikaiD, W::TaikaiG, W::MatchD})
                       : test::startWindows({dir.path(), ini, {}}, {W::BatlerD, W::TaikaiD, W::MatchD});
     }
     TfmMatchD &match() { return *forms->fmMatchD; }
@@ -98,8 +99,8 @@ struct Program {
 TSensekiRec counts(const QList<int> &c)
 {
     TSensekiRec s;
-    std::uint16_t *f[] = {&s.Wins, &s.Losses, &s.Draws, &s.RankWins, &s.RankLosses, &s.RankDraws,
-                          &s.TourWins, &s.TourLosses, &s.TourDraws};
+    std::uint16_t *f[] = {&s.Wins,      &s.Losses,   &s.Draws,      &s.RankWins, &s.RankLosses,
+                          &s.RankDraws, &s.TourWins, &s.TourLosses, &s.TourDraws};
     for (int i = 0; i < 9; ++i)
         *f[i] = static_cast<std::uint16_t>(c.value(i));
     return s;
@@ -130,8 +131,8 @@ QStringList shown(const QWidget *w)
 QString where(const QWidget *c)
 {
     const QRect r = c->geometry();
-    return QString::asprintf("%s %s (%d, %d, %d x %d)", c->metaObject()->className(), qPrintable(c->objectName()), r.x(),
-                             r.y(), r.width(), r.height());
+    return QString::asprintf("%s %s (%d, %d, %d x %d)", c->metaObject()->className(), qPrintable(c->objectName()),
+                             r.x(), r.y(), r.width(), r.height());
 }
 
 QString boxColours(const QLineEdit *e)
@@ -272,7 +273,8 @@ void TestDetailWindows::controlsFitTheirPlaces()
         QVERIFY2(w->rect().contains(c->geometry()), qPrintable(where(c)));
         for (QWidget *other : children)
             if (other != c && !qobject_cast<TGauge *>(c) && !qobject_cast<TGauge *>(other))
-                QVERIFY2(!c->geometry().intersects(other->geometry()), qPrintable(where(c) + u" and "_s + where(other)));
+                QVERIFY2(!c->geometry().intersects(other->geometry()),
+                         qPrintable(where(c) + u" and "_s + where(other)));
     }
     // Gauges may grow to their widest without running into anything.
     for (TGauge *g : w->findChildren<TGauge *>()) {
@@ -325,22 +327,26 @@ void TestDetailWindows::matchBoxesBeforeDataSet()
 void TestDetailWindows::matchShown_data()
 {
     QTest::addColumn<int>("n");
-    QTest::addColumn<QStringList>("top");    // laDate, laKaijo, laMatchName, laMatchTime
-    QTest::addColumn<QStringList>("names");  // laWin, edBatlerA, edBatlerB, laLoss
-    QTest::addColumn<QStringList>("end");    // edFinTime, edWinName, laBiko
+    QTest::addColumn<QStringList>("top");   // laDate, laKaijo, laMatchName, laMatchTime
+    QTest::addColumn<QStringList>("names"); // laWin, edBatlerA, edBatlerB, laLoss
+    QTest::addColumn<QStringList>("end");   // edFinTime, edWinName, laBiko
     QTest::addColumn<int>("bar");
-    QTest::addColumn<QString>("loser");      // base/text of edBatlerB
-    QTest::newRow("tournament final") << 0 << QStringList{u"1997/04/05"_s, u"東都ホール"_s, u"トーナメント決勝"_s, u"30分１本勝負"_s}
+    QTest::addColumn<QString>("loser"); // base/text of edBatlerB
+    QTest::newRow("tournament final") << 0
+                                      << QStringList{u"1997/04/05"_s, u"東都ホール"_s, u"トーナメント決勝"_s,
+                                                     u"30分１本勝負"_s}
                                       << QStringList{u"○"_s, u"山田太郎"_s, u"鈴木一郎"_s, u"×"_s}
                                       << QStringList{u"05分03秒"_s, u"腕ひしぎ逆十字固め"_s, QString()} << 16
                                       << u"#000000/#ffffff"_s;
-    QTest::newRow("ranking, rounds") << 1 << QStringList{u"2021/02/13"_s, u"水戸市民体育館"_s, u"ランキング戦"_s, u"5分 3ラウンド"_s}
+    QTest::newRow("ranking, rounds") << 1
+                                     << QStringList{u"2021/02/13"_s, u"水戸市民体育館"_s, u"ランキング戦"_s,
+                                                    u"5分 3ラウンド"_s}
                                      << QStringList{u"○"_s, u"鈴木一郎"_s, u"山田太郎"_s, u"×"_s}
                                      << QStringList{u"2ラウンド 3分 5秒"_s, u"判定"_s, u"初防衛"_s} << 53
                                      << u"#000000/#ffffff"_s;
     QTest::newRow("draw") << 2 << QStringList{u"1997/04/05"_s, u"東都ホール"_s, QString(), u"30分１本勝負"_s}
-                          << QStringList{u"△"_s, u"山田太郎"_s, u"鈴木一郎"_s, u"△"_s} << QStringList{QString(), QString(), QString()}
-                          << 100 << u"#ffffff/#000000"_s;
+                          << QStringList{u"△"_s, u"山田太郎"_s, u"鈴木一郎"_s, u"△"_s}
+                          << QStringList{QString(), QString(), QString()} << 100 << u"#ffffff/#000000"_s;
 }
 
 void TestDetailWindows::matchShown()
@@ -396,22 +402,24 @@ void TestDetailWindows::fighterShown_data()
 {
     QTest::addColumn<int>("n");
     QTest::addColumn<QList<int>>("c");
-    QTest::addColumn<QStringList>("texts");  // edNipName, laAlpName, laTarsa, laSei, laBiko, laResult
-    QTest::addColumn<QList<int>>("widths");  // ggWin, ggR, ggT
+    QTest::addColumn<QStringList>("texts"); // edNipName, laAlpName, laTarsa, laSei, laBiko, laResult
+    QTest::addColumn<QList<int>>("widths"); // ggWin, ggR, ggT
     QTest::addColumn<QList<int>>("progress");
     QTest::addColumn<QStringList>("fore");
     QTest::newRow("3-1, ranking 9-3") << 0 << QList<int>{3, 1, 0, 9, 3}
-                                      << QStringList{u"山田太郎"_s, u"Taro Yamada"_s, u"ダイナマイト道場"_s,
-                                                     u"1970 年 05 月 09 日生"_s, u"右構え"_s, u"  4 戦   3 勝   1 敗"_s}
+                                      << QStringList{u"山田太郎"_s,         u"Taro Yamada"_s,
+                                                     u"ダイナマイト道場"_s, u"1970 年 05 月 09 日生"_s,
+                                                     u"右構え"_s,           u"  4 戦   3 勝   1 敗"_s}
                                       << QList<int>{24, 100, 0} << QList<int>{75, 75, 0}
                                       << QStringList{u"#0000ff"_s, u"#0000ff"_s, u"#ff0000"_s};
-    QTest::newRow("2-1-1, tournament 1-3") << 1 << QList<int>{2, 1, 1, 0, 0, 0, 1, 3}
-                                           << QStringList{u"鈴木一郎"_s, u"Ichiro Suzuki"_s, u"フリー"_s, u"1980 年生"_s,
-                                                          QString(), u"  4 戦   2 勝   1 敗   1 引き分け"_s}
-                                           << QList<int>{18, 0, 40} << QList<int>{66, 0, 25}
-                                           << QStringList{u"#008080"_s, u"#ff0000"_s, u"#ffff00"_s};
-    QTest::newRow("no match") << 1 << QList<int>{} << QStringList{u"鈴木一郎"_s, u"Ichiro Suzuki"_s, u"フリー"_s,
-                                                                 u"1980 年生"_s, QString(), u"  0 戦   0 勝   0 敗"_s}
+    QTest::newRow("2-1-1, tournament 1-3")
+        << 1 << QList<int>{2, 1, 1, 0, 0, 0, 1, 3}
+        << QStringList{u"鈴木一郎"_s,  u"Ichiro Suzuki"_s, u"フリー"_s,
+                       u"1980 年生"_s, QString(),          u"  4 戦   2 勝   1 敗   1 引き分け"_s}
+        << QList<int>{18, 0, 40} << QList<int>{66, 0, 25} << QStringList{u"#008080"_s, u"#ff0000"_s, u"#ffff00"_s};
+    QTest::newRow("no match") << 1 << QList<int>{}
+                              << QStringList{u"鈴木一郎"_s,  u"Ichiro Suzuki"_s, u"フリー"_s,
+                                             u"1980 年生"_s, QString(),          u"  0 戦   0 勝   0 敗"_s}
                               << QList<int>{0, 0, 0} << QList<int>{0, 0, 0}
                               << QStringList{u"#ff0000"_s, u"#ff0000"_s, u"#ff0000"_s};
 }
@@ -488,11 +496,11 @@ void TestDetailWindows::eventShown_data()
     QTest::addColumn<QStringList>("texts"); // laDate, laKaijo, laTaikaiName
     QTest::addColumn<int>("points");
     QTest::newRow("short name") << 0 << QStringList{u"1997 年 04 月 05 日"_s, u"東都ホール"_s, u"新春格闘祭"_s} << 14;
-    QTest::newRow("16 double-byte characters") << 1 << QStringList{u"2021 年 02 月 13 日"_s, u"水戸市民体育館"_s,
-                                                                 u"闘闘闘闘闘闘闘闘闘闘闘闘闘闘闘闘"_s}
-                                               << 10;
-    QTest::newRow("long name") << 2 << QStringList{u"2022 年 11 月 03 日"_s, u"那覇サンプラザホール"_s,
-                                                 u"ニューカマーズ Vol.1 ウェルター級王座決定トーナメント ～闘いの殿堂～"_s}
+    QTest::newRow("16 double-byte characters")
+        << 1 << QStringList{u"2021 年 02 月 13 日"_s, u"水戸市民体育館"_s, u"闘闘闘闘闘闘闘闘闘闘闘闘闘闘闘闘"_s} << 10;
+    QTest::newRow("long name") << 2
+                               << QStringList{u"2022 年 11 月 03 日"_s, u"那覇サンプラザホール"_s,
+                                              u"ニューカマーズ Vol.1 ウェルター級王座決定トーナメント ～闘いの殿堂～"_s}
                                << 8;
 }
 
@@ -643,7 +651,8 @@ void TestDetailWindows::longTexts()
         QVERIFY2(w->rect().contains(c->geometry()), qPrintable(where(c)));
         for (QWidget *other : children)
             if (other != c && !qobject_cast<TGauge *>(c) && !qobject_cast<TGauge *>(other))
-                QVERIFY2(!c->geometry().intersects(other->geometry()), qPrintable(where(c) + u" and "_s + where(other)));
+                QVERIFY2(!c->geometry().intersects(other->geometry()),
+                         qPrintable(where(c) + u" and "_s + where(other)));
     }
     // Each text shows whole where it has the room; where it is cut, resting
     // the mouse on it shows the whole text.

@@ -25,14 +25,15 @@ namespace {
 
 // Written as the program writes it; the times with the offsets of their
 // writers, the sixth line cut short by a kill.
-const QByteArray kLog = "# time\tuser\taction\tfile\trecord\told line\tnew line\n"
-                        "2026-12-28T10:00:00Z\tkeeper\tadd\tTKT.TXT\t120\t\t120,0,2026,12,27,東都ホール,冬の陣,冬\n"
-                        "2026-12-29T11:00:00Z\tkeeper\tadd\tSKT.TXT\t900\t\t900,0,山田　太郎,やまだ　たろう,,1,0,0,0,0,\n"
-                        "2026-12-30T12:00:00Z\tkeeper\tset\tMKT.TXT\t5000\t5000,0,反則\t5000,0,\"膝十字\\t固め\"\n"
-                        "2026-12-31T08:00:00+09:00\tsato\tundo\tMKT.TXT\t5000\t5000,0,\"膝十字\\t固め\"\t5000,0,反則\n"
-                        "2026-12-31T09:00:00+09:00\tsato\tset\tMKT.TX\n"
-                        "2026-12-31T09:30:00+09:00\tsato\tredo\tMKT.TXT\t5000\t5000,0,反則\t5000,0,\"膝十字\\t固め\"\n"
-                        "2027-01-02T09:00:00Z\tkeeper\tadd\tRKT.TXT\t40\t\t40,0,新道場\n";
+const QByteArray kLog =
+    "# time\tuser\taction\tfile\trecord\told line\tnew line\n"
+    "2026-12-28T10:00:00Z\tkeeper\tadd\tTKT.TXT\t120\t\t120,0,2026,12,27,東都ホール,冬の陣,冬\n"
+    "2026-12-29T11:00:00Z\tkeeper\tadd\tSKT.TXT\t900\t\t900,0,山田　太郎,やまだ　たろう,,1,0,0,0,0,\n"
+    "2026-12-30T12:00:00Z\tkeeper\tset\tMKT.TXT\t5000\t5000,0,反則\t5000,0,\"膝十字\\t固め\"\n"
+    "2026-12-31T08:00:00+09:00\tsato\tundo\tMKT.TXT\t5000\t5000,0,\"膝十字\\t固め\"\t5000,0,反則\n"
+    "2026-12-31T09:00:00+09:00\tsato\tset\tMKT.TX\n"
+    "2026-12-31T09:30:00+09:00\tsato\tredo\tMKT.TXT\t5000\t5000,0,反則\t5000,0,\"膝十字\\t固め\"\n"
+    "2027-01-02T09:00:00Z\tkeeper\tadd\tRKT.TXT\t40\t\t40,0,新道場\n";
 
 struct App {
     QTemporaryDir dir;
@@ -96,7 +97,8 @@ void TestChangeLogWindow::rowsNewestFirst()
     QStringList headers;
     for (int c = 0; c < m->columnCount(); ++c)
         headers << m->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{u"日時"_s, u"利用者"_s, u"操作"_s, u"ファイル"_s, u"レコード"_s, u"変更前"_s, u"変更後"_s}));
+    QCOMPARE(headers,
+             (QStringList{u"日時"_s, u"利用者"_s, u"操作"_s, u"ファイル"_s, u"レコード"_s, u"変更前"_s, u"変更後"_s}));
     QCOMPARE(shown(w.sg01), (QStringList{u"追加 40"_s, u"やり直し 5000"_s, u"元に戻す 5000"_s, u"修正 5000"_s,
                                          u"追加 900"_s, u"追加 120"_s}));
     QCOMPARE(w.laStatus->text(), u"6 件（読めない行が 1 行あります）"_s);
@@ -130,9 +132,9 @@ void TestChangeLogWindow::filter_data()
     QTest::newRow("from a local day") << 0 << QDate(2026, 12, 31) << QDate()
                                       << QStringList{u"追加 40"_s, u"やり直し 5000"_s}
                                       << u"2 件（読めない行が 1 行あります）"_s;
-    QTest::newRow("one day: 08:00 at +09:00 is the day before") << 0 << QDate(2026, 12, 30) << QDate(2026, 12, 30)
-                                                                << QStringList{u"元に戻す 5000"_s, u"修正 5000"_s}
-                                                                << u"2 件（読めない行が 1 行あります）"_s;
+    QTest::newRow("one day: 08:00 at +09:00 is the day before")
+        << 0 << QDate(2026, 12, 30) << QDate(2026, 12, 30) << QStringList{u"元に戻す 5000"_s, u"修正 5000"_s}
+        << u"2 件（読めない行が 1 行あります）"_s;
     QTest::newRow("to a day, one file") << 2 << QDate() << QDate(2026, 12, 30) << QStringList{u"追加 900"_s}
                                         << u"1 件（読めない行が 1 行あります）"_s;
     QTest::newRow("none: the blank row") << 1 << QDate(2026, 12, 28) << QDate(2027, 1, 1) << QStringList{QString()}

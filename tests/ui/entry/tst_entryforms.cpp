@@ -333,8 +333,10 @@ void TestEntryForms::fieldTooLong_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("problem");
     // The short name holds 20 bytes of Shift-JIS.
-    QTest::newRow("two bytes too many") << u"あいうえおかきくけこさ"_s << u"20 バイトまでです（Shift-JIS で 22 バイト、2 バイト多すぎます）"_s;
-    QTest::newRow("a character code page 932 cannot hold") << u"春😀"_s << u"は Shift-JIS（コードページ 932）にない文字です"_s;
+    QTest::newRow("two bytes too many") << u"あいうえおかきくけこさ"_s
+                                        << u"20 バイトまでです（Shift-JIS で 22 バイト、2 バイト多すぎます）"_s;
+    QTest::newRow("a character code page 932 cannot hold")
+        << u"春😀"_s << u"は Shift-JIS（コードページ 932）にない文字です"_s;
 }
 
 void TestEntryForms::fieldTooLong()

@@ -60,7 +60,8 @@ void TestBackground::theWorksErrorComesBack()
     QWidget window;
     QString caught;
     try {
-        runInBackground(&window, u"出力しています…"_s, [](const ReportLine &) { throw std::runtime_error("disk full"); });
+        runInBackground(&window, u"出力しています…"_s,
+                        [](const ReportLine &) { throw std::runtime_error("disk full"); });
     } catch (const std::runtime_error &e) {
         caught = QString::fromLatin1(e.what());
     }

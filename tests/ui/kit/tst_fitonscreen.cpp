@@ -3,10 +3,10 @@
 // screens of the offscreen platform; the dialogs that keep no place open on
 // the screen too.
 
+#include "tests/support/registry.h"
 #include "ui/kit/centre.h"
 #include "ui/kit/form.h"
 #include "ui/kit/messages.h"
-#include "tests/support/registry.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -45,27 +45,28 @@ void TestFitOnScreen::rule_data()
     const QList<QRect> two{kLarge, kSmall};
     QTest::newRow("on the screen") << QRect(10, 20, 300, 200) << QSize() << true << one << QRect(10, 20, 300, 200);
     QTest::newRow("filling it exactly") << QRect(0, 0, 1024, 768) << QSize() << true << one << QRect(0, 0, 1024, 768);
-    QTest::newRow("beyond the right edge") << QRect(985, 732, 411, 290) << QSize(100, 100) << true << one
-                                           << QRect(613, 478, 411, 290);
-    QTest::newRow("above and left of it") << QRect(-50, -8, 300, 200) << QSize() << false << one << QRect(0, 0, 300, 200);
-    QTest::newRow("larger: made as large as the screen") << QRect(100, 50, 1398, 879) << QSize(347, 171) << true << one
-                                                         << QRect(0, 0, 1024, 768);
+    QTest::newRow("beyond the right edge")
+        << QRect(985, 732, 411, 290) << QSize(100, 100) << true << one << QRect(613, 478, 411, 290);
+    QTest::newRow("above and left of it")
+        << QRect(-50, -8, 300, 200) << QSize() << false << one << QRect(0, 0, 300, 200);
+    QTest::newRow("larger: made as large as the screen")
+        << QRect(100, 50, 1398, 879) << QSize(347, 171) << true << one << QRect(0, 0, 1024, 768);
     QTest::newRow("larger, its minimum too: the minimum from the top left")
         << QRect(100, 50, 1398, 879) << QSize(1100, 800) << true << one << QRect(0, 0, 1100, 800);
     QTest::newRow("fixed and larger: its top left on the screen")
         << QRect(300, 200, 1200, 900) << QSize() << false << one << QRect(0, 0, 1200, 900);
-    QTest::newRow("smaller than its minimum: made as large") << QRect(10, 20, 50, 40) << QSize(180, 110) << true << one
-                                                             << QRect(10, 20, 180, 110);
-    QTest::newRow("across two screens, wholly on them") << QRect(1500, 100, 300, 200) << QSize() << true << two
-                                                        << QRect(1500, 100, 300, 200);
+    QTest::newRow("smaller than its minimum: made as large")
+        << QRect(10, 20, 50, 40) << QSize(180, 110) << true << one << QRect(10, 20, 180, 110);
+    QTest::newRow("across two screens, wholly on them")
+        << QRect(1500, 100, 300, 200) << QSize() << true << two << QRect(1500, 100, 300, 200);
     QTest::newRow("across two, partly off: onto the one with most of it")
         << QRect(1450, 600, 300, 200) << QSize() << true << two << QRect(1300, 600, 300, 200);
-    QTest::newRow("under the small one's panel") << QRect(2000, 10, 300, 200) << QSize() << true << two
-                                                 << QRect(2000, 30, 300, 200);
-    QTest::newRow("on no screen: onto the nearest") << QRect(3000, 900, 300, 200) << QSize() << false << two
-                                                    << QRect(2324, 568, 300, 200);
-    QTest::newRow("no screens: where it is") << QRect(3000, 900, 300, 200) << QSize() << true << QList<QRect>{}
-                                             << QRect(3000, 900, 300, 200);
+    QTest::newRow("under the small one's panel")
+        << QRect(2000, 10, 300, 200) << QSize() << true << two << QRect(2000, 30, 300, 200);
+    QTest::newRow("on no screen: onto the nearest")
+        << QRect(3000, 900, 300, 200) << QSize() << false << two << QRect(2324, 568, 300, 200);
+    QTest::newRow("no screens: where it is")
+        << QRect(3000, 900, 300, 200) << QSize() << true << QList<QRect>{} << QRect(3000, 900, 300, 200);
 }
 
 void TestFitOnScreen::rule()

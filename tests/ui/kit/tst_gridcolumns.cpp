@@ -3,15 +3,15 @@
 // kept in the settings file across a restart, with the column switches, at
 // another font size, and from bad keys; the fit of a million-row grid.
 
+#include "core/settings/columnwidths.h"
 #include "tests/support/analysisdb.h"
+#include "tests/support/registry.h"
+#include "tests/support/searchdb.h"
 #include "ui/kit/fittext.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/gridmodel.h"
 #include "ui/kit/messages.h"
 #include "ui/kit/stringgrid.h"
-#include "tests/support/registry.h"
-#include "tests/support/searchdb.h"
-#include "core/settings/columnwidths.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -42,9 +42,9 @@ struct App {
     void start()
     {
         using W = test::Window;
-        forms = startWindows({folder(), ini(), {}}, {W::ZenkenG, W::BatlerD, W::BatlerG, W::TaikaiD, W::TaikaiG,
-                                                     W::MatchD, W::Env, W::Analysis, W::HeadToHead, W::Records,
-                                                     W::Ratings});
+        forms =
+            startWindows({folder(), ini(), {}}, {W::ZenkenG, W::BatlerD, W::BatlerG, W::TaikaiD, W::TaikaiG, W::MatchD,
+                                                 W::Env, W::Analysis, W::HeadToHead, W::Records, W::Ratings});
     }
     // Ends the run: every window writes its place and its widths.
     void stop() { forms.reset(); }
@@ -250,8 +250,9 @@ void TestGridColumns::keptAcrossARestart()
     // The other grids of the window keep their designed widths and write nothing.
     for (const QTableView *other : g->window()->findChildren<QTableView *>())
         if (other != g)
-            QCOMPARE(app.value(window, columnWidthsKey(other->objectName() == u"sg01" ? QString() : other->objectName())),
-                     u"(none)"_s);
+            QCOMPARE(
+                app.value(window, columnWidthsKey(other->objectName() == u"sg01" ? QString() : other->objectName())),
+                u"(none)"_s);
 }
 
 void TestGridColumns::doubleClickFitsTheWidestText()
@@ -288,8 +289,7 @@ void TestGridColumns::doubleClickFitsTheWidestText()
     QCOMPARE(widths(g), after);
     QVERIFY(after[1] < before[1]);
     app.stop();
-    QCOMPARE(app.value(u"fmZenkenG", columnWidthsKey({})),
-             u",%1,%2,,,,"_s.arg(after[1]).arg(after[2]));
+    QCOMPARE(app.value(u"fmZenkenG", columnWidthsKey({})), u",%1,%2,,,,"_s.arg(after[1]).arg(after[2]));
 }
 
 void TestGridColumns::fitOfAMillionRows()
@@ -299,7 +299,10 @@ void TestGridColumns::fitOfAMillionRows()
     constexpr int kShown = 500'000;
     int asked = 0;
     std::vector<int> askedRows;
-    GridModel::Source source{2, 0, {u"A"_s, u"B"_s}, [] { return kRows; },
+    GridModel::Source source{2,
+                             0,
+                             {u"A"_s, u"B"_s},
+                             [] { return kRows; },
                              [&](int row, int column) -> std::string {
                                  ++asked;
                                  askedRows.push_back(row);

@@ -4,13 +4,13 @@
 // fighter's analysis, the curve with its points, colours and tooltips, the
 // settings kept, and the ratings kept until an import.
 
-#include "ui/analysis/ratingchart.h"
-#include "ui/analysis/chartparts.h"
-#include "tests/support/analysisdb.h"
-#include "ui/kit/messages.h"
 #include "core/ratings/keeper.h"
-#include "tests/support/registry.h"
 #include "core/settings/inifile.h"
+#include "tests/support/analysisdb.h"
+#include "tests/support/registry.h"
+#include "ui/analysis/chartparts.h"
+#include "ui/analysis/ratingchart.h"
+#include "ui/kit/messages.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -168,7 +168,8 @@ void TestRatingsWindow::curve()
         QVERIFY(c->pointAt(p).x() > c->pointAt(p - 1).x());
     const auto &pts = c->curve()->points();
     for (std::size_t p = 0; p < 6; ++p) {
-        QVERIFY(c->axisBottom() <= pts[p].rating - pts[p].deviation && pts[p].rating + pts[p].deviation <= c->axisTop());
+        QVERIFY(c->axisBottom() <= pts[p].rating - pts[p].deviation
+                && pts[p].rating + pts[p].deviation <= c->axisTop());
         for (std::size_t q = 0; q < 6; ++q)
             if (pts[p].rating > pts[q].rating + 1)
                 QVERIFY(c->pointAt(p).y() < c->pointAt(q).y());

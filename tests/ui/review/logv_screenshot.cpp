@@ -4,12 +4,12 @@
 //   xvfb-run -a logv_screenshot docs/screenshots
 // Without a window manager there is no title bar to grab, so the window's
 // caption is drawn above the picture in a plain bar of its own.
+#include "core/base/codec.h"
+#include "core/review/notes.h"
 #include "ui/app/forms.h"
 #include "ui/app/mainwindow.h"
 #include "ui/kit/fonts.h"
 #include "ui/review/logv.h"
-#include "core/review/notes.h"
-#include "core/base/codec.h"
 
 #include <QApplication>
 #include <QDir>

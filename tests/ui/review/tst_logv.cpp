@@ -1,17 +1,17 @@
-#include "ui/app/forms.h"
-#include "ui/app/mainwindow.h"
-#include "ui/kit/fittext.h"
-#include "ui/kit/fonts.h"
-#include "ui/kit/messages.h"
-#include "ui/detail/matchd.h"
-#include "ui/detail/taikaid.h"
-#include "ui/review/logv.h"
+#include "core/base/ioerror.h"
 #include "core/review/notes.h"
 #include "core/settings/inifile.h"
-#include "core/base/ioerror.h"
 #include "tests/support/filelimit.h"
 #include "tests/support/registry.h"
 #include "tests/support/testutil.h"
+#include "ui/app/forms.h"
+#include "ui/app/mainwindow.h"
+#include "ui/detail/matchd.h"
+#include "ui/detail/taikaid.h"
+#include "ui/kit/fittext.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/messages.h"
+#include "ui/review/logv.h"
 
 #include <QCloseEvent>
 #include <QDateTime>
@@ -278,7 +278,8 @@ void TestLogV::bottomPanelFollowsTheFont()
     QFETCH(int, width);
     QFETCH(bool, nameBelow);
     Program p;
-    test::writeBytes(p.ini, test::sj(u"[観戦記Font]\r\nName=ＭＳ Ｐゴシック\r\nSize=") + std::to_string(points) + "\r\n");
+    test::writeBytes(p.ini,
+                     test::sj(u"[観戦記Font]\r\nName=ＭＳ Ｐゴシック\r\nSize=") + std::to_string(points) + "\r\n");
     p.note(12, u"M0012_00.TXT"_s, u"一本目");
     p.start();
     TfmLogV &w = p.log();
@@ -387,8 +388,8 @@ void TestLogV::newNoteNumber_data()
     QTest::addColumn<QString>("created");
     QTest::addColumn<QString>("buttons");
     QTest::newRow("first note") << QStringList{} << u"M0012_00.TXT"_s << u"111001"_s;
-    QTest::newRow("gaps are not refilled") << QStringList{u"M0012_00.TXT"_s, u"M0012_01.TXT"_s, u"M0012_03.TXT"_s}
-                                           << u"M0012_04.TXT"_s << u"111101"_s;
+    QTest::newRow("gaps are not refilled")
+        << QStringList{u"M0012_00.TXT"_s, u"M0012_01.TXT"_s, u"M0012_03.TXT"_s} << u"M0012_04.TXT"_s << u"111101"_s;
     QTest::newRow("after a lone later note") << QStringList{u"M0012_05.TXT"_s} << u"M0012_06.TXT"_s << u"111101"_s;
     QTest::newRow("names in lower case count") << QStringList{u"m0012_02.txt"_s} << u"M0012_03.TXT"_s << u"111101"_s;
     QTest::newRow("event notes do not count") << QStringList{u"T0012_07.TXT"_s} << u"M0012_00.TXT"_s << u"111001"_s;
@@ -472,7 +473,8 @@ void TestLogV::captionOnEveryDataSet_data()
     QTest::addColumn<QString>("caption");
     QTest::newRow("match with a note") << 12 << u"M"_s << true << u"ヤマダ VS スズキ"_s;
     QTest::newRow("match without notes") << 3 << u"M"_s << false << u"ボブ VS ヤマダ"_s;
-    QTest::newRow("event: date, one blank, name padded to 10 bytes") << 0 << u"T"_s << true << u"1997/04/05 新春      "_s;
+    QTest::newRow("event: date, one blank, name padded to 10 bytes")
+        << 0 << u"T"_s << true << u"1997/04/05 新春      "_s;
     QTest::newRow("event: name cut after 10 bytes") << 12 << u"T"_s << false << u"2021/02/13 A水戸市民 "_s;
 }
 
@@ -672,8 +674,8 @@ void TestLogV::deleteNote_data()
     QTest::newRow("no changes nothing") << 3 << 1 << false << false << three << u"観戦記 1追記"_s << u"111111"_s;
     QTest::newRow("yes: the first note follows")
         << 3 << 1 << true << false << QStringList{three[0], three[2]} << u"観戦記 0"_s << u"111011"_s;
-    QTest::newRow("yes on the first note") << 3 << 0 << true << false << QStringList{three[1], three[2]}
-                                           << u"観戦記 1"_s << u"111011"_s;
+    QTest::newRow("yes on the first note")
+        << 3 << 0 << true << false << QStringList{three[1], three[2]} << u"観戦記 1"_s << u"111011"_s;
     QTest::newRow("yes on the only note: nothing left to show")
         << 1 << 0 << true << false << QStringList{} << QString() << u"010001"_s;
     QTest::newRow("yes on a note already gone: no complaint")
@@ -706,7 +708,9 @@ void TestLogV::deleteNote()
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].kind, msg::Record::Question);
     // It names the note it deletes; Enter says No.
-    QCOMPARE(asked[0].text, u"この観戦記を削除しますか？\n\n%1「観戦記 %2追記」"_s.arg(noteFileName(NoteKind::Match, 12, shown)).arg(shown));
+    QCOMPARE(
+        asked[0].text,
+        u"この観戦記を削除しますか？\n\n%1「観戦記 %2追記」"_s.arg(noteFileName(NoteKind::Match, 12, shown)).arg(shown));
     QVERIFY(!asked[0].defaultYes);
 
     QCOMPARE(p.entries(12), left);
@@ -719,7 +723,8 @@ void TestLogV::deleteNote()
     w.bbClose->click();
     for (const QString &n : left)
         QCOMPARE(test::readBytes(p.path(12, n)),
-                 test::sj(QString(u"観戦記 "_s + n.mid(6, 2).right(1) + (!yes && n == left[shown] ? u"追記"_s : QString()))));
+                 test::sj(QString(u"観戦記 "_s + n.mid(6, 2).right(1)
+                                  + (!yes && n == left[shown] ? u"追記"_s : QString()))));
     QCOMPARE(p.entries(12).size(), left.size() + 1);
     if (left.isEmpty())
         QCOMPARE(QFileInfo(p.path(12, u"M0012_00.TXT"_s)).size(), 0);
@@ -727,7 +732,7 @@ void TestLogV::deleteNote()
 
 void TestLogV::deleteQuestionNamesTheNote_data()
 {
-    QTest::addColumn<QString>("text"); // the note as shown
+    QTest::addColumn<QString>("text");  // the note as shown
     QTest::addColumn<QString>("named"); // after the file name
     QTest::newRow("its first line") << u"一本目の感想\n二行目"_s << u"「一本目の感想」"_s;
     QTest::newRow("blank lines before it") << u"\n　 \n  メインの試合  \n"_s << u"「メインの試合」"_s;
@@ -759,7 +764,8 @@ void TestLogV::limits_data()
     QTest::addColumn<int>("notes");
     QTest::addColumn<QString>("made");    // the new note's name
     QTest::addColumn<QString>("refusal"); // empty: the note is made
-    const QString refused = u"%1 の観戦記は 100 件（番号 00～99）までです。番号 99 まで使われているので、これ以上は作れません."_s;
+    const QString refused =
+        u"%1 の観戦記は 100 件（番号 00～99）までです。番号 99 まで使われているので、これ以上は作れません."_s;
     QTest::newRow("the 100th note of a match") << u"M"_s << 12 << 99 << u"M0012_99.TXT"_s << QString();
     QTest::newRow("a 101st note of a match") << u"M"_s << 12 << 100 << QString() << refused.arg(u"試合 12"_s);
     QTest::newRow("a 101st note of an event") << u"T"_s << 12 << 100 << QString() << refused.arg(u"大会 12"_s);
@@ -807,12 +813,12 @@ void TestLogV::newNoteFails_data()
     QTest::addColumn<QString>("strayFolder"); // made before
     QTest::addColumn<QString>("listed");      // a note name that does not fit the scheme
     QTest::addColumn<QString>("message");     // %1: the note folder
-    QTest::newRow("a file at the next name") << u"M0012_01.TXT"_s << QString() << QString()
-                                             << u"ﾌｧｲﾙ %1/M0012_01.TXT を作成できません."_s;
-    QTest::newRow("a folder at the next name") << QString() << u"M0012_01.TXT"_s << QString()
-                                               << u"ﾌｧｲﾙ %1/M0012_01.TXT を作成できません."_s;
-    QTest::newRow("a listed name without a number") << QString() << QString() << u"M0012_ab.TXT"_s
-                                                    << u"'ab' は整数ではありません."_s;
+    QTest::newRow("a file at the next name")
+        << u"M0012_01.TXT"_s << QString() << QString() << u"ﾌｧｲﾙ %1/M0012_01.TXT を作成できません."_s;
+    QTest::newRow("a folder at the next name")
+        << QString() << u"M0012_01.TXT"_s << QString() << u"ﾌｧｲﾙ %1/M0012_01.TXT を作成できません."_s;
+    QTest::newRow("a listed name without a number")
+        << QString() << QString() << u"M0012_ab.TXT"_s << u"'ab' は整数ではありません."_s;
 }
 
 void TestLogV::newNoteFails()
@@ -894,11 +900,12 @@ void TestLogV::reviewButtons_data()
     QTest::addColumn<QString>("memo");
     QTest::addColumn<QString>("caption");
     QTest::newRow("match detail") << u"fmMatchD"_s << QChar(u'M') << 12 << u"試合の観戦記"_s << u"ヤマダ VS スズキ"_s;
-    QTest::newRow("event detail") << u"fmTaikaiD"_s << QChar(u'T') << 12 << u"大会の観戦記"_s << u"2021/02/13 A水戸市民 "_s;
-    QTest::newRow("match detail, match 12345") << u"fmMatchD"_s << QChar(u'M') << 12345 << u"試合の観戦記"_s
-                                               << u"ヤマダ VS スズキ"_s;
-    QTest::newRow("event detail, event 12345") << u"fmTaikaiD"_s << QChar(u'T') << 12345 << u"大会の観戦記"_s
-                                               << u"2000/01/01 大会      "_s;
+    QTest::newRow("event detail") << u"fmTaikaiD"_s << QChar(u'T') << 12 << u"大会の観戦記"_s
+                                  << u"2021/02/13 A水戸市民 "_s;
+    QTest::newRow("match detail, match 12345")
+        << u"fmMatchD"_s << QChar(u'M') << 12345 << u"試合の観戦記"_s << u"ヤマダ VS スズキ"_s;
+    QTest::newRow("event detail, event 12345")
+        << u"fmTaikaiD"_s << QChar(u'T') << 12345 << u"大会の観戦記"_s << u"2000/01/01 大会      "_s;
 }
 
 void TestLogV::reviewButtons()

@@ -6,8 +6,8 @@
 #include "ui/search/taikai.h"
 #include "ui/search/zenkeng.h"
 
-#include <QApplication>
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>

@@ -1,19 +1,19 @@
+#include "tests/support/registry.h"
+#include "tests/support/searchdb.h"
 #include "ui/app/forms.h"
 #include "ui/app/mainwindow.h"
-#include "ui/kit/fonts.h"
-#include "ui/kit/messages.h"
 #include "ui/detail/batlerd.h"
 #include "ui/detail/matchd.h"
 #include "ui/detail/taikaid.h"
+#include "ui/kit/fonts.h"
+#include "ui/kit/gridmodel.h"
+#include "ui/kit/messages.h"
 #include "ui/search/batler.h"
 #include "ui/search/batlerg.h"
-#include "ui/kit/gridmodel.h"
 #include "ui/search/gridwindow.h"
 #include "ui/search/taikai.h"
 #include "ui/search/taikaig.h"
 #include "ui/search/zenkeng.h"
-#include "tests/support/registry.h"
-#include "tests/support/searchdb.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -113,7 +113,8 @@ struct App {
     QStringList visible() const
     {
         QStringList out;
-        for (QWidget *w : std::initializer_list<QWidget *>{zenken(), batlerG(), batlerD(), taikaiG(), taikaiD(), matchD()})
+        for (QWidget *w :
+             std::initializer_list<QWidget *>{zenken(), batlerG(), batlerD(), taikaiG(), taikaiD(), matchD()})
             if (w->isVisible())
                 out << w->objectName();
         return out;
@@ -219,14 +220,8 @@ std::vector<std::uint32_t> matchNumbers(const TaikaiGrid &g)
 class TestSearchWindows : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
-    }
-    void init()
-    {
-        msg::setTestMode(true);
-    }
+    void initTestCase() { QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan)); }
+    void init() { msg::setTestMode(true); }
     void model();
     void controls_data();
     void controls();
@@ -293,7 +288,8 @@ void TestSearchWindows::model()
     QStringList headers;
     for (int c = 0; c < 7; ++c)
         headers << m.headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(headers, (QStringList{u"大会"_s, QString(), u"選手A"_s, QString(), u"選手B"_s, u"試合時間"_s, u"決め技"_s}));
+    QCOMPARE(headers,
+             (QStringList{u"大会"_s, QString(), u"選手A"_s, QString(), u"選手B"_s, u"試合時間"_s, u"決め技"_s}));
     QCOMPARE(m.index(0, 0).data().toString(), u"2021/01/16   新春21    "_s);
     QCOMPARE(m.index(1, 0).data().toString(), QString());
     QCOMPARE(m.index(1, 1).data().toString(), u"△"_s);
@@ -324,21 +320,27 @@ void TestSearchWindows::controls_data()
     QTest::addColumn<QStringList>("popup");
     QTest::addColumn<bool>("helpButton");
     QTest::newRow("all matches") << u"fmZenkenG"_s << u"全試合検索"_s
-                                 << QStringList{u"試合内容(&M)|試合の内容を表示します"_s, u"大会(&T)|大会の内容を表示します"_s,
-                                                u"選手A(&A)|選手Aの戦績を表示します"_s, u"選手B(&B)|選手Bの戦績を表示します"_s}
-                                 << QStringList{u"試合内容"_s, u"大会"_s, u"選手A"_s, u"選手B"_s, u"対戦成績(&H)"_s, u"-"_s,
-                                                u"閉じる"_s}
+                                 << QStringList{u"試合内容(&M)|試合の内容を表示します"_s,
+                                                u"大会(&T)|大会の内容を表示します"_s,
+                                                u"選手A(&A)|選手Aの戦績を表示します"_s,
+                                                u"選手B(&B)|選手Bの戦績を表示します"_s}
+                                 << QStringList{u"試合内容"_s,     u"大会"_s, u"選手A"_s, u"選手B"_s,
+                                                u"対戦成績(&H)"_s, u"-"_s,    u"閉じる"_s}
                                  << false;
     QTest::newRow("fighter results") << u"fmBatlerG"_s << u"選手別戦績"_s
-                                     << QStringList{u"試合内容(&M)|試合内容を検索します"_s, u"大会(&T)|大会の内容を検索します"_s,
-                                                    u"選手B(&B)|対戦相手の戦績を検索します"_s, u"分析(&A)|この選手の戦績を分析します"_s}
-                                     << QStringList{u"大会(&T)"_s, u"試合(&M)"_s, u"対戦相手(&B)"_s, u"対戦成績(&H)"_s, u"-"_s,
-                                                    u"閉じる(&C)"_s}
+                                     << QStringList{u"試合内容(&M)|試合内容を検索します"_s,
+                                                    u"大会(&T)|大会の内容を検索します"_s,
+                                                    u"選手B(&B)|対戦相手の戦績を検索します"_s,
+                                                    u"分析(&A)|この選手の戦績を分析します"_s}
+                                     << QStringList{u"大会(&T)"_s,     u"試合(&M)"_s, u"対戦相手(&B)"_s,
+                                                    u"対戦成績(&H)"_s, u"-"_s,        u"閉じる(&C)"_s}
                                      << false;
     QTest::newRow("event results") << u"fmTaikaiG"_s << u"大会結果一覧"_s
-                                   << QStringList{u"試合内容(&M)|試合内容を表示します"_s, u"選手A(&A)|選手Aの戦績を表示します"_s,
+                                   << QStringList{u"試合内容(&M)|試合内容を表示します"_s,
+                                                  u"選手A(&A)|選手Aの戦績を表示します"_s,
                                                   u"選手B(&B)|選手Bの戦績を表示します"_s}
-                                   << QStringList{u"試合"_s, u"選手A"_s, u"選手B"_s, u"対戦成績(&H)"_s, u"-"_s, u"閉じる"_s}
+                                   << QStringList{u"試合"_s,         u"選手A"_s, u"選手B"_s,
+                                                  u"対戦成績(&H)"_s, u"-"_s,     u"閉じる"_s}
                                    << true;
     QTest::newRow("fighter search") << u"fmBatler"_s << u"選手名検索"_s
                                     << QStringList{u"実行(&G)|この選手の成績を検索します"_s,
@@ -375,9 +377,8 @@ void TestSearchWindows::controls()
     QVERIFY(w->minimumSize() != w->maximumSize()); // it can be resized
 
     QList<QPushButton *> shown = w->findChildren<QPushButton *>();
-    std::sort(shown.begin(), shown.end(), [w](QPushButton *a, QPushButton *b) {
-        return a->mapTo(w, QPoint()).x() < b->mapTo(w, QPoint()).x();
-    });
+    std::sort(shown.begin(), shown.end(),
+              [w](QPushButton *a, QPushButton *b) { return a->mapTo(w, QPoint()).x() < b->mapTo(w, QPoint()).x(); });
     QStringList got;
     for (QPushButton *b : shown) {
         got << b->text() + u'|' + b->toolTip();
@@ -394,7 +395,8 @@ void TestSearchWindows::controls()
         QVERIFY2(w->rect().contains(r), qPrintable(shown[i]->text()));
         QVERIFY2(shown[i]->width() >= shown[i]->sizeHint().width(), qPrintable(shown[i]->text()));
         if (i > 0)
-            QVERIFY2(shown[i - 1]->mapTo(w, QPoint(shown[i - 1]->width(), 0)).x() <= r.left(), qPrintable(shown[i]->text()));
+            QVERIFY2(shown[i - 1]->mapTo(w, QPoint(shown[i - 1]->width(), 0)).x() <= r.left(),
+                     qPrintable(shown[i]->text()));
     }
     const QMenu *menu = w->findChild<QMenu *>(u"popup"_s);
     QCOMPARE(menu ? menuTexts(menu) : QStringList(), popup);
@@ -669,15 +671,15 @@ void TestSearchWindows::failedFillStopsTheCommand()
 
 void TestSearchWindows::closingChains_data()
 {
-    QTest::addColumn<QString>("open");   // fighter or event: what the search opened
+    QTest::addColumn<QString>("open"); // fighter or event: what the search opened
     QTest::addColumn<QString>("action");
     QTest::addColumn<QStringList>("visible");
     QTest::newRow("closing the fighter search") << u"fighter"_s << u"fmBatler close"_s << QStringList{};
     QTest::newRow("closing the fighter detail") << u"fighter"_s << u"fmBatlerD close"_s << QStringList{};
     QTest::newRow("fighter grid popup 閉じる(&C)") << u"fighter"_s << u"fmBatlerG popup"_s << QStringList{};
     QTest::newRow("fighter grid system menu") << u"fighter"_s << u"fmBatlerG close"_s << QStringList{u"fmBatlerD"_s};
-    QTest::newRow("closing the event search") << u"event"_s << u"fmTaikai close"_s
-                                              << QStringList{u"fmTaikaiD"_s, u"fmTaikaiG"_s};
+    QTest::newRow("closing the event search")
+        << u"event"_s << u"fmTaikai close"_s << QStringList{u"fmTaikaiD"_s, u"fmTaikaiG"_s};
     QTest::newRow("closing the event detail") << u"event"_s << u"fmTaikaiD close"_s << QStringList{};
     QTest::newRow("event grid popup 閉じる") << u"event"_s << u"fmTaikaiG popup"_s << QStringList{};
     QTest::newRow("event grid system menu") << u"event"_s << u"fmTaikaiG close"_s << QStringList{u"fmTaikaiD"_s};
@@ -816,7 +818,8 @@ void TestSearchWindows::fighterListSortedAndLookedUp()
     app.setSettings([](IniFile &ini) { ini.writeInteger(keys::Index, keys::IndexName, 0); });
     b->show();
     const QStringList names = lines(b->lbBatler);
-    QCOMPARE(names, sortedForList(fighterEntries(app.main()->store().SK().snapshot(), -1, NameOrder::FullName), QLocale()));
+    QCOMPARE(names,
+             sortedForList(fighterEntries(app.main()->store().SK().snapshot(), -1, NameOrder::FullName), QLocale()));
     QCOMPARE(names.size(), 7);
     QVERIFY(names.indexOf(u"Mike"_s) >= 0 && names.indexOf(u"MIKE"_s) >= 0);
     // "Mike" (fighter 5) is "MIKE" (fighter 3) to the look-up, which takes the first.
@@ -1434,7 +1437,8 @@ void TestSearchWindows::filterPassOffTheWindowsThread()
     QCOMPARE(z->windowTitle(), u"全試合検索（3 / 5 試合）"_s);
     const std::array<unsigned, 3> kept{0, 2, 4};
     for (int r = 0; r < 3; ++r)
-        QCOMPARE(m->index(r, 0).data(GridModel::HiddenRole + ZenkenGrid::HMatch).toUInt(), kept[static_cast<std::size_t>(r)]);
+        QCOMPARE(m->index(r, 0).data(GridModel::HiddenRole + ZenkenGrid::HMatch).toUInt(),
+                 kept[static_cast<std::size_t>(r)]);
     // A new fill drops a pass under way.
     typeCommitted(z->edBatler, u"だ"_s);
     z->DataSet();

@@ -1,8 +1,8 @@
+#include "tests/support/testutil.h"
 #include "ui/app/forms.h"
 #include "ui/kit/fonts.h"
 #include "ui/kit/messages.h"
 #include "ui/settings/envdialog.h"
-#include "tests/support/testutil.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -116,10 +116,12 @@ void TestEnvDialog::okInANewInstallationWritesEveryDefault()
     f.open();
     f.env.BitBtn1->click();
     QVERIFY(!f.env.isVisible());
-    QCOMPARE(test::readBytes(f.ini),
-             test::sj(u"[観戦記Font]\r\nName=ＭＳ Ｐゴシック\r\nSize=10\r\n[一覧Font]\r\nName=ＭＳ Ｐゴシック\r\nSize=10\r\n"
-                      u"[fmZenkenG]\r\n大会名=1\r\n試合時間=0\r\n決め技=0\r\n[fmBatlerG]\r\n大会名=1\r\n試合時間=0\r\n決め技=0\r\n"
-                      u"[fmTaikaiG]\r\n試合時間=0\r\n決め技=0\r\n[索引]\r\n索引氏名=1\r\n"));
+    QCOMPARE(
+        test::readBytes(f.ini),
+        test::sj(u"[観戦記Font]\r\nName=ＭＳ Ｐゴシック\r\nSize=10\r\n[一覧Font]\r\nName=ＭＳ Ｐゴシック\r\nSize=10\r\n"
+                 u"[fmZenkenG]\r\n大会名=1\r\n試合時間=0\r\n決め技=0\r\n[fmBatlerG]\r\n大会名=1\r\n試合時間="
+                 u"0\r\n決め技=0\r\n"
+                 u"[fmTaikaiG]\r\n試合時間=0\r\n決め技=0\r\n[索引]\r\n索引氏名=1\r\n"));
 }
 
 void TestEnvDialog::nameOrder_data()
@@ -139,7 +141,8 @@ void TestEnvDialog::nameOrder()
     QFETCH(int, item);
     QFETCH(int, written);
     Fixture f;
-    test::writeBytes(f.ini, test::sj(u"[索引]\r\n索引氏名=") + stored.toStdString() + test::sj(u"\r\n[fmZenkenG]\r\n大会名=5\r\n"));
+    test::writeBytes(f.ini, test::sj(u"[索引]\r\n索引氏名=") + stored.toStdString()
+                                + test::sj(u"\r\n[fmZenkenG]\r\n大会名=5\r\n"));
     f.open();
     QCOMPARE(f.env.rgIndexItem(), item);
     QVERIFY(f.env.ceZTaikai->isChecked());
@@ -213,10 +216,10 @@ void TestEnvDialog::fontDialogKeepsTheStoredName()
 
 void TestEnvDialog::fontNameThatCannotBeStored_data()
 {
-    QTest::addColumn<QByteArray>("file");    // the settings file before
-    QTest::addColumn<QString>("chosen");     // the list font picked in the font dialog; empty: none
+    QTest::addColumn<QByteArray>("file"); // the settings file before
+    QTest::addColumn<QString>("chosen");  // the list font picked in the font dialog; empty: none
     QTest::addColumn<QString>("message");
-    QTest::addColumn<bool>("reviewFont");    // the font named is the review font
+    QTest::addColumn<bool>("reviewFont"); // the font named is the review font
     QTest::newRow("a picked name with Hangul")
         << QByteArray() << u"Noto Sans 한글"_s
         << u"一覧画面フォント「Noto Sans 한글」は、名前の文字「한」（U+D55C）を Shift-JIS で表せないため、"
@@ -231,7 +234,8 @@ void TestEnvDialog::fontNameThatCannotBeStored_data()
     QTest::newRow("a stored name with bytes that are not Shift-JIS")
         << bad << QString()
         << u"設定ファイルにある観戦記画面フォントの名前「%1」には Shift-JIS として読めないバイトがあるため、"
-           u"このままでは書き込めません。別のフォントを選んでください。"_s.arg(codec::toDisplay(std::string_view("Font\x82\xFF")))
+           u"このままでは書き込めません。別のフォントを選んでください。"_s.arg(
+               codec::toDisplay(std::string_view("Font\x82\xFF")))
         << true;
 }
 
