@@ -35,6 +35,19 @@ void checkWholeFileSize(std::uint64_t bytes, const QString &path)
         throw IoError(iocode::FileTooLarge, path);
 }
 
+ByteImage mapWholeFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct stat st {};
+    ByteImage bytes;
+    if (::fstat(fd, &st) == 0 && st.st_size > 0)
+        bytes = ByteImage::mapFile(fd, static_cast<std::size_t>(st.st_size));
+    ::close(fd);
+    return bytes;
+}
+
 ByteImage readWholeFile(const QString &path, std::int64_t *mtimeNs)
 {
     const QByteArray p = QFile::encodeName(path);

@@ -6,6 +6,7 @@
 #include "core/base/ioerror.h"
 #include "core/base/records.h"
 #include "core/base/savefile.h"
+#include "core/base/wholefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -188,18 +189,11 @@ MatchIndex keptMatchIndex(const QString &dataFolder, const RecordImage &mk, std:
     if (known) {
         identity.size = static_cast<std::int64_t>(st.st_size);
         takeIdentity(st, identity);
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd >= 0) {
-            struct stat is {};
-            std::shared_ptr<const ByteImage> bytes;
-            if (::fstat(fd, &is) == 0 && is.st_size > 0)
-                bytes = std::make_shared<const ByteImage>(ByteImage::mapFile(fd, static_cast<std::size_t>(is.st_size)));
-            ::close(fd);
-            if (bytes && !bytes->empty())
-                if (auto x = MatchIndex::from(std::move(bytes), identity, static_cast<std::size_t>(fighters),
-                                              static_cast<std::size_t>(events)))
-                    return std::move(*x);
-        }
+        auto bytes = std::make_shared<const ByteImage>(mapWholeFile(path));
+        if (!bytes->empty())
+            if (auto x = MatchIndex::from(std::move(bytes), identity, static_cast<std::size_t>(fighters),
+                                          static_cast<std::size_t>(events)))
+                return std::move(*x);
     }
     MatchIndex x = MatchIndex::build(mk, fighters, events);
     if (known && QFileInfo(dataFolder).isWritable()) {

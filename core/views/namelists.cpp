@@ -523,13 +523,11 @@ NameKeys keptNameKeys(const QString &dataFolder, const RecordImage &sk, const QL
     const QString path = QDir(dataFolder).filePath(nameKeysFileName());
     const std::optional<KeysOrigin> origin = originOf(sk, locale);
     if (origin) {
-        try {
-            const ByteImage bytes = readWholeFile(path);
-            if (auto k = keysFrom(bytes.view(), *origin, static_cast<std::size_t>(sk.count())))
-                return std::move(*k);
-        } catch (const Error &) {
-            // None yet, or not to be read: made again below.
-        }
+        // Mapped, not read: its arrays are copied out of the file's pages once.
+        // None yet, or not to be read: made again below.
+        const ByteImage bytes = mapWholeFile(path);
+        if (auto k = keysFrom(bytes.view(), *origin, static_cast<std::size_t>(sk.count())))
+            return std::move(*k);
     }
     NameKeys k = NameKeys::make(sk, locale);
     if (origin && QFileInfo(dataFolder).isWritable()) {
