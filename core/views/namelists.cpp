@@ -385,10 +385,10 @@ struct KeysWriter {
         word(static_cast<std::uint32_t>(v));
         word(static_cast<std::uint32_t>(v >> 32));
     }
-    template <class T>
-    void words(const std::vector<T> &v)
+    template <class Words>
+    void words(const Words &v)
     {
-        for (const T x : v)
+        for (const auto x : v)
             word(static_cast<std::uint32_t>(x));
     }
 };
@@ -428,6 +428,22 @@ struct KeysReader {
             for (T &x : v)
                 x = static_cast<T>(word());
         }
+        return v;
+    }
+    // n words where they lie, when the machine reads them as the file holds
+    // them (little-endian, aligned); else nothing, and words() copies them.
+    bool canView() const
+    {
+        return std::endian::native == std::endian::little && reinterpret_cast<std::uintptr_t>(in.data()) % 4 == 0;
+    }
+    std::span<const std::uint32_t> view(std::size_t n)
+    {
+        if (in.size() / 4 < n) {
+            ok = false;
+            return {};
+        }
+        const std::span<const std::uint32_t> v{reinterpret_cast<const std::uint32_t *>(in.data()), n};
+        in.remove_prefix(4 * n);
         return v;
     }
 };
@@ -476,8 +492,10 @@ std::string keysBytes(const NameKeys &k, const KeysOrigin &o)
     return std::move(w.out);
 }
 
-std::optional<NameKeys> keysFrom(std::string_view bytes, const KeysOrigin &wanted, std::size_t records)
+std::optional<NameKeys> keysFrom(const std::shared_ptr<const ByteImage> &image, const KeysOrigin &wanted,
+                                 std::size_t records)
 {
+    const std::string_view bytes = image->view();
     if (bytes.size() < kKeysMagic.size() + 8 || bytes.substr(0, kKeysMagic.size()) != kKeysMagic)
         return std::nullopt;
     const std::string_view body = bytes.substr(0, bytes.size() - 8);
@@ -502,14 +520,24 @@ std::optional<NameKeys> keysFrom(std::string_view bytes, const KeysOrigin &wante
         v = r.words<std::uint32_t>(records);
     for (auto &v : k.opens)
         v = r.words<std::int32_t>(records);
-    auto starts = r.words<std::uint32_t>(r.word());
-    auto elements = r.words<std::uint32_t>(r.word());
-    if (!r.ok || !r.in.empty() || starts.size() != 3 * records + 1)
-        return std::nullopt;
     for (const auto &v : k.order)
         if (std::any_of(v.begin(), v.end(), [&](std::uint32_t n) { return n >= records; }))
             return std::nullopt;
-    auto folded = FoldedTexts::fromParts(std::move(starts), std::move(elements));
+    // The folded names, most of the file, stay in its mapped pages.
+    std::optional<FoldedTexts> folded;
+    if (r.canView()) {
+        const auto starts = r.view(r.word());
+        const auto elements = r.view(r.word());
+        if (!r.ok || !r.in.empty() || starts.size() != 3 * records + 1)
+            return std::nullopt;
+        folded = FoldedTexts::inPlace(image, starts, elements);
+    } else {
+        auto starts = r.words<std::uint32_t>(r.word());
+        auto elements = r.words<std::uint32_t>(r.word());
+        if (!r.ok || !r.in.empty() || starts.size() != 3 * records + 1)
+            return std::nullopt;
+        folded = FoldedTexts::fromParts(std::move(starts), std::move(elements));
+    }
     if (!folded)
         return std::nullopt;
     k.folded = std::make_shared<const FoldedTexts>(std::move(*folded));
@@ -523,10 +551,10 @@ NameKeys keptNameKeys(const QString &dataFolder, const RecordImage &sk, const QL
     const QString path = QDir(dataFolder).filePath(nameKeysFileName());
     const std::optional<KeysOrigin> origin = originOf(sk, locale);
     if (origin) {
-        // Mapped, not read: its arrays are copied out of the file's pages once.
-        // None yet, or not to be read: made again below.
-        const ByteImage bytes = mapWholeFile(path);
-        if (auto k = keysFrom(bytes.view(), *origin, static_cast<std::size_t>(sk.count())))
+        // Mapped, not read: the folded names are read where they lie. None
+        // yet, or not to be read: made again below.
+        const auto bytes = std::make_shared<const ByteImage>(mapWholeFile(path));
+        if (auto k = keysFrom(bytes, *origin, static_cast<std::size_t>(sk.count())))
             return std::move(*k);
     }
     NameKeys k = NameKeys::make(sk, locale);

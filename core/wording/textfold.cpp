@@ -148,44 +148,71 @@ bool FoldedNeedle::foundIn(std::span<const std::uint32_t> folded) const
 
 FoldedTexts FoldedTexts::ofSjis(std::size_t n, const std::function<std::string_view(std::size_t)> &text)
 {
-    FoldedTexts out;
-    out.starts_.assign(n + 1, 0);
-    if (n == 0)
-        return out;
-    // Pieces of a few hundred texts or more, folded side by side, then put
-    // together.
-    const std::size_t pieces = pieceCount(n, 256, 4);
-    std::vector<FoldedText> folded(pieces);
-    parallelPieces(n, pieces, [&](std::size_t p, std::size_t from, std::size_t to) {
-        Elements elements;
-        FoldedText &f = folded[p];
-        f.reserve((to - from) * 12);
-        for (std::size_t i = from; i < to; ++i) {
-            const std::size_t before = f.size();
-            elements.fold(codec::toDisplay(text(i)), f);
-            // The length for now; the start once the pieces are joined.
-            out.starts_[i + 1] = static_cast<std::uint32_t>(f.size() - before);
-        }
-    });
-    for (std::size_t i = 0; i < n; ++i)
-        out.starts_[i + 1] += out.starts_[i];
-    out.elements_.resize(out.starts_[n]);
-    parallelPieces(n, pieces, [&](std::size_t p, std::size_t from, std::size_t) {
-        if (!folded[p].empty())
-            std::memcpy(out.elements_.data() + out.starts_[from], folded[p].data(),
-                        folded[p].size() * sizeof(std::uint32_t));
-    });
-    return out;
+    std::vector<std::uint32_t> starts(n + 1, 0);
+    FoldedText elements;
+    if (n > 0) {
+        // Pieces of a few hundred texts or more, folded side by side, then put
+        // together.
+        const std::size_t pieces = pieceCount(n, 256, 4);
+        std::vector<FoldedText> folded(pieces);
+        parallelPieces(n, pieces, [&](std::size_t p, std::size_t from, std::size_t to) {
+            Elements e;
+            FoldedText &f = folded[p];
+            f.reserve((to - from) * 12);
+            for (std::size_t i = from; i < to; ++i) {
+                const std::size_t before = f.size();
+                e.fold(codec::toDisplay(text(i)), f);
+                // The length for now; the start once the pieces are joined.
+                starts[i + 1] = static_cast<std::uint32_t>(f.size() - before);
+            }
+        });
+        for (std::size_t i = 0; i < n; ++i)
+            starts[i + 1] += starts[i];
+        elements.resize(starts[n]);
+        parallelPieces(n, pieces, [&](std::size_t p, std::size_t from, std::size_t) {
+            if (!folded[p].empty())
+                std::memcpy(elements.data() + starts[from], folded[p].data(), folded[p].size() * sizeof(std::uint32_t));
+        });
+    }
+    return *fromParts(std::move(starts), std::move(elements));
 }
+
+namespace {
+
+bool fitTogether(std::span<const std::uint32_t> starts, std::span<const std::uint32_t> elements)
+{
+    return !starts.empty() && starts.front() == 0 && starts.back() == elements.size()
+           && std::is_sorted(starts.begin(), starts.end());
+}
+
+struct OwnParts {
+    std::vector<std::uint32_t> starts;
+    FoldedText elements;
+};
+
+} // namespace
 
 std::optional<FoldedTexts> FoldedTexts::fromParts(std::vector<std::uint32_t> starts, FoldedText elements)
 {
-    if (starts.empty() || starts.front() != 0 || starts.back() != elements.size()
-        || !std::is_sorted(starts.begin(), starts.end()))
+    if (!fitTogether(starts, elements))
+        return std::nullopt;
+    auto own = std::make_shared<OwnParts>(OwnParts{std::move(starts), std::move(elements)});
+    FoldedTexts t;
+    t.starts_ = own->starts;
+    t.elements_ = own->elements;
+    t.keep_ = std::move(own);
+    return t;
+}
+
+std::optional<FoldedTexts> FoldedTexts::inPlace(std::shared_ptr<const void> keep, std::span<const std::uint32_t> starts,
+                                                std::span<const std::uint32_t> elements)
+{
+    if (!fitTogether(starts, elements))
         return std::nullopt;
     FoldedTexts t;
-    t.starts_ = std::move(starts);
-    t.elements_ = std::move(elements);
+    t.starts_ = starts;
+    t.elements_ = elements;
+    t.keep_ = std::move(keep);
     return t;
 }
 

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -65,13 +66,20 @@ public:
 
     // The two arrays it is kept in, as a file holds them (texts' starts, then
     // every element), and back; nullopt for arrays that do not fit together.
-    const FoldedText &elements() const { return elements_; }
-    const std::vector<std::uint32_t> &starts() const { return starts_; }
+    std::span<const std::uint32_t> elements() const { return elements_; }
+    std::span<const std::uint32_t> starts() const { return starts_; }
     static std::optional<FoldedTexts> fromParts(std::vector<std::uint32_t> starts, FoldedText elements);
+    // The arrays where they are (a mapped file's pages), nothing copied: they
+    // must stay as they are for as long as `keep` lives, which the texts hold.
+    static std::optional<FoldedTexts> inPlace(std::shared_ptr<const void> keep, std::span<const std::uint32_t> starts,
+                                              std::span<const std::uint32_t> elements);
 
 private:
-    FoldedText elements_;
-    std::vector<std::uint32_t> starts_; // text i is elements_[starts_[i] .. starts_[i + 1])
+    // Whatever holds the arrays: vectors of its own, or a mapped file. Copies
+    // share it, so the views stay good.
+    std::shared_ptr<const void> keep_;
+    std::span<const std::uint32_t> elements_;
+    std::span<const std::uint32_t> starts_; // text i is elements_[starts_[i] .. starts_[i + 1])
 };
 
 } // namespace movrek

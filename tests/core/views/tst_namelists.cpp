@@ -325,8 +325,8 @@ void TestNameLists::keysKeptWhileTheRecordsStay()
     const QString folder = r.db.path();
     const QString file = QDir(folder).filePath(nameKeysFileName());
     const auto same = [](const NameKeys &a, const NameKeys &b) {
-        return a.order == b.order && a.opens == b.opens && a.folded->starts() == b.folded->starts()
-               && a.folded->elements() == b.folded->elements();
+        return a.order == b.order && a.opens == b.opens && std::ranges::equal(a.folded->starts(), b.folded->starts())
+               && std::ranges::equal(a.folded->elements(), b.folded->elements());
     };
     const NameKeys made = NameKeys::make(r.sk(), japanese);
     // mike and MIKE open the first of them (record 4), as the fighter search does.
