@@ -294,6 +294,9 @@ void Forms::entryWritten(QWidget *from, const EntryResult &r, const QString &sta
     again(fmTaikaiD, [this] { fmTaikaiD->DataSet(fmTaikaiD->eventNumber()); });
     again(fmTaikaiG, [this] { fmTaikaiG->DataSet(fmTaikaiG->eventNumber()); });
     again(fmMatchD, [this] { fmMatchD->DataSet(fmMatchD->matchNumber()); });
+    again(fmAnalysis, [this] { fmAnalysis->DataSet(fmAnalysis->fighter()); });
+    again(fmHeadToHead, [this] { fmHeadToHead->DataSet(fmHeadToHead->grid().first(), fmHeadToHead->grid().second()); });
+    again(fmRatings, [this] { fmRatings->DataSet(); });
     entryFormsFollow();
     if (fmRecords)
         fmRecords->prepare();

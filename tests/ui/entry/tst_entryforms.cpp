@@ -7,6 +7,7 @@
 #include "tests/support/registry.h"
 #include "tests/support/testutil.h"
 #include "ui/app/forms.h"
+#include "ui/analysis/analysis.h"
 #include "ui/app/mainwindow.h"
 #include "ui/detail/batlerd.h"
 #include "ui/entry/cardform.h"
@@ -117,6 +118,10 @@ void TestEntryForms::cardWithAFighterAddedOnTheSpot()
     ensureNoteFolder(folder);
     saveNote(folder + u'/' + noteFileName(NoteKind::Match, noted, 1), u"名勝負"_s);
 
+    // カール・ルイス's analysis stays open.
+    p.forms->openAnalysis(1);
+    const QString analysedBefore = p.forms->fmAnalysis->laResult->text();
+
     p.main().mnMatchAdd->trigger();
     TfmMatchE &card = *p.forms->fmMatchE;
     QVERIFY(QTest::qWaitForWindowActive(&card));
@@ -192,6 +197,11 @@ void TestEntryForms::cardWithAFighterAddedOnTheSpot()
     // The note is still on its match, which is what it was.
     QCOMPARE(listNotes(folder, NoteKind::Match, noted).size(), 1);
     QVERIFY(p.main().store().MK().snapshot().at<TMatchRec>(noted) == notedMatch);
+    // The analysis left open shows the new match.
+    const QString analysed = p.forms->fmAnalysis->laResult->text();
+    QVERIFY2(analysed != analysedBefore, qPrintable(analysed));
+    p.forms->fmAnalysis->DataSet(1);
+    QCOMPARE(p.forms->fmAnalysis->laResult->text(), analysed);
 }
 
 void TestEntryForms::fighterCorrectedFromItsDetail()
