@@ -14,6 +14,25 @@
 #include <vector>
 
 namespace movrek {
+
+RecordFile::Written RecordFile::Written::of(std::shared_ptr<ByteImage> image, const struct ::stat &st)
+{
+    return {std::move(image),
+            static_cast<std::uint64_t>(st.st_dev),
+            static_cast<std::uint64_t>(st.st_ino),
+            static_cast<std::uint64_t>(st.st_size),
+            st.st_mtim.tv_sec,
+            st.st_mtim.tv_nsec,
+            st.st_ctim.tv_sec,
+            st.st_ctim.tv_nsec};
+}
+
+bool RecordFile::Written::stillIs(const struct ::stat &st) const
+{
+    return image && dev == st.st_dev && ino == st.st_ino && size == static_cast<std::uint64_t>(st.st_size)
+           && mtimeSec == st.st_mtim.tv_sec && mtimeNsec == st.st_mtim.tv_nsec && ctimeSec == st.st_ctim.tv_sec
+           && ctimeNsec == st.st_ctim.tv_nsec && image->size() == size;
+}
 namespace {
 
 constexpr std::size_t kFlushBytes = 4 << 20;
@@ -125,14 +144,7 @@ void RecordFile::finishRebuild(std::shared_ptr<ByteImage> image)
         err = errno;
     struct stat st {};
     if (!err && image && image->size() == end && ::fstat(fd_, &st) == 0)
-        written_ = {std::move(image),
-                    static_cast<std::uint64_t>(st.st_dev),
-                    static_cast<std::uint64_t>(st.st_ino),
-                    static_cast<std::uint64_t>(st.st_size),
-                    st.st_mtim.tv_sec,
-                    st.st_mtim.tv_nsec,
-                    st.st_ctim.tv_sec,
-                    st.st_ctim.tv_nsec};
+        written_ = Written::of(std::move(image), st);
     if (::close(fd_) != 0 && !err && errno != EINTR)
         err = errno;
     fd_ = -1;
@@ -161,9 +173,7 @@ void RecordFile::open(std::size_t recordSize)
         throwErrno(err, path_);
     }
     const Written &w = written_;
-    if (w.image && w.dev == st.st_dev && w.ino == st.st_ino && w.size == static_cast<std::uint64_t>(st.st_size)
-        && w.mtimeSec == st.st_mtim.tv_sec && w.mtimeNsec == st.st_mtim.tv_nsec && w.ctimeSec == st.st_ctim.tv_sec
-        && w.ctimeNsec == st.st_ctim.tv_nsec && w.image->size() == w.size) {
+    if (w.stillIs(st)) {
         // Still the file as written: its image is what a read would give.
         fd_ = fd;
         size_ = recordSize;
@@ -375,16 +385,8 @@ void RecordFile::close()
             failure = std::current_exception();
         }
         struct stat st {};
-        if (!failure && ::fstat(fd_, &st) == 0) {
-            written_ = {image_,
-                        static_cast<std::uint64_t>(st.st_dev),
-                        static_cast<std::uint64_t>(st.st_ino),
-                        static_cast<std::uint64_t>(st.st_size),
-                        st.st_mtim.tv_sec,
-                        st.st_mtim.tv_nsec,
-                        st.st_ctim.tv_sec,
-                        st.st_ctim.tv_nsec};
-        }
+        if (!failure && ::fstat(fd_, &st) == 0)
+            written_ = Written::of(image_, st);
     }
     const int rc = fd_ >= 0 ? ::close(fd_) : 0;
     const int err = errno;

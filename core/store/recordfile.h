@@ -17,6 +17,8 @@
 #include <string_view>
 #include <type_traits>
 
+struct stat;
+
 namespace movrek {
 
 // The records of a file as they were when it was taken: what a window shows
@@ -214,6 +216,10 @@ private:
         std::shared_ptr<ByteImage> image;
         std::uint64_t dev = 0, ino = 0, size = 0;
         std::int64_t mtimeSec = 0, mtimeNsec = 0, ctimeSec = 0, ctimeNsec = 0;
+        // The image with the identity fstat gave of the file just written.
+        static Written of(std::shared_ptr<ByteImage> image, const struct ::stat &st);
+        // The file fstat describes is still that file, as written.
+        bool stillIs(const struct ::stat &st) const;
     };
     Written written_;
     std::size_t flushed_ = 0; // bytes of image_ on disk (creating)
