@@ -133,21 +133,6 @@ Figure exportFloor(const QString &dir)
     return {msSince(t0), 0};
 }
 
-// One value that sqlite3 prints for a query.
-QString sqliteValue(const QString &sqlite, const QString &db, const QString &sql)
-{
-    QProcess p;
-    p.start(sqlite, {u"-batch"_s, u"-separator"_s, u"\t"_s, db, sql});
-    p.waitForFinished(-1);
-    const QString v = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    if (v.isEmpty()) {
-        std::fprintf(stderr, "movrek-bench-process: sqlite3 gave nothing for %s: %s\n", qPrintable(sql),
-                     p.readAllStandardError().constData());
-        std::exit(1);
-    }
-    return v;
-}
-
 // What sqlite3 prints for a script on its standard input.
 QByteArray sqliteOutput(const QString &sqlite, const QString &db, const QByteArray &script)
 {
@@ -157,6 +142,18 @@ QByteArray sqliteOutput(const QString &sqlite, const QString &db, const QByteArr
     p.closeWriteChannel();
     p.waitForFinished(-1);
     return p.readAllStandardOutput();
+}
+
+// The one value sqlite3 prints for a query; a query it answers with nothing
+// ends the benchmark.
+QString sqliteValue(const QString &sqlite, const QString &db, const QString &sql)
+{
+    const QString v = QString::fromUtf8(sqliteOutput(sqlite, db, sql.toUtf8())).trimmed();
+    if (v.isEmpty()) {
+        std::fprintf(stderr, "movrek-bench-process: sqlite3 gave nothing for %s\n", qPrintable(sql));
+        std::exit(1);
+    }
+    return v;
 }
 
 // The small questions, asked of movrek-cli and of sqlite3 on a database of the

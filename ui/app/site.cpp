@@ -29,13 +29,14 @@ void TfmMain::mnSiteClick()
     // The notes may be private: left out unless the person says so.
     options.notes = msg::confirm(
         this, u"観戦記もサイトに載せますか？\n（観戦記は公開するつもりのない私的なものかもしれません）"_s, false);
+    // A complete import is asked for before the ratings are, which read the
+    // records; asked for here, on the windows' thread, which the kept ratings
+    // belong to.
     requireCompleteImport(store());
-    // Asked for here, on the windows' thread, which the kept ratings belong to.
     const QFuture<std::shared_ptr<const Ratings>> ratings =
         app_.ratings().ratings(GridSource::of(store()), readRatingParams(IniFile(forms().paths().settingsPath)));
     site::Result r;
     runInBackground(this, u"Web サイトを書き出しています…"_s, [&](const ReportLine &line, const ReportStatus &status) {
-        requireCompleteImport(store());
         // The ranking as the ranking window shows it, by its parameters.
         status(u"格付けを計算しています"_s);
         site::setRanking(options, ratings.result());
