@@ -527,18 +527,12 @@ std::optional<NameKeys> keysFrom(const std::shared_ptr<const ByteImage> &image, 
     std::optional<FoldedTexts> folded;
     if (r.canView()) {
         const auto starts = r.view(r.word());
-        const auto elements = r.view(r.word());
-        if (!r.ok || !r.in.empty() || starts.size() != 3 * records + 1)
-            return std::nullopt;
-        folded = FoldedTexts::inPlace(image, starts, elements);
+        folded = FoldedTexts::inPlace(image, starts, r.view(r.word()));
     } else {
         auto starts = r.words<std::uint32_t>(r.word());
-        auto elements = r.words<std::uint32_t>(r.word());
-        if (!r.ok || !r.in.empty() || starts.size() != 3 * records + 1)
-            return std::nullopt;
-        folded = FoldedTexts::fromParts(std::move(starts), std::move(elements));
+        folded = FoldedTexts::fromParts(std::move(starts), r.words<std::uint32_t>(r.word()));
     }
-    if (!folded)
+    if (!r.ok || !r.in.empty() || !folded || folded->size() != 3 * records)
         return std::nullopt;
     k.folded = std::make_shared<const FoldedTexts>(std::move(*folded));
     return k;
